@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace vellumix {
+
+// The most bytes expand_line can write for a piece of n bytes.
+inline std::size_t expanded_capacity(std::size_t n, int tab_width) {
+  return n * std::size_t(tab_width + 1);
+}
+
+// Writes the printable form of one piece of a line at out and returns the
+// end. A NUL is dropped; a tab becomes blanks up to the next multiple of
+// tab_width, except that a tab one column short of it takes tab_width + 1
+// blanks; every other byte is copied. Columns count written bytes only.
+//
+//   tab_width 4, tab at column 0 1 2 3  -> 4 3 2 5 blanks
+//   tab_width 8, tab at column 7        -> 9 blanks
+//   "ab\0cd"                            -> "abcd"
+char* expand_line(std::string_view piece, int tab_width, char* out);
+
+}  // namespace vellumix

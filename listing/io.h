@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vellumix {
+
+// The doors through which a listing reaches the world. The formatter only
+// ever talks to these, so tests replace each with a fake.
+
+// Thrown by a ByteSink whose bytes can no longer be delivered. Whoever owns
+// the printer reports it; the listing only lets it pass.
+struct PrinterError {};
+
+// Where the listing bytes go. write() delivers all bytes or throws
+// PrinterError; flush() pushes anything held back out to the device.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void write(const char* data, std::size_t size) = 0;
+  virtual void flush() = 0;
+};
+
+// A file's raw bytes. read() returns the count read (> 0), 0 at the end,
+// or -1 on a read error.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual long read(char* buffer, std::size_t capacity) = 0;
+};
+
+// Opens input files by name; nullptr when the name cannot be opened for
+// reading (missing, no permission, a directory).
+class FileOpener {
+ public:
+  virtual ~FileOpener() = default;
+  virtual std::unique_ptr<ByteSource> open(const std::string& path) = 0;
+};
+
+// Short messages for the user. Write errors are ignored by implementations.
+class Console {
+ public:
+  virtual ~Console() = default;
+  virtual void out(std::string_view text) = 0;
+  virtual void err(std::string_view text) = 0;
+};
+
+// Waits for one key press on the user's keyboard (never standard input);
+// returns at once when there is no keyboard to read.
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  virtual void wait_for_key() = 0;
+};
+
+struct ListingIo {
+  ByteSink& printer;
+  Console& console;
+  Keyboard& keyboard;
+  FileOpener& files;
+};
+
+}  // namespace vellumix

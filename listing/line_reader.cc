@@ -1,0 +1,69 @@
+#include "listing/line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vellumix {
+
+namespace {
+
+constexpr char ctrl_z = 26;
+
+bool ends_piece(char c) { return c == '\n' || c == '\r' || c == ctrl_z; }
+
+// How many bytes of the line end at p: LF 1, CR LF 2, a lone CR 1, else 0.
+std::size_t line_end_length(const char* p, std::size_t available) {
+  if (available == 0) return 0;
+  if (p[0] == '\n') return 1;
+  if (p[0] != '\r') return 0;
+  return available > 1 && p[1] == '\n' ? 2 : 1;
+}
+
+}  // namespace
+
+LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
+    : source_(source),
+      capacity_(std::max(buffer_size, 2 * (max_piece + 2))) {
+  buffer_.reset(new char[capacity_]);
+}
+
+// Makes at least `wanted` undelivered bytes available, unless the source
+// ends first. Moves the undelivered tail to the front before reading.
+void LineReader::fill(std::size_t wanted) {
+  if (end_ - begin_ >= wanted || source_done_) return;
+  std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+  end_ -= begin_;
+  begin_ = 0;
+  while (end_ < wanted && !source_done_) {
+    long got = source_.read(buffer_.get() + end_, capacity_ - end_);
+    if (got > 0) {
+      end_ += std::size_t(got);
+    } else {
+      source_done_ = true;
+      read_failed_ = got < 0;
+    }
+  }
+}
+
+bool LineReader::next(std::string_view& piece) {
+  if (text_done_) return false;
+  // One full piece, plus a CR LF after it that may belong to it.
+  fill(max_piece + 2);
+  const char* p = buffer_.get() + begin_;
+  std::size_t available = end_ - begin_;
+  std::size_t limit = std::min(available, max_piece);
+  std::size_t length = 0;
+  while (length < limit && !ends_piece(p[length])) ++length;
+
+  std::size_t used = length + line_end_length(p + length, available - length);
+  if (length < available && p[length] == ctrl_z) text_done_ = true;
+  if (used == 0) {
+    text_done_ = true;
+    return false;
+  }
+  begin_ += used;
+  piece = std::string_view(p, length);
+  return true;
+}
+
+}  // namespace vellumix

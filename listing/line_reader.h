@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "listing/io.h"
+
+namespace vellumix {
+
+// Reads a file's bytes as text, one piece of a line at a time, over a large
+// buffer, so a file of any size is read in constant memory.
+//
+// A line ends at LF, at CR LF (also when the pair straddles two reads of the
+// source) or at a lone CR; byte 26 (Ctrl-Z) ends the file. A piece holds at
+// most max_piece bytes of a line; a longer line comes in several pieces. A
+// line end right after a full piece belongs to that piece, so a line of
+// exactly max_piece bytes is one piece. Bytes other than the line ends and
+// Ctrl-Z are delivered unchanged, NUL included.
+//
+//   "abc\r\ndef"      -> "abc", "def"
+//   "abc\rdef\n"      -> "abc", "def"
+//   "a\n\nb\x1a" "c"  -> "a", "", "b"
+//   600 x 'x', "\n"   -> 499 x 'x', 101 x 'x'
+class LineReader {
+ public:
+  static constexpr std::size_t max_piece = 499;
+
+  explicit LineReader(ByteSource& source, std::size_t buffer_size = 1 << 16);
+
+  // The next piece, valid until the next call; false at the end of the file
+  // or after a read error.
+  bool next(std::string_view& piece);
+
+  // True when the text ended because the source reported a read error.
+  bool read_failed() const { return read_failed_; }
+
+ private:
+  void fill(std::size_t wanted);
+
+  ByteSource& source_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;
+  std::size_t begin_ = 0;  // first byte not yet delivered
+  std::size_t end_ = 0;    // end of the bytes read so far
+  bool source_done_ = false;
+  bool text_done_ = false;
+  bool read_failed_ = false;
+};
+
+}  // namespace vellumix

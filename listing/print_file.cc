@@ -1,0 +1,94 @@
+#include "listing/print_file.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "listing/decimal.h"
+#include "listing/expand_line.h"
+#include "listing/header.h"
+#include "listing/line_reader.h"
+#include "listing/out_buffer.h"
+#include "listing/title.h"
+
+namespace vellumix {
+
+namespace {
+
+// Longest "NNNN: " prefix (20 digits of a 64-bit number) plus CR LF.
+constexpr std::size_t line_overhead = 20 + 2 + 2;
+
+// The page and line counters of one listing and the writing of its pages.
+class Pages {
+ public:
+  Pages(const TitleInfo& title, const Settings& settings, const Stamps& stamps,
+        ListingIo& io)
+      : title_(title), settings_(settings), stamps_(stamps), io_(io), out_(io.printer) {}
+
+  void print_line(std::string_view piece) {
+    if (line_on_page_ == 1) begin_page();
+    char* at = out_.reserve(line_overhead + expanded_capacity(piece.size(), title_.tab_width));
+    if (settings_.number_lines) {
+      at = format_decimal(line_no_, 4, at);
+      *at++ = ':';
+      *at++ = ' ';
+    }
+    at = expand_line(piece, title_.tab_width, at);
+    *at++ = '\r';
+    *at++ = '\n';
+    out_.commit(at);
+    ++line_no_;
+    if (++line_on_page_ > Settings::lines_per_page) {
+      ++page_;
+      line_on_page_ = 1;
+    }
+  }
+
+  // Ends the last sheet of a file that printed anything.
+  void finish() {
+    if (line_no_ > 1) out_.append("\f");
+    out_.drain();
+  }
+
+ private:
+  void begin_page() {
+    if (page_ > 1) out_.append("\f");
+    if (settings_.pause_per_page) {
+      out_.flush();
+      io_.console.err("Press any key to print next page....");
+      io_.keyboard.wait_for_key();
+      io_.console.err("\n");
+    }
+    print_header(title_.title, page_, settings_, stamps_, out_);
+  }
+
+  const TitleInfo& title_;
+  const Settings& settings_;
+  const Stamps& stamps_;
+  ListingIo& io_;
+  OutBuffer out_;
+  std::uint64_t line_no_ = 1;
+  int line_on_page_ = 1;
+  std::uint64_t page_ = 1;
+};
+
+}  // namespace
+
+void print_file(const std::string& path, const std::string& shown_name,
+                const Settings& settings, const Stamps& stamps, ListingIo& io) {
+  std::unique_ptr<ByteSource> source = io.files.open(path);
+  if (!source) {
+    io.console.err("Error: Cannot open \"" + shown_name + "\"...\n");
+    return;
+  }
+  TitleInfo title = title_of(shown_name);
+  io.console.out("Now printing \"" + title.title + "\"...\n");
+
+  LineReader reader(*source);
+  Pages pages(title, settings, stamps, io);
+  std::string_view piece;
+  while (reader.next(piece)) pages.print_line(piece);
+  pages.finish();
+  if (reader.read_failed()) io.console.err("Error: Cannot read \"" + shown_name + "\"...\n");
+}
+
+}  // namespace vellumix

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace vellumix {
+
+// How every file of a run is laid out. Fixed by the option scan before the
+// first file is printed and only read afterwards.
+struct Settings {
+  int page_width = 80;          // 80..500: right edge of "Page:" and ruler length
+  bool number_lines = true;     // "-n" turns the "0001: " prefix off
+  bool pause_per_page = false;  // "-p" waits for a key before every page
+  static constexpr int lines_per_page = 50;
+};
+
+// When a file was printed, as every page header of that file shows it.
+struct Stamps {
+  std::string date;  // "MM/DD/YY"
+  std::string time;  // "HH:MM:SS"
+};
+
+}  // namespace vellumix

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "listing/io.h"
+
+namespace vellumix {
+
+// Standard output and standard error, written at once and unbuffered.
+// Write errors are ignored: a closed or broken console never stops a run.
+class StdConsole : public Console {
+ public:
+  void out(std::string_view text) override;
+  void err(std::string_view text) override;
+};
+
+}  // namespace vellumix

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "listing/io.h"
+
+namespace vellumix {
+
+// Opens files for reading in binary. A name that cannot be opened for
+// reading, or that names a directory, gives nullptr. FIFOs and character
+// devices are read like files.
+class InputFiles : public FileOpener {
+ public:
+  std::unique_ptr<ByteSource> open(const std::string& path) override;
+};
+
+}  // namespace vellumix

@@ -1,0 +1,35 @@
+#include "platform/system.h"
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/input_files.h"
+#include "platform/keyboard.h"
+#include "platform/printer.h"
+#include "platform/process.h"
+
+namespace vellumix {
+
+namespace {
+
+class OsSystem : public System {
+ public:
+  std::unique_ptr<Printer> open_printer() override {
+    return vellumix::open_printer(printer_name());
+  }
+  LocalTime local_time() override { return read_local_time(); }
+  Console& console() override { return console_; }
+  Keyboard& keyboard() override { return keyboard_; }
+  FileOpener& files() override { return files_; }
+  std::string_view switch_chars() const override { return option_switch_chars(); }
+
+ private:
+  StdConsole console_;
+  TerminalKeyboard keyboard_;
+  InputFiles files_;
+};
+
+}  // namespace
+
+std::unique_ptr<System> make_system() { return std::make_unique<OsSystem>(); }
+
+}  // namespace vellumix

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "run/argument.h"
+#include "run/system.h"
+
+namespace vellumix {
+
+// Runs the program over its argument list (entry 0 is the program's name)
+// and returns the exit status: writes the banner, opens the printer, scans
+// the options, prints every file argument in order with fresh stamps and
+// closes the printer.
+//
+//   0  the run completed (also: usage shown, no file names, files missing)
+//   1  the printer could not be opened, written or closed
+int run_driver(const ArgumentList& args, System& system);
+
+}  // namespace vellumix

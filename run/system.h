@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "listing/io.h"
+
+namespace vellumix {
+
+// The printer stream of a run. close() sends what is left and throws
+// PrinterError when the bytes did not all reach the device.
+class Printer : public ByteSink {
+ public:
+  virtual void close() = 0;
+};
+
+// A reading of the local clock.
+struct LocalTime {
+  int year = 0;    // e.g. 2026
+  int month = 0;   // 1..12
+  int day = 0;     // 1..31
+  int hour = 0;    // 0..23
+  int minute = 0;
+  int second = 0;
+};
+
+// Everything the run driver needs from the operating system.
+class System {
+ public:
+  virtual ~System() = default;
+  // The printer named by the environment, opened for writing; nullptr when
+  // it cannot be opened.
+  virtual std::unique_ptr<Printer> open_printer() = 0;
+  virtual LocalTime local_time() = 0;
+  virtual Console& console() = 0;
+  virtual Keyboard& keyboard() = 0;
+  virtual FileOpener& files() = 0;
+  // The characters that start an option on this system ("-" on POSIX).
+  virtual std::string_view switch_chars() const = 0;
+};
+
+}  // namespace vellumix

@@ -1,0 +1,28 @@
+#!/bin/sh
+# Installs the Debian packages a step needs, and only those still missing.
+#   sh scripts/install-deps.sh build   compiler and CMake
+#   sh scripts/install-deps.sh test    the above and GoogleTest
+set -eu
+
+packages="cmake g++ make"
+case "${1:-build}" in
+  build) ;;
+  test) packages="$packages libgtest-dev libgmock-dev" ;;
+  *) echo "usage: $0 build|test" >&2; exit 2 ;;
+esac
+
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+    missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "missing packages:$missing (run as root, or install them with apt-get)" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+# shellcheck disable=SC2086
+apt-get install -y -qq --no-install-recommends $missing

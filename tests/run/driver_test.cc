@@ -1,0 +1,135 @@
+#include "run/driver.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/fakes.h"
+
+namespace vellumix {
+namespace {
+
+const std::string banner_line =
+    "VELLUMIX (v 2.01): Formatted ASCII Source Code Printout Utility.\n";
+
+// A system whose printer keeps what reached it when the run closes it.
+class RecordingSystem : public System {
+ public:
+  testing::FakeFiles files_;
+  testing::RecordingConsole console_;
+  std::string printed;
+  bool printer_opens = true;
+  bool fail_writes = false;
+  bool fail_close = false;
+  int clock_reads = 0;
+
+  std::unique_ptr<Printer> open_printer() override {
+    if (!printer_opens) return nullptr;
+    auto sink = std::make_unique<Recording>();
+    sink->into = &printed;
+    sink->fail = fail_close;
+    if (fail_writes) sink->fail_after = 0;
+    return sink;
+  }
+  LocalTime local_time() override {
+    ++clock_reads;
+    return LocalTime{2026, 12, 22, 10, 0, clock_reads};
+  }
+  Console& console() override { return console_; }
+  Keyboard& keyboard() override { return keyboard_; }
+  FileOpener& files() override { return files_; }
+  std::string_view switch_chars() const override { return "-"; }
+
+ private:
+  struct Recording : testing::StringSink {
+    std::string* into = nullptr;
+    bool fail = false;
+    void close() override {
+      *into = bytes;
+      if (fail) throw PrinterError{};
+    }
+  };
+  class NoKeys : public Keyboard {
+    void wait_for_key() override {}
+  } keyboard_;
+};
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+ArgumentList args_of(std::initializer_list<const char*> texts) {
+  ArgumentList args{{"vellumix", false}};
+  for (const char* text : texts) args.push_back({text, false});
+  return args;
+}
+
+TEST(RunDriver, NoArgumentsShowsUsage) {
+  RecordingSystem system;
+  EXPECT_EQ(run_driver(ArgumentList{{"vellumix", false}}, system), 0);
+  const std::string& err = system.console_.err_text;
+  EXPECT_EQ(err.rfind(banner_line, 0), 0u);
+  EXPECT_NE(err.find("\n\nusage: VELLUMIX [-n] [-p] [-wXXX] files(s)...\n"
+                     "      -n   turns line numbering off [Default: On].\n"
+                     "      -p   pauses for paper [Default: No pause].\n"
+                     "      -w   sets width of paper to XXX columns [Default: 80].\n\n"),
+            std::string::npos);
+  EXPECT_EQ(system.printed, "");
+}
+
+TEST(RunDriver, PrinterThatCannotOpenEndsWithStatusOne) {
+  RecordingSystem system;
+  system.printer_opens = false;
+  EXPECT_EQ(run_driver(ArgumentList{{"vellumix", false}}, system), 1);
+  const std::string& err = system.console_.err_text;
+  EXPECT_TRUE(ends_with(err, "\n\nFatal Error:  Unable to open printer device!\n\n")) << err;
+  EXPECT_EQ(err.find("usage"), std::string::npos);
+}
+
+TEST(RunDriver, OptionsOnlyReportsNoFileNames) {
+  RecordingSystem system;
+  EXPECT_EQ(run_driver(args_of({"-n", "-w132"}), system), 0);
+  const std::string& err = system.console_.err_text;
+  EXPECT_TRUE(ends_with(err, "\n\nError: No file names provided...\n\n")) << err;
+}
+
+TEST(RunDriver, PrintsEveryFileWithFreshStampsAndGoesOnAfterMissing) {
+  RecordingSystem system;
+  system.files_.files["a.c"] = {"a\n"};
+  system.files_.files["b.c"] = {"b\n"};
+  EXPECT_EQ(run_driver(args_of({"a.c", "missing.c", "b.c", "-n"}), system), 0);
+  EXPECT_EQ(system.files_.opened, (std::vector<std::string>{"a.c", "missing.c", "b.c"}));
+  EXPECT_NE(system.printed.find("Printout of \"A.C\"\r\nPrinted on 12/22/26 at 10:00:01\r\n"),
+            std::string::npos);
+  EXPECT_NE(system.printed.find("Printout of \"B.C\"\r\nPrinted on 12/22/26 at 10:00:03\r\n"),
+            std::string::npos);
+  EXPECT_NE(system.printed.find("\r\n\r\na\r\n\f"), std::string::npos);  // -n after the files
+  EXPECT_EQ(system.console_.out_text,
+            "Now printing \"A.C\"...\nNow printing \"B.C\"...\n");
+  EXPECT_NE(system.console_.err_text.find("Error: Cannot open \"MISSING.C\"...\n"),
+            std::string::npos);
+}
+
+TEST(RunDriver, WriteOrCloseFailureEndsWithStatusOne) {
+  for (bool fail_writes : {true, false}) {
+    RecordingSystem system;
+    system.fail_writes = fail_writes;
+    system.fail_close = !fail_writes;
+    system.files_.files["a.c"] = {"a\n"};
+    system.files_.files["b.c"] = {"b\n"};
+    EXPECT_EQ(run_driver(args_of({"a.c", "b.c"}), system), 1);
+    const std::string& err = system.console_.err_text;
+    EXPECT_TRUE(ends_with(err, "\n\nFatal Error:  Unable to write to printer device!\n\n")) << err;
+    // A write failure stops the run at once: the second file is not opened.
+    if (fail_writes) {
+      EXPECT_EQ(system.files_.opened, std::vector<std::string>{"a.c"});
+    }
+  }
+}
+
+TEST(RunDriver, EmptyArgumentIsAFileThatCannotBeOpened) {
+  RecordingSystem system;
+  EXPECT_EQ(run_driver(args_of({""}), system), 0);
+  EXPECT_NE(system.console_.err_text.find("Error: Cannot open \"\"...\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vellumix
