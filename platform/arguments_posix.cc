@@ -1,11 +1,44 @@
 #include "platform/arguments.h"
 
+#include <errno.h>
+#include <unistd.h>
+
+#include <new>
+
+#include "platform/directory.h"
+#include "run/expand.h"
+
 namespace vellumix {
 
+namespace {
+
+// Writes without allocating: the heap is exhausted when this runs.
+[[noreturn]] void end_for_lack_of_memory() {
+  for (std::string_view piece : out_of_memory_message) {
+    std::size_t done = 0;
+    while (done < piece.size()) {
+      ssize_t n = write(STDERR_FILENO, piece.data() + done, piece.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += std::size_t(n);
+    }
+  }
+  _exit(out_of_memory_status);
+}
+
+}  // namespace
+
+ArgumentList program_arguments(int argc, char** argv, DirectorySearch& search) {
+  try {
+    return expand_shell_words(argc, argv, search);
+  } catch (const std::bad_alloc&) {
+    end_for_lack_of_memory();
+  }
+}
+
 ArgumentList program_arguments(int argc, char** argv) {
-  ArgumentList args;
-  for (int i = 0; i < argc; ++i) args.push_back(Argument{argv[i], false});
-  return args;
+  SystemDirectorySearch search;
+  return program_arguments(argc, argv, search);
 }
 
 }  // namespace vellumix

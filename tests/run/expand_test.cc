@@ -1,0 +1,260 @@
+#include "run/expand.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/arguments.h"
+#include "platform/directory.h"
+
+namespace vellumix {
+namespace {
+
+// A directory search that answers from a table and records what it was
+// asked, so the tests can tell a word that was never searched.
+class FakeSearch : public DirectorySearch {
+ public:
+  std::map<std::string, std::vector<std::string>> answers;
+  std::set<std::string> existing;
+  std::vector<std::string> asked;
+
+  bool exists(const std::string& path) override { return existing.count(path) > 0; }
+  void find(const std::string& pattern, std::vector<std::string>& names) override {
+    asked.push_back(pattern);
+    auto it = answers.find(pattern);
+    if (it != answers.end()) names.insert(names.end(), it->second.begin(), it->second.end());
+  }
+};
+
+std::vector<std::string> texts(const ArgumentList& args, std::size_t from = 1) {
+  std::vector<std::string> out;
+  for (std::size_t i = from; i < args.size(); ++i) out.push_back(args[i].text);
+  return out;
+}
+
+std::vector<bool> marks(const ArgumentList& args, std::size_t from = 1) {
+  std::vector<bool> out;
+  for (std::size_t i = from; i < args.size(); ++i) out.push_back(args[i].from_expansion);
+  return out;
+}
+
+ArgumentList expand_shell(std::vector<const char*> words, DirectorySearch& search) {
+  words.insert(words.begin(), "vellumix");
+  return expand_shell_words(int(words.size()), words.data(), search);
+}
+
+// One word through the shell-word rules. expected empty: passed on as typed.
+struct ShellCase {
+  const char* word;
+  const char* searched;  // the pattern handed to the search, or nullptr
+  std::vector<std::string> expected;
+};
+
+TEST(ExpandShellWords, PrefixAndWhenToSearch) {
+  FakeSearch search;
+  search.answers = {{"*.c", {"b.c", "a.c"}},
+                    {"sub/*.c", {"b.c", "a.c"}},
+                    {"/*.c", {"a.c"}},
+                    {"a//b/x?", {"x1"}},
+                    {"a\\*.c", {"a\\b.c"}},
+                    {"x:*.c", {"x:a.c"}},
+                    {"-n*", {"-n.c"}},
+                    {"sub/*", {".", ".."}}};
+  search.existing = {"lit*.c"};
+  const ShellCase cases[] = {
+      {"plain.c", nullptr, {}},
+      {"-w132", nullptr, {}},
+      {"lit*.c", nullptr, {}},       // an existing name is taken as typed
+      {"src*/x.c", nullptr, {}},     // a wildcard before a "/"
+      {"*/", nullptr, {}},
+      {"*.c", "*.c", {"a.c", "b.c"}},
+      {"sub/*.c", "sub/*.c", {"sub/a.c", "sub/b.c"}},
+      {"/*.c", "/*.c", {"/a.c"}},
+      {"a//b/x?", "a//b/x?", {"a//b/x1"}},
+      {"a\\*.c", "a\\*.c", {"a\\b.c"}},  // a backslash is no separator
+      {"x:*.c", "x:*.c", {"x:a.c"}},     // nor is a colon
+      {"-n*", "-n*", {"-n.c"}},
+      {"sub/*", "sub/*", {}},            // only "." and ".."
+      {"none*", "none*", {}},
+  };
+  for (const ShellCase& c : cases) {
+    search.asked.clear();
+    ArgumentList args = expand_shell({c.word}, search);
+    std::vector<std::string> want = c.expected.empty() ? std::vector<std::string>{c.word} : c.expected;
+    EXPECT_EQ(texts(args), want) << c.word;
+    EXPECT_EQ(marks(args), std::vector<bool>(want.size(), !c.expected.empty())) << c.word;
+    std::vector<std::string> asked;
+    if (c.searched) asked.push_back(c.searched);
+    EXPECT_EQ(search.asked, asked) << c.word;
+  }
+}
+
+TEST(ExpandShellWords, SortsByUnsignedBytesAndKeepsWordOrderAndDuplicates) {
+  FakeSearch search;
+  search.answers = {{"*", {"b", "\xe9", "ab", "a b", "B", "_x", "1", "a", ".."}},
+                    {"*.h", {"z.h", "y.h"}}};
+  ArgumentList args = expand_shell({"*.h", "-n", "*", "*.h"}, search);
+  EXPECT_EQ(texts(args), (std::vector<std::string>{"y.h", "z.h", "-n", "1", "B", "_x", "a", "a b",
+                                                   "ab", "b", "\xe9", "y.h", "z.h"}));
+  EXPECT_FALSE(args[3].from_expansion);  // the typed -n stays an option
+}
+
+TEST(ExpandShellWords, PassesTheProgramNameOnUntouched) {
+  FakeSearch search;
+  search.answers = {{"v*", {"vx"}}};
+  ArgumentList args = expand_shell_words(1, std::vector<const char*>{"v*"}.data(), search);
+  ASSERT_EQ(args.size(), 1u);
+  EXPECT_EQ(args[0].text, "v*");
+  EXPECT_FALSE(args[0].from_expansion);
+  EXPECT_TRUE(search.asked.empty());
+}
+
+// One word through the rules for words split from a command-line text.
+struct SplitWordCase {
+  Word word;
+  const char* searched;
+  std::vector<std::string> expected;  // empty: passed on as typed
+};
+
+TEST(ExpandSplitWords, QuotedWordsPrefixesAndDrives) {
+  FakeSearch search;
+  const std::vector<std::string> found = {"B.C", "A.C"};
+  for (const char* p : {"*.C", "SRC\\*.C", "SRC/*.C", "B:*.C", "\\*.C", "B:\\X\\*.C", "\"*.C", "-W*"}) {
+    search.answers[p] = found;
+  }
+  search.answers["SUB\\*"] = {".", ".."};
+  const SplitWordCase cases[] = {
+      {{"*.C", true}, nullptr, {}},
+      {{"", true}, nullptr, {}},
+      {{"MAIN.C", false}, nullptr, {}},
+      {{"*.C", false}, "*.C", {"A.C", "B.C"}},
+      {{"SRC\\*.C", false}, "SRC\\*.C", {"SRC\\A.C", "SRC\\B.C"}},
+      {{"SRC/*.C", false}, "SRC/*.C", {"SRC/A.C", "SRC/B.C"}},
+      {{"B:*.C", false}, "B:*.C", {"B:A.C", "B:B.C"}},
+      {{"\\*.C", false}, "\\*.C", {"\\A.C", "\\B.C"}},
+      {{"B:\\X\\*.C", false}, "B:\\X\\*.C", {"B:\\X\\A.C", "B:\\X\\B.C"}},
+      {{"\"*.C", false}, "\"*.C", {"A.C", "B.C"}},
+      {{"-W*", false}, "-W*", {"A.C", "B.C"}},
+      {{"AB:*.C", false}, nullptr, {}},
+      {{":*.C", false}, nullptr, {}},
+      {{"X\\Y:*.C", false}, nullptr, {}},
+      {{"SUB\\*", false}, "SUB\\*", {}},
+      {{"NONE?", false}, "NONE?", {}},
+  };
+  for (const SplitWordCase& c : cases) {
+    search.asked.clear();
+    ArgumentList args = expand_split_words({Word{"VELLUMIX", false}, c.word}, search);
+    std::vector<std::string> want =
+        c.expected.empty() ? std::vector<std::string>{c.word.text} : c.expected;
+    EXPECT_EQ(texts(args), want) << c.word.text;
+    EXPECT_EQ(marks(args), std::vector<bool>(want.size(), !c.expected.empty())) << c.word.text;
+    std::vector<std::string> asked;
+    if (c.searched) asked.push_back(c.searched);
+    EXPECT_EQ(search.asked, asked) << c.word.text;
+  }
+}
+
+TEST(ExpandSplitWords, ExpandsWordZeroToo) {
+  FakeSearch search;
+  search.answers = {{"V*", {"VB", "VA"}}};
+  ArgumentList args = expand_split_words(split_command_line("V*", "x \"V*\""), search);
+  EXPECT_EQ(texts(args, 0), (std::vector<std::string>{"VA", "VB", "x", "V*"}));
+}
+
+// A search that fails the way a full heap does.
+class ExhaustedSearch : public DirectorySearch {
+ public:
+  bool exists(const std::string&) override { return false; }
+  void find(const std::string&, std::vector<std::string>&) override { throw std::bad_alloc(); }
+};
+
+TEST(ProgramArgumentsDeathTest, EndsWithStatus255AndTheMessageWhenMemoryRunsOut) {
+  ExhaustedSearch search;
+  std::vector<std::string> storage = {"vellumix", "-n", "*.c"};
+  std::vector<char*> argv;
+  for (std::string& s : storage) argv.push_back(s.data());
+  EXPECT_EXIT(program_arguments(int(argv.size()), argv.data(), search),
+              ::testing::ExitedWithCode(255),
+              "^\r\nrun-time error R6008\r\n- not enough space for arguments\r\n$");
+}
+
+// The system's own search, on a real directory.
+class SystemSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vellumix-expand-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    for (const char* name : {"A.c", "b.c", "_x.c", "1.c", "-n.c", ".hidden.c", "a\\b.c",
+                             "lit*.txt", "lit1.txt", "sub/s1.c", "sub/s2.h"}) {
+      make_file(name);
+    }
+    mkdir((dir_ + "/d.c").c_str(), 0755);
+    mkdir((dir_ + "/empty").c_str(), 0755);
+    ASSERT_EQ(symlink("nowhere", (dir_ + "/gone*.lnk").c_str()), 0);
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  void make_file(const std::string& name) {
+    std::string path = dir_ + "/" + name;
+    mkdir(path.substr(0, path.rfind('/')).c_str(), 0755);
+    std::ofstream(path) << "x\n";
+  }
+
+  std::string dir_;
+};
+
+struct MatchCase {
+  const char* pattern;                // relative to the test directory
+  std::vector<std::string> expected;  // relative; empty: passed on as typed
+};
+
+TEST_F(SystemSearchTest, MatchesLikeTheShell) {
+  const MatchCase cases[] = {
+      {"*.c", {"-n.c", "1.c", "A.c", "_x.c", "a\\b.c", "b.c", "d.c"}},
+      {"?.c", {"1.c", "A.c", "b.c", "d.c"}},
+      {".*", {".hidden.c"}},
+      {".h*", {".hidden.c"}},
+      {"a\\*", {"a\\b.c"}},  // the backslash matches itself, escaping nothing
+      {"[ab]*.c", {"a\\b.c", "b.c"}},
+      {"sub/*", {"sub/s1.c", "sub/s2.h"}},
+      {"sub/*.h", {"sub/s2.h"}},
+      {"lit*.txt", {}},   // exists as typed
+      {"gone*.lnk", {}},  // so does a dangling link
+      {"empty/*", {}},
+      {"nosuch/*.c", {}},
+      {"*.zzz", {}},
+  };
+  SystemDirectorySearch search;
+  for (const MatchCase& c : cases) {
+    std::string word = dir_ + "/" + c.pattern;
+    ArgumentList args = expand_shell({word.c_str()}, search);
+    std::vector<std::string> want;
+    for (const std::string& name : c.expected) want.push_back(dir_ + "/" + name);
+    if (want.empty()) want.push_back(word);
+    EXPECT_EQ(texts(args), want) << c.pattern;
+    EXPECT_EQ(marks(args), std::vector<bool>(want.size(), !c.expected.empty())) << c.pattern;
+  }
+}
+
+TEST_F(SystemSearchTest, SearchesTheCurrentDirectoryWithoutAPrefix) {
+  char* before = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir((dir_ + "/sub").c_str()), 0);
+  SystemDirectorySearch search;
+  ArgumentList args = expand_shell({"*", "../?.c"}, search);
+  EXPECT_EQ(chdir(before), 0);
+  std::free(before);
+  EXPECT_EQ(texts(args),
+            (std::vector<std::string>{"s1.c", "s2.h", "../1.c", "../A.c", "../b.c", "../d.c"}));
+}
+
+}  // namespace
+}  // namespace vellumix
