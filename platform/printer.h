@@ -15,6 +15,13 @@ std::string printer_name();
 // it cannot be opened. Writes go straight to the device (the listing
 // collects its own large blocks); a failed write or close throws
 // PrinterError.
+//
+// A name that begins with "|" is a print queue: the rest is a command run
+// by /bin/sh -c with the listing as its standard input, for example
+// "|lp -d office -o raw". It starts with the first byte written (a run
+// that prints nothing submits no job) and takes the whole run as one job.
+// close() waits for it; a command that cannot start, stops reading or does
+// not exit with status 0 makes the write or the close throw PrinterError.
 std::unique_ptr<Printer> open_printer(const std::string& name);
 
 }  // namespace vellumix
