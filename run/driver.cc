@@ -20,6 +20,14 @@ constexpr const char* usage =
     "      -p   pauses for paper [Default: No pause].\n"
     "      -w   sets width of paper to XXX columns [Default: 80].\n\n";
 
+// --help: the usage text and what else a user needs to run the program.
+constexpr const char* help_tail =
+    "A \"--\" ends the options: every later argument is a file name.\n"
+    "Printer: $VELLUMIX_PRINTER, a file, a device or \"|command\" [Default: lpt1].\n"
+    "Exit status: 0 completed, 1 printer not opened or written, 255 out of memory.\n";
+
+constexpr const char* version_line = "vellumix 2.01\n";
+
 std::string upper_cased(std::string text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
@@ -47,9 +55,7 @@ void print_files(const ArgumentList& args, System& system, Printer& printer) {
   }
 }
 
-}  // namespace
-
-int run_driver(const ArgumentList& args, System& system) {
+int print_run(const ArgumentList& args, System& system) {
   Console& console = system.console();
   console.err(banner);
   std::unique_ptr<Printer> printer = system.open_printer();
@@ -65,6 +71,24 @@ int run_driver(const ArgumentList& args, System& system) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int run_driver(const ArgumentList& args, System& system) {
+  Console& console = system.console();
+  switch (find_request(args)) {
+    case Request::help:
+      console.out(usage);
+      console.out(help_tail);
+      return 0;
+    case Request::version:
+      console.out(version_line);
+      return 0;
+    case Request::print:
+      break;
+  }
+  return print_run(args, system);
 }
 
 }  // namespace vellumix

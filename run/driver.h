@@ -8,9 +8,12 @@ namespace vellumix {
 // Runs the program over its argument list (entry 0 is the program's name)
 // and returns the exit status: writes the banner, opens the printer, scans
 // the options, prints every file argument in order with fresh stamps and
-// closes the printer.
+// closes the printer. A typed --help or --version (see find_request) only
+// writes the help text or the version line to standard output: no banner,
+// no printer.
 //
-//   0  the run completed (also: usage shown, no file names, files missing)
+//   0  the run completed (also: usage shown, no file names, files missing,
+//      help or version shown)
 //   1  the printer could not be opened, written or closed
 int run_driver(const ArgumentList& args, System& system);
 

@@ -9,6 +9,10 @@ namespace {
 constexpr int narrowest = 80;
 constexpr int widest = 500;
 
+bool is_typed(const Argument& arg, std::string_view text) {
+  return !arg.from_expansion && arg.text == text;
+}
+
 bool is_option(const Argument& arg, std::string_view switch_chars) {
   return !arg.from_expansion && !arg.text.empty() &&
          switch_chars.find(arg.text[0]) != std::string_view::npos;
@@ -41,14 +45,26 @@ int parse_width(std::string_view text) {
 
 OptionScan scan_options(const ArgumentList& args, std::string_view switch_chars) {
   OptionScan scan;
+  bool options_ended = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (is_option(args[i], switch_chars)) {
+    if (!options_ended && is_typed(args[i], "--")) {
+      options_ended = true;
+    } else if (!options_ended && is_option(args[i], switch_chars)) {
       apply_option(args[i].text, scan.settings);
     } else {
       scan.file_args.push_back(i);
     }
   }
   return scan;
+}
+
+Request find_request(const ArgumentList& args) {
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (is_typed(args[i], "--")) break;
+    if (is_typed(args[i], "--help")) return Request::help;
+    if (is_typed(args[i], "--version")) return Request::version;
+  }
+  return Request::print;
 }
 
 }  // namespace vellumix

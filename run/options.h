@@ -25,9 +25,19 @@ struct OptionScan {
 // Visits arguments 1..n once. A typed argument whose first character is one
 // of switch_chars is an option and only its second character counts: "n"
 // numbering off, "p" pause per page, "w" page width; anything else is an
-// ignored option. Every other argument, the empty one and every name from
-// the wildcard expansion included, is a file argument. Options apply to all
-// files wherever they stand; of several -w the last counts.
+// ignored option. A typed "--" ends the options: it is dropped, and every
+// later argument is a file argument, whatever it starts with. Every other
+// argument, the empty one and every name from the wildcard expansion
+// included, is a file argument. Options apply to all files wherever they
+// stand; of several -w the last counts.
 OptionScan scan_options(const ArgumentList& args, std::string_view switch_chars);
+
+// What the user asked for, decided before anything is written or opened.
+enum class Request { print, help, version };
+
+// The first typed "--help" or "--version" among arguments 1..n, before any
+// typed "--", wins; otherwise the run prints. Names from the wildcard
+// expansion never count, and after "--" both are plain file names.
+Request find_request(const ArgumentList& args);
 
 }  // namespace vellumix

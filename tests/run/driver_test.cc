@@ -20,8 +20,10 @@ class RecordingSystem : public System {
   bool fail_writes = false;
   bool fail_close = false;
   int clock_reads = 0;
+  int printers_opened = 0;
 
   std::unique_ptr<Printer> open_printer() override {
+    ++printers_opened;
     if (!printer_opens) return nullptr;
     auto sink = std::make_unique<Recording>();
     sink->into = &printed;
@@ -129,6 +131,58 @@ TEST(RunDriver, EmptyArgumentIsAFileThatCannotBeOpened) {
   RecordingSystem system;
   EXPECT_EQ(run_driver(args_of({""}), system), 0);
   EXPECT_NE(system.console_.err_text.find("Error: Cannot open \"\"...\n"), std::string::npos);
+}
+
+TEST(RunDriver, HelpAndVersionWriteOnlyToStandardOutput) {
+  const std::string usage =
+      "usage: VELLUMIX [-n] [-p] [-wXXX] files(s)...\n"
+      "      -n   turns line numbering off [Default: On].\n"
+      "      -p   pauses for paper [Default: No pause].\n"
+      "      -w   sets width of paper to XXX columns [Default: 80].\n\n";
+  struct Case {
+    std::initializer_list<const char*> args;
+    bool help;
+  } cases[] = {
+      {{"--help"}, true},
+      {{"a.c", "-n", "--help", "--version"}, true},
+      {{"--version"}, false},
+      {{"a.c", "--version"}, false},
+  };
+  for (const Case& c : cases) {
+    RecordingSystem system;
+    system.files_.files["a.c"] = {"a\n"};
+    system.printer_opens = false;  // would give status 1 if it were opened
+    EXPECT_EQ(run_driver(args_of(c.args), system), 0);
+    EXPECT_EQ(system.printers_opened, 0);
+    EXPECT_TRUE(system.files_.opened.empty());
+    EXPECT_EQ(system.console_.err_text, "");
+    const std::string& out = system.console_.out_text;
+    if (c.help) {
+      EXPECT_EQ(out.rfind(usage, 0), 0u) << out;
+      EXPECT_NE(out.find("VELLUMIX_PRINTER"), std::string::npos) << out;
+      EXPECT_NE(out.find("255"), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(out, "vellumix 2.01\n");
+    }
+  }
+}
+
+TEST(RunDriver, AfterDoubleDashEverythingIsPrintedAsAFile) {
+  RecordingSystem system;
+  system.files_.files["-n"] = {"dash\n"};
+  system.files_.files["--help"] = {"help\n"};
+  EXPECT_EQ(run_driver(args_of({"--", "-n", "--help"}), system), 0);
+  EXPECT_EQ(system.printers_opened, 1);
+  EXPECT_EQ(system.files_.opened, (std::vector<std::string>{"-n", "--help"}));
+  EXPECT_NE(system.printed.find("0001: dash\r\n"), std::string::npos);  // still numbered
+  EXPECT_EQ(system.console_.out_text,
+            "Now printing \"-N\"...\nNow printing \"--HELP\"...\n");
+}
+
+TEST(RunDriver, DoubleDashAloneNamesNoFiles) {
+  RecordingSystem system;
+  EXPECT_EQ(run_driver(args_of({"--"}), system), 0);
+  EXPECT_TRUE(ends_with(system.console_.err_text, "\n\nError: No file names provided...\n\n"));
 }
 
 }  // namespace

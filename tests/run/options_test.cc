@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace vellumix {
 namespace {
 
@@ -76,6 +78,66 @@ TEST(ScanOptions, NamesFromExpansionAreAlwaysFiles) {
   EXPECT_TRUE(scan.settings.number_lines);
   EXPECT_EQ(scan.settings.page_width, 80);
   EXPECT_EQ(scan.file_args, (std::vector<std::size_t>{1, 2}));
+}
+
+TEST(ScanOptions, DoubleDashEndsTheOptions) {
+  OptionScan scan = scan_options(typed({"-n", "a.c", "--", "-w132", "--", "-p", ""}), "-");
+  EXPECT_FALSE(scan.settings.number_lines);  // before "--": still an option
+  EXPECT_EQ(scan.settings.page_width, 80);
+  EXPECT_FALSE(scan.settings.pause_per_page);
+  EXPECT_EQ(scan.file_args, (std::vector<std::size_t>{2, 4, 5, 6, 7}));
+}
+
+TEST(ScanOptions, DoubleDashFromExpansionIsAFileAndEndsNothing) {
+  ArgumentList args = typed({});
+  args.push_back({"--", true});
+  args.push_back({"-n", false});
+  OptionScan scan = scan_options(args, "-");
+  EXPECT_FALSE(scan.settings.number_lines);
+  EXPECT_EQ(scan.file_args, std::vector<std::size_t>{1});
+}
+
+TEST(FindRequest, HelpAndVersionOnlyAsTypedWholeArgumentsBeforeDoubleDash) {
+  struct Case {
+    std::initializer_list<const char*> args;
+    Request request;
+  } cases[] = {
+      {{}, Request::print},
+      {{"a.c", "-n"}, Request::print},
+      {{"--help"}, Request::help},
+      {{"--version"}, Request::version},
+      {{"a.c", "-n", "--help"}, Request::help},  // anywhere, like options
+      {{"--version", "--help"}, Request::version},  // the first one wins
+      {{"--help", "--version"}, Request::help},
+      {{"--", "--help"}, Request::print},  // a file named --help
+      {{"a.c", "--", "--version"}, Request::print},
+      {{"--help=all"}, Request::print},
+      {{"--HELP"}, Request::print},
+      {{"-help"}, Request::print},
+      {{"--versions"}, Request::print},
+      {{"-", "--help"}, Request::help},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* arg : c.args) shown += std::string(arg) + " ";
+    EXPECT_EQ(find_request(typed(c.args)), c.request) << shown;
+  }
+}
+
+TEST(FindRequest, NamesFromExpansionNeverAsk) {
+  ArgumentList args = typed({});
+  args.push_back({"--help", true});
+  args.push_back({"--version", true});
+  EXPECT_EQ(find_request(args), Request::print);
+  args = typed({});
+  args.push_back({"--", true});  // not an end of options either
+  args.push_back({"--version", false});
+  EXPECT_EQ(find_request(args), Request::version);
+}
+
+TEST(FindRequest, ProgramNameIsNeverExamined) {
+  ArgumentList args{{"--help", false}};
+  EXPECT_EQ(find_request(args), Request::print);
 }
 
 TEST(ScanOptions, ProgramNameIsNeverExamined) {

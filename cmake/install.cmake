@@ -1,0 +1,50 @@
+# What `cmake --install` puts where, and the Debian package that
+# `cpack -G DEB` makes of the same files:
+#   bin/vellumix
+#   share/man/man1/vellumix.1.gz   (vellumix.1 where gzip is missing)
+include(GNUInstallDirs)
+
+install(TARGETS vellumix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Installed manual pages are compressed, as Debian's policy asks.
+set(VELLUMIX_MAN_PAGE ${PROJECT_SOURCE_DIR}/vellumix.1)
+find_program(VELLUMIX_GZIP gzip)
+if(VELLUMIX_GZIP)
+  set(VELLUMIX_MAN_GZ ${PROJECT_BINARY_DIR}/vellumix.1.gz)
+  # -n leaves out name and time, so the same page gives the same bytes.
+  add_custom_command(OUTPUT ${VELLUMIX_MAN_GZ}
+    COMMAND ${VELLUMIX_GZIP} -9n -c ${VELLUMIX_MAN_PAGE} > ${VELLUMIX_MAN_GZ}
+    DEPENDS ${VELLUMIX_MAN_PAGE}
+    VERBATIM)
+  add_custom_target(vellumix_man_page ALL DEPENDS ${VELLUMIX_MAN_GZ})
+  set(VELLUMIX_MAN_PAGE ${VELLUMIX_MAN_GZ})
+endif()
+install(FILES ${VELLUMIX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The Debian package.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vellumix)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print plain-text source files as paginated listings")
+# Control file lines stay under 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION "\
+vellumix prints source files on a printer, a device file or a print queue\n\
+as listings: pages of 50 numbered lines under a header block with the\n\
+file's title, the date and time, the page number and two column rulers,\n\
+tabs expanded by the kind of file, and an optional pause for hand-fed paper.")
+set(CPACK_PACKAGE_CONTACT "The vellumix authors <vellumix@example.org>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The library versions come from the built binary where dpkg-shlibdeps (from
+# dpkg-dev) and file can read it; otherwise a plain list without versions.
+find_program(VELLUMIX_DPKG_SHLIBDEPS dpkg-shlibdeps)
+find_program(VELLUMIX_FILE file)
+if(VELLUMIX_DPKG_SHLIBDEPS AND VELLUMIX_FILE)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+endif()
+include(CPack)

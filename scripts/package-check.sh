@@ -1,0 +1,79 @@
+#!/bin/sh
+# Builds the Debian package, installs it on this machine, checks the
+# installed program and manual page, and removes the package again, also
+# when a check fails. Needs root (dpkg -i).
+#   sh scripts/package-check.sh [BUILD_DIR]    (default: build)
+# A BUILD_DIR that is not configured yet is configured without the tests.
+set -eu
+cd "$(dirname "$0")/.."
+build=${1:-build}
+program=/usr/bin/vellumix
+page=/usr/share/man/man1/vellumix.1.gz
+
+step() { printf '=== %s\n' "$*"; }
+fail() {
+  printf 'FAIL: %s\n' "$*" >&2
+  exit 1
+}
+
+[ "$(id -u)" -eq 0 ] || fail "dpkg -i needs root"
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  step "configure $build"
+  cmake -S . -B "$build" -DVELLUMIX_TESTS=OFF
+fi
+step "build the package in $build"
+cmake --build "$build" -j2
+rm -f "$build"/vellumix_*.deb
+(cd "$build" && cpack -G DEB)
+set -- "$build"/vellumix_*.deb
+[ -f "$1" ] || fail "cpack made no vellumix_*.deb in $build"
+deb=$1
+dpkg-deb --info "$deb"
+dpkg-deb --contents "$deb"
+
+work=$(mktemp -d)
+installed=no
+cleanup() {
+  status=$?
+  if [ "$installed" = yes ]; then
+    step "remove the package"
+    dpkg -r vellumix || status=1
+    [ ! -e "$program" ] || { echo "FAIL: $program is still there" >&2; status=1; }
+  fi
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+step "install $deb"
+installed=yes
+dpkg -i "$deb"
+dpkg -L vellumix
+
+step "$program --version"
+version=$("$program" --version)
+echo "$version"
+[ "$version" = "vellumix 2.01" ] || fail "--version printed \"$version\""
+
+step "a real listing from the installed program"
+printf 'int main(void)\n{\n\treturn 0;\n}\n' >"$work/hello.c"
+out=$(cd "$work" && VELLUMIX_PRINTER="$work/printer.out" "$program" hello.c 2>"$work/err") ||
+  fail "the listing ended with status $?: $(cat "$work/err")"
+[ "$out" = 'Now printing "HELLO.C"...' ] || fail "standard output was \"$out\""
+printf 'Printout of "HELLO.C"\r\nPrinted on ' >"$work/start"
+head -c "$(wc -c <"$work/start")" "$work/printer.out" | cmp -s - "$work/start" ||
+  fail "the printer output does not start with the header"
+grep -q "$(printf '^0003:     return 0;\r$')" "$work/printer.out" ||
+  fail "the printer output lacks the line \"0003:     return 0;\""
+head -n 8 "$work/printer.out" | tr -d '\r'
+
+step "man -l $page"
+if [ ! -f "$page" ]; then
+  grep -rs path-exclude /etc/dpkg/dpkg.cfg.d/ >&2 || true
+  fail "$page was not installed (a dpkg path-exclude above?)"
+fi
+MANWIDTH=80 man -l "$page" | head -n 30
+man vellumix >/dev/null || fail "man vellumix cannot find the page"
+step "package check passed"

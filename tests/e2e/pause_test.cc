@@ -1,0 +1,133 @@
+// The pause for paper, driven through a real pseudo-terminal: the program
+// finds its keyboard as the controlling terminal, while its standard input
+// is /dev/null.
+
+#include <signal.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "sandbox.h"
+
+namespace e2e {
+namespace {
+
+const char kPrompt[] = "Press any key to print next page....";
+constexpr int kWaitMs = 5000;
+
+using PauseTest = Sandbox;
+
+// Before each page the prompt shows, the terminal reads one key raw and
+// silent, and the printer already holds every page before this one.
+TEST_F(PauseTest, PromptComesBeforeEachPageWithEarlierPagesAlreadyPrinted) {
+  const PrintedFile a{"A.C", 4, lines_text(60)};
+  const PrintedFile b{"B.C", 4, lines_text(10)};
+  write_file("a.c", a.bytes);
+  write_file("b.c", b.bytes);
+  PtySession session(command({"-p", "a.c", "b.c"}));
+  ASSERT_EQ(session.start_error(), "");
+
+  // What the terminal shows between one prompt and the next.
+  const std::string gaps[] = {"", "\r\n", "\r\n" + std::string("Now printing \"B.C\"...\r\n")};
+  std::vector<std::string> printed_at_prompt;
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE("prompt " + std::to_string(k + 1));
+    std::optional<std::string> gap = session.await_text(kPrompt, kWaitMs);
+    ASSERT_TRUE(gap) << "no prompt; the terminal shows: " << session.screen();
+    if (k > 0) {
+      EXPECT_EQ(*gap, gaps[k]);
+    }
+    ASSERT_TRUE(session.await_raw_mode(kWaitMs)) << "the terminal never left canonical mode";
+    printed_at_prompt.push_back(printer());
+    session.send("z");
+  }
+  Outcome outcome = session.wait_for_exit(kWaitMs);
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.signal, 0);
+  EXPECT_EQ(outcome.out.substr(outcome.out.rfind(kPrompt)), kPrompt + std::string("\r\n"));
+  EXPECT_EQ(modes_text(session.modes()), modes_text(session.initial_modes()))
+      << "terminal modes not restored";
+
+  std::string printed = printer();
+  std::string full = expected({a, b}, {}, printed, outcome);
+  EXPECT_TRUE(SameBytes(printed, full));
+  std::vector<std::string> a_pages = pages_of_file(a, {}, {"MM/DD/YY", "HH:MM:SS"});
+  EXPECT_EQ(printed_at_prompt[0], "");
+  EXPECT_TRUE(SameBytes(printed_at_prompt[1], full.substr(0, a_pages[0].size())));
+  EXPECT_TRUE(
+      SameBytes(printed_at_prompt[2], full.substr(0, a_pages[0].size() + a_pages[1].size())));
+}
+
+// A key that sends several bytes answers one pause, not one per byte: the
+// program must still wait at the second prompt.
+TEST_F(PauseTest, OneKeyPressAnswersOnePause) {
+  struct Key {
+    std::string name;
+    std::string bytes;
+  };
+  const Key keys[] = {
+      {"letter", "z"},    {"arrow up", "\x1b[A"},         {"F1", "\x1bOP"},
+      {"F5", "\x1b[15~"}, {"e acute, UTF-8", "\xc3\xa9"},
+  };
+  const PrintedFile a{"A.C", 4, lines_text(60)};
+  write_file("a.c", a.bytes);
+  const std::size_t first_page = pages_of_file(a, {}, {"MM/DD/YY", "HH:MM:SS"})[0].size();
+  for (const Key& key : keys) {
+    SCOPED_TRACE(key.name);
+    PtySession session(command({"-p", "a.c"}));
+    ASSERT_EQ(session.start_error(), "");
+    ASSERT_TRUE(session.await_text(kPrompt, kWaitMs)) << session.screen();
+    ASSERT_TRUE(session.await_raw_mode(kWaitMs));
+    session.send(key.bytes);
+    std::optional<std::string> gap = session.await_text(kPrompt, kWaitMs);
+    ASSERT_TRUE(gap) << "no second prompt; the terminal shows: " << session.screen();
+    EXPECT_EQ(*gap, "\r\n") << "the key was echoed or more was written";
+    EXPECT_TRUE(session.still_running_after(500))
+        << "the rest of the key's bytes answered the second pause";
+    EXPECT_EQ(printer().size(), first_page);
+    session.send("z");
+    Outcome outcome = session.wait_for_exit(kWaitMs);
+    EXPECT_EQ(outcome.exit_status, 0);
+    std::string printed = printer();
+    EXPECT_TRUE(SameBytes(printed, expected({a}, {}, printed, outcome)));
+    EXPECT_EQ(modes_text(session.modes()), modes_text(session.initial_modes()))
+        << "terminal modes not restored";
+  }
+}
+
+// Interrupted while it waits for a key, the program gives the terminal back
+// as it found it and ends as interrupted.
+TEST_F(PauseTest, InterruptDuringPauseRestoresTheTerminal) {
+  write_file("a.c", lines_text(60));
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(sig));
+    PtySession session(command({"-p", "a.c"}));
+    ASSERT_EQ(session.start_error(), "");
+    ASSERT_TRUE(session.await_text(kPrompt, kWaitMs)) << session.screen();
+    ASSERT_TRUE(session.await_raw_mode(kWaitMs));
+    kill(session.pid(), sig);
+    Outcome outcome = session.wait_for_exit(kWaitMs);
+    EXPECT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.signal, sig);
+    EXPECT_EQ(modes_text(session.modes()), modes_text(session.initial_modes()))
+        << "terminal modes not restored";
+  }
+}
+
+// With no terminal to read a key from, -p must not hold up a batch run.
+TEST_F(PauseTest, WithoutTerminalThePauseDoesNotWait) {
+  const PrintedFile a{"A.C", 4, lines_text(60)};
+  write_file("a.c", a.bytes);
+  Command command = this->command({"-p", "a.c"});
+  command.timeout_seconds = 10;
+  Outcome outcome = e2e::run(command);
+  EXPECT_FALSE(outcome.timed_out);
+  EXPECT_EQ(outcome.exit_status, 0);
+  std::string prompt_line = kPrompt + std::string("\n");
+  EXPECT_TRUE(BannerThen(outcome.err, prompt_line + prompt_line));
+  std::string printed = printer();
+  EXPECT_TRUE(SameBytes(printed, expected({a}, {}, printed, outcome)));
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,314 @@
+// The run as a user meets it: what the built program says on the console,
+// the status it ends with and what reaches the printer, for each way a run
+// can go.
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "sandbox.h"
+
+namespace e2e {
+namespace {
+
+const char kUsage[] =
+    "usage: VELLUMIX [-n] [-p] [-wXXX] files(s)...\n"
+    "      -n   turns line numbering off [Default: On].\n"
+    "      -p   pauses for paper [Default: No pause].\n"
+    "      -w   sets width of paper to XXX columns [Default: 80].\n\n";
+const char kNoFiles[] = "Error: No file names provided...\n\n";
+const char kPrinterOpenFailed[] = "Fatal Error:  Unable to open printer device!\n\n";
+const char kPrinterWriteFailed[] = "Fatal Error:  Unable to write to printer device!\n\n";
+const char kSmallC[] = "int x;\n\tint y;\n";
+
+std::string cannot_open(const std::string& name) {
+  return "Error: Cannot open \"" + name + "\"...\n";
+}
+
+using RunTest = Sandbox;
+
+TEST_F(RunTest, NoArgumentsShowsBannerAndUsageAndCreatesAnEmptyPrinterFile) {
+  Outcome outcome = run({});
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_TRUE(BannerThen(outcome.err, kUsage));
+  EXPECT_TRUE(exists("printer.out"));
+  EXPECT_EQ(printer(), "");
+}
+
+TEST_F(RunTest, OptionsWithoutFileNamesAreReported) {
+  Outcome outcome = run({"-n", "-p", "-w132"});
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_TRUE(BannerThen(outcome.err, kNoFiles));
+  EXPECT_TRUE(exists("printer.out"));
+  EXPECT_EQ(printer(), "");
+}
+
+// Whatever cannot be opened is reported under its upper-cased name and the
+// run goes on with the next file.
+TEST_F(RunTest, FilesThatCannotBeOpenedAreReportedAndSkipped) {
+  struct Case {
+    std::string argument;
+    std::string reported;
+  };
+  write_file("sub/dir/keep", "");
+  write_file("ok.c", kSmallC);
+  const Case cases[] = {
+      {"missing.c", "MISSING.C"},
+      {"sub/none.h", "SUB/NONE.H"},
+      {"sub/dir", "SUB/DIR"},  // a directory
+      {"", ""},                // the empty argument is a file name too
+      {"/n", "/N"},            // a path on Linux, not the -n option
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("argument \"" + c.argument + "\"");
+    if (c.argument == "/n" && std::filesystem::exists("/n")) continue;  // not missing here
+    Outcome outcome = run({c.argument, "ok.c"});
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_TRUE(BannerThen(outcome.err, cannot_open(c.reported)));
+    EXPECT_EQ(outcome.out, announcement("OK.C"));
+    std::string printed = printer();
+    EXPECT_TRUE(SameBytes(printed, expected({{"OK.C", 4, kSmallC}}, {}, printed, outcome)));
+  }
+}
+
+// Drops to user nobody in a directory that user owns, with its own copy of
+// the program so that nothing on the way to the build tree has to be open.
+TEST_F(RunTest, FileWithoutReadPermissionIsReportedAndSkipped) {
+  write_file("secret.c", "hidden\n");
+  write_file("ok.c", kSmallC);
+  ASSERT_EQ(chmod(path("secret.c").c_str(), 0), 0);
+  Command command = this->command({"secret.c", "ok.c"});
+  if (geteuid() == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) GTEST_SKIP() << "running as root and there is no user nobody";
+    std::filesystem::copy_file(VELLUMIX_BIN, path("vellumix"));
+    ASSERT_EQ(chmod(path("vellumix").c_str(), 0755), 0);
+    ASSERT_EQ(chown(dir().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(chmod(dir().c_str(), 0755), 0);
+    command.program = path("vellumix");
+    command.user = std::make_pair(nobody->pw_uid, nobody->pw_gid);
+  } else if (access(path("secret.c").c_str(), R_OK) == 0) {
+    GTEST_SKIP() << "this user can read a file of mode 000";
+  }
+  Outcome outcome = e2e::run(command);
+  if (!outcome.start_error.empty()) {
+    GTEST_SKIP() << "cannot run the program as user nobody: " << outcome.start_error;
+  }
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_TRUE(BannerThen(outcome.err, cannot_open("SECRET.C")));
+  EXPECT_EQ(outcome.out, announcement("OK.C"));
+  std::string printed = printer();
+  EXPECT_TRUE(SameBytes(printed, expected({{"OK.C", 4, kSmallC}}, {}, printed, outcome)));
+}
+
+// A printer that cannot be opened ends the run before anything else: no
+// usage text, no message about missing names, no file read.
+TEST_F(RunTest, PrinterThatCannotBeOpenedEndsTheRunWithStatus1) {
+  write_file("a.c", kSmallC);
+  const std::vector<std::string> argument_lists[] = {{}, {"-n"}, {"a.c"}};
+  for (const std::vector<std::string>& args : argument_lists) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    Command command = this->command(args);
+    command.env = environment_with({{"VELLUMIX_PRINTER", path("no/such/dir/printer")}});
+    Outcome outcome = e2e::run(command);
+    EXPECT_EQ(outcome.exit_status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_TRUE(BannerThen(outcome.err, kPrinterOpenFailed));
+    EXPECT_FALSE(exists("no"));
+  }
+}
+
+// A full device: the failed write (or close) is fatal and stops the run at
+// once. The big file's listing is far larger than any sensible buffer, so
+// its write fails long before the second file comes up.
+TEST_F(RunTest, PrinterWriteFailureIsFatalAndStopsTheRun) {
+  std::string big;
+  for (int i = 0; i < 100000; ++i) big += "a line long enough to fill buffers quickly\n";
+  write_file("big.txt", big);
+  write_file("a.c", kSmallC);
+  struct Case {
+    std::vector<std::string> args;
+    std::string announced;
+  };
+  const Case cases[] = {
+      {{"a.c"}, announcement("A.C")},  // fails no later than the close
+      {{"big.txt", "a.c"}, announcement("BIG.TXT")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Command command = this->command(c.args);
+    command.env = environment_with({{"VELLUMIX_PRINTER", "/dev/full"}});
+    Outcome outcome = e2e::run(command);
+    EXPECT_EQ(outcome.exit_status, 1);
+    EXPECT_EQ(outcome.out, c.announced);
+    EXPECT_TRUE(BannerThen(outcome.err, kPrinterWriteFailed));
+  }
+}
+
+TEST_F(RunTest, EmptyFileIsAnnouncedAndPrintsNothing) {
+  write_file("empty.txt", "");
+  Outcome outcome = run({"empty.txt"});
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.out, announcement("EMPTY.TXT"));
+  EXPECT_TRUE(BannerThen(outcome.err, ""));
+  EXPECT_TRUE(exists("printer.out"));
+  EXPECT_EQ(printer(), "");
+}
+
+TEST_F(RunTest, UnsetOrEmptyPrinterSettingPrintsToLpt1InTheWorkingDirectory) {
+  write_file("a.c", kSmallC);
+  const std::optional<std::string> settings[] = {std::nullopt, std::string()};
+  for (const std::optional<std::string>& setting : settings) {
+    SCOPED_TRACE(setting ? "set empty" : "unset");
+    std::filesystem::remove(path("lpt1"));
+    Command command = this->command({"a.c"});
+    command.env = environment_with({{"VELLUMIX_PRINTER", setting}});
+    Outcome outcome = e2e::run(command);
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_TRUE(BannerThen(outcome.err, ""));
+    std::string printed = read_file(path("lpt1"));
+    EXPECT_TRUE(SameBytes(printed, expected({{"A.C", 4, kSmallC}}, {}, printed, outcome)));
+    EXPECT_FALSE(exists("printer.out"));
+  }
+}
+
+TEST_F(RunTest, PrinterFileIsTruncatedNotAppendedTo) {
+  write_file("a.c", kSmallC);
+  write_file("printer.out", std::string(10000, 'J'));
+  Outcome outcome = run({"a.c"});
+  EXPECT_EQ(outcome.exit_status, 0);
+  std::string printed = printer();
+  EXPECT_TRUE(SameBytes(printed, expected({{"A.C", 4, kSmallC}}, {}, printed, outcome)));
+}
+
+// Options apply to every file wherever they stand; unknown ones, upper-case
+// letters included, are ignored without a word.
+TEST_F(RunTest, OptionsShapeTheListingWhereverTheyStand) {
+  struct Case {
+    std::vector<std::string> args;
+    Layout layout;
+    std::string errors;  // after the banner
+  };
+  write_file("a.c", kSmallC);
+  const Case cases[] = {
+      {{"-n", "a.c"}, {80, false}, ""},
+      {{"a.c", "-n"}, {80, false}, ""},
+      {{"a.c", "-nq"}, {80, false}, ""},
+      {{"-w132", "a.c"}, {132, true}, ""},
+      {{"a.c", "-w132"}, {132, true}, ""},
+      {{"-w 132", "a.c"}, {132, true}, ""},
+      {{"-w132x", "a.c"}, {132, true}, ""},
+      {{"-w500", "a.c"}, {500, true}, ""},
+      {{"-w99999999999", "a.c"}, {500, true}, ""},
+      {{"-w65636", "a.c"}, {500, true}, ""},
+      {{"-w40", "a.c"}, {80, true}, ""},
+      {{"-w-5", "a.c"}, {80, true}, ""},
+      {{"-w200", "-w81", "a.c"}, {81, true}, ""},
+      {{"-w", "132", "a.c"}, {80, true}, cannot_open("132")},
+      {{"-N", "-P", "-W100", "-", "a.c"}, {80, true}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Outcome outcome = run(c.args);
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.out, announcement("A.C"));
+    EXPECT_TRUE(BannerThen(outcome.err, c.errors));
+    std::string printed = printer();
+    EXPECT_TRUE(SameBytes(printed, expected({{"A.C", 4, kSmallC}}, c.layout, printed, outcome)));
+  }
+}
+
+// Two files never share a sheet: each one that printed ends with a form
+// feed, also after a full last page, and the second starts again at page 1
+// and line 0001.
+TEST_F(RunTest, TwoFilesInOneRunEachStartOnTheirOwnSheet) {
+  struct Case {
+    int first_lines;
+    int second_lines;
+  };
+  for (Case c : {Case{3, 51}, Case{50, 2}, Case{100, 100}}) {
+    SCOPED_TRACE(std::to_string(c.first_lines) + " then " + std::to_string(c.second_lines));
+    write_file("a.c", lines_text(c.first_lines));
+    write_file("b.asm", "\t" + lines_text(c.second_lines));
+    Outcome outcome = run({"a.c", "b.asm"});
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.out, announcement("A.C") + announcement("B.ASM"));
+    EXPECT_TRUE(BannerThen(outcome.err, ""));
+    std::string printed = printer();
+    std::vector<PrintedFile> files = {{"A.C", 4, lines_text(c.first_lines)},
+                                      {"B.ASM", 6, "\t" + lines_text(c.second_lines)}};
+    EXPECT_TRUE(SameBytes(printed, expected(files, {}, printed, outcome)));
+  }
+}
+
+// The name shown is upper-cased, but the file opened is the one typed: on
+// Linux main.c and MAIN.C are two different files.
+TEST_F(RunTest, NameIsOpenedAsTypedAndShownUpperCased) {
+  write_file("main.c", "lower\n");
+  write_file("MAIN.C", "upper\n");
+  Outcome outcome = run({"main.c", "Main.c"});
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.out, announcement("MAIN.C"));
+  EXPECT_TRUE(BannerThen(outcome.err, cannot_open("MAIN.C")));
+  std::string printed = printer();
+  EXPECT_TRUE(SameBytes(printed, expected({{"MAIN.C", 4, "lower\n"}}, {}, printed, outcome)));
+}
+
+TEST_F(RunTest, AbsolutePathIsAFileNotAnOption) {
+  write_file("abs.c", kSmallC);
+  Outcome outcome = run({path("abs.c")});
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.out, announcement("ABS.C"));
+  std::string printed = printer();
+  EXPECT_TRUE(SameBytes(printed, expected({{"ABS.C", 4, kSmallC}}, {}, printed, outcome)));
+}
+
+// Standard input named as a file, once a regular file and once a pipe.
+TEST_F(RunTest, StandardInputCanBeNamedAsAFile) {
+  const std::string text = "from\tstdin\n" + lines_text(60);
+  write_file("input.txt", text);
+  for (bool through_pipe : {false, true}) {
+    SCOPED_TRACE(through_pipe ? "pipe" : "regular file");
+    Command command = this->command({"/dev/stdin"});
+    command.stdin_path = path("input.txt");
+    if (through_pipe) command.stdin_bytes = text;
+    Outcome outcome = e2e::run(command);
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.out, announcement("STDIN"));
+    std::string printed = printer();
+    EXPECT_TRUE(SameBytes(printed, expected({{"STDIN", 8, text}}, {}, printed, outcome)));
+  }
+}
+
+// Reading the program's own memory from address 0 fails with EIO: the file
+// is reported, what it printed (nothing) stays, and the run goes on.
+TEST_F(RunTest, ReadErrorIsReportedAndTheRunGoesOn) {
+  write_file("ok.c", kSmallC);
+  Outcome outcome = run({"/proc/self/mem", "ok.c"});
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.out, announcement("MEM") + announcement("OK.C"));
+  EXPECT_TRUE(BannerThen(outcome.err, "Error: Cannot read \"/PROC/SELF/MEM\"...\n"));
+  std::string printed = printer();
+  EXPECT_TRUE(SameBytes(printed, expected({{"OK.C", 4, kSmallC}}, {}, printed, outcome)));
+}
+
+// As with `vellumix a.c | head`: a console nobody reads any more must not
+// end the run in the middle of the listing.
+TEST_F(RunTest, ClosedConsoleDoesNotStopTheListing) {
+  write_file("a.c", lines_text(120));
+  Command command = this->command({"a.c", "missing.c", "a.c"});
+  command.broken_output = true;
+  Outcome outcome = e2e::run(command);
+  EXPECT_EQ(outcome.signal, 0);
+  EXPECT_EQ(outcome.exit_status, 0);
+  std::string printed = printer();
+  std::vector<PrintedFile> files = {{"A.C", 4, lines_text(120)}, {"A.C", 4, lines_text(120)}};
+  EXPECT_TRUE(SameBytes(printed, expected(files, {}, printed, outcome)));
+}
+
+}  // namespace
+}  // namespace e2e

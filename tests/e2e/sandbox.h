@@ -1,0 +1,65 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "process.h"
+#include "reference.h"
+
+namespace e2e {
+
+// Each test gets a fresh directory of its own as the program's working
+// directory, with the printer setting pointing at a file inside it. The
+// directory is removed afterwards.
+class Sandbox : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  const std::string& dir() const { return dir_; }
+  std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
+  void write_file(const std::string& relative, std::string_view bytes) const;
+  bool exists(const std::string& relative) const;
+  std::string printer_path() const { return path("printer.out"); }
+  std::string printer() const;
+
+  // The built program with `args`, the test's environment, the printer set
+  // to printer_path() and the sandbox as working directory.
+  Command command(const std::vector<std::string>& args) const;
+  Outcome run(const std::vector<std::string>& args) const { return e2e::run(command(args)); }
+
+  // The printer output `files` should give, with each file's stamps read from
+  // `printed` at the place its first header starts; stamps of the wrong form,
+  // or of a day the run did not touch, fail the test.
+  std::string expected(const std::vector<PrintedFile>& files, const Layout& layout,
+                       const std::string& printed, const Outcome& outcome) const;
+
+ private:
+  std::string dir_;
+};
+
+// Whole-file content, or "" when it cannot be read.
+std::string read_file(const std::string& path);
+std::string fixture(const std::string& name);
+
+// The stamps of the header of `title` that starts at `header_offset`, if they
+// have the form "MM/DD/YY at HH:MM:SS" with fields in range.
+std::optional<Stamps> stamps_at(const std::string& printed, std::size_t header_offset,
+                                const std::string& title);
+std::string date_stamp_of(std::time_t when);  // local date as MM/DD/YY
+
+// Byte-exact comparison that names the first differing offset.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
+
+// Standard error starts with the banner (its exact first line, one line of
+// notice, an empty line) and continues with exactly `rest`.
+::testing::AssertionResult BannerThen(const std::string& err, const std::string& rest);
+
+std::string announcement(const std::string& title);  // the "Now printing" line
+std::string lines_text(int count);                   // "line 1\n" ... "line N\n"
+
+}  // namespace e2e

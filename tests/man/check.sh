@@ -1,0 +1,51 @@
+#!/bin/sh
+# Checks the manual page as a reader gets it:
+#   sh check.sh PAGE [PROGRAM]
+# groff and man must format PAGE without a single warning, the page must
+# have the sections a reader looks for, and its version must be the one
+# that PROGRAM --version prints. Ends with 77 (skipped) where groff or man
+# is not installed.
+set -u
+page=$1
+program=${2:-}
+
+for tool in groff man; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed (Debian: groff-base, man-db)"
+    exit 77
+  fi
+done
+
+status=0
+fail() {
+  echo "FAIL: $*"
+  status=1
+}
+
+warnings=$(groff -man -ww -z "$page" 2>&1) || fail "groff failed"
+[ -z "$warnings" ] || fail "groff -man -ww warns:
+$warnings"
+
+# man formats for 80 columns when its output is not a terminal; say so, so
+# that the check does not depend on where it runs.
+rendered=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" 2>"${TMPDIR:-/tmp}/man-check.$$")
+man_status=$?
+warnings=$(cat "${TMPDIR:-/tmp}/man-check.$$")
+rm -f "${TMPDIR:-/tmp}/man-check.$$"
+[ "$man_status" -eq 0 ] || fail "man -l ended with status $man_status"
+[ -z "$warnings" ] || fail "man --warnings warns:
+$warnings"
+
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT "EXIT STATUS" EXAMPLES; do
+  printf '%s\n' "$rendered" | grep -qx "$section" || fail "no section $section"
+done
+
+if [ -n "$program" ]; then
+  version=$("$program" --version)
+  page_version=$(sed -n 's/^\.TH [^"]*"\([^"]*\)".*/\1/p' "$page")
+  [ "$version" = "$page_version" ] ||
+    fail "the page is for \"$page_version\", the program says \"$version\""
+fi
+
+[ "$status" -eq 0 ] && echo "manual page: no warnings, all sections"
+exit "$status"
