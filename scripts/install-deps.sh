@@ -1,13 +1,15 @@
 #!/bin/sh
 # Installs the Debian packages a step needs, and only those still missing.
 #   sh scripts/install-deps.sh build   compiler and CMake
-#   sh scripts/install-deps.sh test    the above and GoogleTest
+#   sh scripts/install-deps.sh test    the above, GoogleTest, and what the
+#                                      end-to-end tests drive: a CUPS server
+#                                      and client, groff and man
 set -eu
 
 packages="cmake g++ make"
 case "${1:-build}" in
   build) ;;
-  test) packages="$packages libgtest-dev libgmock-dev" ;;
+  test) packages="$packages libgtest-dev libgmock-dev cups-daemon cups-client groff-base man-db" ;;
   *) echo "usage: $0 build|test" >&2; exit 2 ;;
 esac
 
