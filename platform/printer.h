@@ -16,7 +16,7 @@ std::string printer_name();
 // collects its own large blocks); a failed write or close throws
 // PrinterError.
 //
-// A name that begins with "|" is a print queue: the rest is a command run
+// On POSIX, a name that begins with "|" is a print queue: the rest is a command run
 // by /bin/sh -c with the listing as its standard input, for example
 // "|lp -d office -o raw". It starts with the first byte written (a run
 // that prints nothing submits no job) and takes the whole run as one job.
