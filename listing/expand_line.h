@@ -5,15 +5,18 @@
 
 namespace vellumix {
 
-// The most bytes expand_line can write for a piece of n bytes.
+// Room expand_line needs at out for a piece of n bytes: the longest
+// expansion plus a little slack, since it writes blanks and plain bytes in
+// fixed-size blocks that may reach past the end it returns.
 inline std::size_t expanded_capacity(std::size_t n, int tab_width) {
-  return n * std::size_t(tab_width + 1);
+  return n * std::size_t(tab_width + 1) + 16;
 }
 
 // Writes the printable form of one piece of a line at out and returns the
 // end. A NUL is dropped; a tab becomes blanks up to the next multiple of
 // tab_width, except that a tab one column short of it takes tab_width + 1
 // blanks; every other byte is copied. Columns count written bytes only.
+// tab_width is at most 15.
 //
 //   tab_width 4, tab at column 0 1 2 3  -> 4 3 2 5 blanks
 //   tab_width 8, tab at column 7        -> 9 blanks

@@ -3,13 +3,28 @@
 #include <algorithm>
 #include <cstring>
 
+#include "listing/byte_scan.h"
+
 namespace vellumix {
 
 namespace {
 
 constexpr char ctrl_z = 26;
 
-bool ends_piece(char c) { return c == '\n' || c == '\r' || c == ctrl_z; }
+std::uint64_t line_end_mask(std::uint64_t word) {
+  return match_mask(word, '\n') | match_mask(word, '\r') | match_mask(word, ctrl_z);
+}
+
+// Length of the leading run of at most `limit` bytes at p that holds no LF,
+// CR or Ctrl-Z. It tests whole words and so may read up to word_size bytes
+// past limit; the buffer keeps that much readable slack after its end.
+std::size_t text_run(const char* p, std::size_t limit) {
+  for (std::size_t i = 0; i < limit; i += word_size) {
+    std::uint64_t hits = line_end_mask(load_word(p + i));
+    if (hits != 0) return std::min(i + first_match(hits), limit);
+  }
+  return limit;
+}
 
 // How many bytes of the line end at p: LF 1, CR LF 2, a lone CR 1, else 0.
 std::size_t line_end_length(const char* p, std::size_t available) {
@@ -24,7 +39,8 @@ std::size_t line_end_length(const char* p, std::size_t available) {
 LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
     : source_(source),
       capacity_(std::max(buffer_size, 2 * (max_piece + 2))) {
-  buffer_.reset(new char[capacity_]);
+  // Zeroed, slack included, so whole-word tests read only set bytes.
+  buffer_.reset(new char[capacity_ + word_size]());
 }
 
 // Makes at least `wanted` undelivered bytes available, unless the source
@@ -52,8 +68,7 @@ bool LineReader::next(std::string_view& piece) {
   const char* p = buffer_.get() + begin_;
   std::size_t available = end_ - begin_;
   std::size_t limit = std::min(available, max_piece);
-  std::size_t length = 0;
-  while (length < limit && !ends_piece(p[length])) ++length;
+  std::size_t length = text_run(p, limit);
 
   std::size_t used = length + line_end_length(p + length, available - length);
   if (length < available && p[length] == ctrl_z) text_done_ = true;

@@ -7,12 +7,11 @@ namespace vellumix {
 OutBuffer::OutBuffer(ByteSink& sink, std::size_t capacity)
     : sink_(sink), buffer_(capacity) {}
 
-char* OutBuffer::reserve(std::size_t n) {
-  if (buffer_.size() - size_ < n) {
-    drain();
-    if (buffer_.size() < n) buffer_.resize(n);
-  }
-  return buffer_.data() + size_;
+// Drains the collected bytes, and grows the buffer for a block larger than
+// its capacity; the hot path only checks the room left.
+void OutBuffer::make_room(std::size_t n) {
+  drain();
+  if (buffer_.size() < n) buffer_.resize(n);
 }
 
 void OutBuffer::append(std::string_view bytes) {

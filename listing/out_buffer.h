@@ -15,7 +15,10 @@ class OutBuffer {
   explicit OutBuffer(ByteSink& sink, std::size_t capacity = 1 << 16);
 
   // Room for at least n bytes at the returned pointer; finish with commit().
-  char* reserve(std::size_t n);
+  char* reserve(std::size_t n) {
+    if (buffer_.size() - size_ < n) make_room(n);
+    return buffer_.data() + size_;
+  }
   void commit(char* end) { size_ = std::size_t(end - buffer_.data()); }
   void append(std::string_view bytes);
 
@@ -25,6 +28,8 @@ class OutBuffer {
   void flush();
 
  private:
+  void make_room(std::size_t n);
+
   ByteSink& sink_;
   std::vector<char> buffer_;
   std::size_t size_ = 0;

@@ -1,9 +1,9 @@
 #include "listing/print_file.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
-#include "listing/decimal.h"
 #include "listing/expand_line.h"
 #include "listing/header.h"
 #include "listing/line_reader.h"
@@ -14,8 +14,40 @@ namespace vellumix {
 
 namespace {
 
-// Longest "NNNN: " prefix (20 digits of a 64-bit number) plus CR LF.
-constexpr std::size_t line_overhead = 20 + 2 + 2;
+// The line number prefix "0001: ", "0002: ", ... kept as text and counted
+// up in place, so no line pays for a conversion from binary. It has four
+// digits at least and as many as the number needs (up to the 20 of a 64-bit
+// number).
+class LineNumber {
+ public:
+  static constexpr std::size_t block = 24;
+
+  // Writes the prefix as one fixed block of `block` bytes (there must be
+  // room for them) and returns the end of the prefix inside it.
+  char* write(char* out) const {
+    std::memcpy(out, text_, block);
+    return out + length_;
+  }
+
+  void advance() {
+    int i = length_ - 3;  // the last digit, before ": "
+    while (i >= 0 && text_[i] == '9') text_[i--] = '0';
+    if (i >= 0) {
+      ++text_[i];
+    } else if (length_ < 22) {
+      std::memmove(text_ + 1, text_, std::size_t(length_));
+      text_[0] = '1';
+      ++length_;
+    }
+  }
+
+ private:
+  char text_[block] = "0001: ";
+  int length_ = 6;
+};
+
+// Room for the longest prefix block and the CR LF after the text.
+constexpr std::size_t line_overhead = LineNumber::block + 2;
 
 // The page and line counters of one listing and the writing of its pages.
 class Pages {
@@ -27,15 +59,12 @@ class Pages {
   void print_line(std::string_view piece) {
     if (line_on_page_ == 1) begin_page();
     char* at = out_.reserve(line_overhead + expanded_capacity(piece.size(), title_.tab_width));
-    if (settings_.number_lines) {
-      at = format_decimal(line_no_, 4, at);
-      *at++ = ':';
-      *at++ = ' ';
-    }
+    if (settings_.number_lines) at = number_.write(at);
     at = expand_line(piece, title_.tab_width, at);
     *at++ = '\r';
     *at++ = '\n';
     out_.commit(at);
+    number_.advance();
     ++line_no_;
     if (++line_on_page_ > Settings::lines_per_page) {
       ++page_;
@@ -66,6 +95,7 @@ class Pages {
   const Stamps& stamps_;
   ListingIo& io_;
   OutBuffer out_;
+  LineNumber number_;
   std::uint64_t line_no_ = 1;
   int line_on_page_ = 1;
   std::uint64_t page_ = 1;

@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# Benchmarks vellumix against the standard Unix tools on the same input and
+# prints a table of wall time, throughput and peak resident memory. See
+# bench/README.md.
+#
+#   bench/run.sh            the full run: 200 MB corpus, 1 GB file, 10,000
+#                           and 100,000 small files, median of 5 runs
+#   bench/run.sh --quick    a few MB, one run each: checks that it all works
+#
+# Options (after --quick, to override it):
+#   --corpus MB   size of the source tree          (200)
+#   --big MB      size of the large file for the memory check (1000)
+#   --small MB    size of the small file for the memory check (10)
+#   --many "N M"  file counts of the two wildcard directories ("10000 100000")
+#   --runs N      runs per figure; the median is shown (5)
+#   --work DIR    where the build, tools, corpus and outputs go (build-bench/)
+#   --binary FILE use this vellumix instead of building the release binary
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+corpus_mb=200 big_mb=1000 small_mb=10 many="10000 100000" runs=5
+work=$root/build-bench binary=""
+
+while [ $# -gt 0 ]; do
+  case $1 in
+    --quick) corpus_mb=4 big_mb=8 small_mb=1 many="200 2000" runs=1 ;;
+    --corpus) corpus_mb=$2; shift ;;
+    --big) big_mb=$2; shift ;;
+    --small) small_mb=$2; shift ;;
+    --many) many=$2; shift ;;
+    --runs) runs=$2; shift ;;
+    --work) work=$2; shift ;;
+    --binary) binary=$2; shift ;;
+    *) echo "usage: $0 [--quick] [--corpus MB] [--big MB] [--small MB] [--many \"N M\"]" \
+            "[--runs N] [--work DIR] [--binary FILE]" >&2; exit 2 ;;
+  esac
+  shift
+done
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+say() { echo "$@" >&2; }
+
+# --- the binary and the two helper tools -----------------------------------
+if [ -z "$binary" ]; then
+  say "building the release binary in $work/release ..."
+  cmake -S "$root" -B "$work/release" -DCMAKE_BUILD_TYPE=Release -DVELLUMIX_TESTS=OFF \
+    -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON >/dev/null
+  cmake --build "$work/release" -j2 >/dev/null
+  binary=$work/release/vellumix
+fi
+binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+
+tool() {  # builds bench/$1.cc into $work/$1 when it is missing or older
+  if [ ! -x "$work/$1" ] || [ "$root/bench/$1.cc" -nt "$work/$1" ]; then
+    "${CXX:-c++}" -std=c++17 -O2 -o "$work/$1" "$root/bench/$1.cc"
+  fi
+}
+tool measure
+tool make_corpus
+measure=$work/measure
+
+# --- the corpus, made once and kept -----------------------------------------
+data=$work/data
+mkdir -p "$data"
+# The .done stamp holds the generator's checksum: a changed generator
+# makes the input again.
+generator=$(cksum <"$root/bench/make_corpus.cc")
+made() {  # made NAME MODE SIZE: makes $data/NAME unless it is there already
+  if [ "$(cat "$data/$1.done" 2>/dev/null)" != "$generator" ]; then
+    say "making $1 ..."
+    rm -rf "${data:?}/$1"
+    "$work/make_corpus" "$2" "$data/$1" "$3"
+    echo "$generator" >"$data/$1.done"
+  fi
+}
+tree=tree-${corpus_mb}MB
+made "$tree" tree "$corpus_mb"
+made "big-${big_mb}MB.c" file "$big_mb"
+made "small-${small_mb}MB.c" file "$small_mb"
+for n in $many; do made "many-$n" many "$n"; done
+
+inputs=("$data/$tree"/*)
+input_bytes=$(cat "${inputs[@]}" | wc -c)
+input_mb=$(awk -v b="$input_bytes" 'BEGIN { printf "%.1f", b / 1e6 }')
+
+# --- timing -----------------------------------------------------------------
+# median LOG COLUMN: the median of one column of measure's lines.
+median() { sort -g -k"$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'; }
+
+out=$work/out
+log=$out/log
+results=$out/results
+mkdir -p "$out"
+: >"$results"
+
+# timed DEST COMMAND...: runs COMMAND $runs times into the log. DEST is
+# where the bytes go (a file, made afresh each time, or /dev/null): the
+# command's standard output, and vellumix's printer. vellumix's standard
+# output only gets progress lines, so it goes to /dev/null. An output file
+# is removed and synced before the clock starts, so no run pays for the
+# write-back of the one before.
+timed() {
+  local dest=$1 stdout=$1
+  shift
+  [ "$1" = "$binary" ] && stdout=/dev/null
+  : >"$log"
+  for ((i = 0; i < runs; i++)); do
+    if [ "$dest" != /dev/null ]; then rm -f "$dest"; sync; fi
+    VELLUMIX_PRINTER=$dest "$measure" -o "$stdout" -- "$@" >>"$log"
+    if [ "$(tail -1 "$log" | awk '{ print $3 }')" != 0 ]; then
+      say "failed: $*"; exit 1
+    fi
+  done
+}
+
+# row KEY DEST COMMAND...: times COMMAND and records "KEY seconds KiB".
+row() {
+  local key=$1
+  shift
+  timed "$@"
+  echo "$key $(median "$log" 1) $(median "$log" 2)" >>"$results"
+}
+# figure KEY COLUMN: a recorded figure (2 seconds, 3 KiB).
+figure() { awk -v k="$1" -v c="$2" '$1 == k { print $c }' "$results"; }
+
+cat "${inputs[@]}" >/dev/null  # into the page cache before the first run
+for kind in file null; do
+  if [ $kind = file ]; then dest=$out/listing; else dest=/dev/null; fi
+  say "timing the tools, output to $kind ..."
+  row "$kind:vellumix" "$dest" "$binary" "${inputs[@]}"
+  [ $kind = file ] && listing_bytes=$(wc -c <"$dest")
+  row "$kind:vellumix_-n" "$dest" "$binary" -n "${inputs[@]}"
+  row "$kind:pr_-n_-e4" "$dest" pr -n -e4 "${inputs[@]}"
+  row "$kind:expand_-t4" "$dest" expand -t4 "${inputs[@]}"
+  row "$kind:cat" "$dest" cat "${inputs[@]}"
+done
+rm -f "$out/listing"
+
+say "timing the memory check ..."
+cat "$data/big-${big_mb}MB.c" >/dev/null
+row "mem:small" /dev/null "$binary" "$data/small-${small_mb}MB.c"
+row "mem:big" /dev/null "$binary" "$data/big-${big_mb}MB.c"
+
+say "timing the wildcard expansion ..."
+for n in $many; do
+  ls -f "$data/many-$n" >/dev/null  # the directory into the cache
+  (cd "$data/many-$n" && row "many:$n" /dev/null "$binary" '*.c')
+done
+
+# --- the table --------------------------------------------------------------
+echo "Input: $input_mb MB in ${#inputs[@]} files; numbered listing $(awk -v l="$listing_bytes" \
+  -v b="$input_bytes" 'BEGIN { printf "%.2f", l / b }') times the input. Median of $runs run(s)."
+echo
+echo "| Output to | Command | Wall time (s) | MB/s | Peak RSS (KiB) |"
+echo "|---|---|---:|---:|---:|"
+for kind in file null; do
+  for tool in vellumix vellumix_-n pr_-n_-e4 expand_-t4 cat; do
+    awk -v k="$kind:$tool" -v mb="$input_mb" -v kind="$kind" -v tool="$tool" '$1 == k {
+      gsub("_", " ", tool)
+      printf "| %s | %s | %.3f | %.0f | %d |\n", kind == "file" ? "file" : "/dev/null", tool, $2, mb / $2, $3
+    }' "$results"
+  done
+done
+echo
+echo "| Memory check (numbered, to /dev/null) | Wall time (s) | MB/s | Peak RSS (KiB) |"
+echo "|---|---:|---:|---:|"
+for size in small big; do
+  if [ $size = small ]; then mb=$small_mb; else mb=$big_mb; fi
+  awk -v k="mem:$size" -v mb="$mb" '$1 == k {
+    printf "| %s MB file | %.3f | %.0f | %d |\n", mb, $2, mb / $2, $3 }' "$results"
+done
+echo
+echo "| Wildcard '*.c' (expand, then list each file to /dev/null) | Wall time (s) | Peak RSS (KiB) |"
+echo "|---|---:|---:|"
+for n in $many; do
+  awk -v k="many:$n" -v n="$n" '$1 == k { printf "| %d files | %.3f | %d |\n", n, $2, $3 }' "$results"
+done
+
+set -- $many
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+kib=$(figure mem:big 3)
+echo
+echo "| Target | Goal | Measured |"
+echo "|---|---|---:|"
+echo "| vellumix time / cat time, to a file | <= 2 | $(ratio "$(figure file:vellumix 2)" "$(figure file:cat 2)") |"
+echo "| vellumix time / cat time, to /dev/null | (<= 2) | $(ratio "$(figure null:vellumix 2)" "$(figure null:cat 2)") |"
+echo "| vellumix throughput / pr -n -e4 throughput, to a file | >= 6 | $(ratio "$(figure file:pr_-n_-e4 2)" "$(figure file:vellumix 2)") |"
+echo "| vellumix throughput / pr -n -e4 throughput, to /dev/null | >= 6 | $(ratio "$(figure null:pr_-n_-e4 2)" "$(figure null:vellumix 2)") |"
+echo "| Peak RSS, $big_mb MB file (MiB) | <= 4 | $(awk -v k="$kib" 'BEGIN { printf "%.2f", k / 1024 }') |"
+echo "| Peak RSS, $big_mb MB file / $small_mb MB file | 0.9 .. 1.1 | $(ratio "$kib" "$(figure mem:small 3)") |"
+echo "| Wildcard time, $2 files / $1 files | <= 12 | $(ratio "$(figure "many:$2" 2)" "$(figure "many:$1" 2)") |"
