@@ -4,6 +4,7 @@
 #   sh scripts/install-deps.sh test    the above, GoogleTest, and what the
 #                                      end-to-end tests drive: a CUPS server
 #                                      and client, groff and man
+#   sh scripts/install-deps.sh fuzz    clang and its fuzzing runtime
 #   sh scripts/install-deps.sh windows the MinGW-w64 cross compiler, wine and
 #                                      GoogleTest's sources for the Windows build
 set -eu
@@ -12,8 +13,9 @@ packages="cmake g++ make"
 case "${1:-build}" in
   build) ;;
   test) packages="$packages libgtest-dev libgmock-dev cups-daemon cups-client groff-base man-db" ;;
+  fuzz) packages="$packages clang-14 libclang-rt-14-dev" ;;
   windows) packages="$packages g++-mingw-w64-x86-64 wine wine64 googletest" ;;
-  *) echo "usage: $0 build|test|windows" >&2; exit 2 ;;
+  *) echo "usage: $0 build|test|fuzz|windows" >&2; exit 2 ;;
 esac
 
 missing=""
