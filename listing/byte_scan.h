@@ -6,9 +6,9 @@
 
 namespace vellumix {
 
-// Tests eight bytes at a time for a few byte values, so the loops that
-// split and expand lines do a handful of integer operations per eight bytes
-// and find the first hit without a loop over single bytes.
+// Tests sixteen or eight bytes at a time for a few byte values, so the
+// loops that split and expand lines do a handful of operations per block or
+// word and find the first hit without a loop over single bytes.
 
 constexpr std::size_t word_size = 8;
 
@@ -57,6 +57,38 @@ inline std::uint64_t match_mask(std::uint64_t word, char c) {
 inline std::size_t first_match(std::uint64_t mask) {
   std::uint64_t lowest = (mask & (~mask + 1)) >> 7;
   return std::size_t((lowest * 0x0001020304050607ULL) >> 56);
+}
+
+// Sixteen bytes at a time, with the compiler's portable vector types: a
+// comparison sets every byte that matches to 0xff and the others to 0, so
+// the first hit is exact, and GCC and Clang turn it into a few vector
+// instructions on every target that has them.
+constexpr std::size_t block_size = 16;
+typedef unsigned char Block __attribute__((vector_size(block_size)));
+
+inline Block load_block(const char* p) {
+  Block block;
+  std::memcpy(&block, p, block_size);
+  return block;
+}
+
+inline void store_block(Block block, char* p) { std::memcpy(p, &block, block_size); }
+
+// Every byte of block that equals c set to 0xff, the others to 0.
+inline Block matches(Block block, char c) {
+  return reinterpret_cast<Block>(block == static_cast<unsigned char>(c));
+}
+
+// The index (0..15) of the first set byte of a mask from matches(), or
+// block_size when none is set.
+inline std::size_t first_set(Block mask) {
+  char bytes[block_size];
+  std::memcpy(bytes, &mask, block_size);
+  std::uint64_t low = load_word(bytes);
+  std::uint64_t high = load_word(bytes + word_size);
+  if (low != 0) return std::size_t(__builtin_ctzll(low)) / 8;
+  if (high != 0) return word_size + std::size_t(__builtin_ctzll(high)) / 8;
+  return block_size;
 }
 
 }  // namespace vellumix

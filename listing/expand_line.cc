@@ -8,54 +8,74 @@ namespace vellumix {
 
 namespace {
 
-// Blanks a tab at `column` becomes.
-std::size_t tab_blanks(std::size_t column, std::size_t tab_width) {
-  // The usual spacings 4 and 8 are powers of two: a mask, not a division.
-  bool power_of_two = (tab_width & (tab_width - 1)) == 0;
-  std::size_t r = power_of_two ? column & (tab_width - 1) : column % tab_width;
-  return r == tab_width - 1 ? tab_width + 1 : tab_width - r;
-}
+// The blanks a tab becomes at each column, for one tab spacing.
+class TabStops {
+ public:
+  explicit TabStops(int width)
+      : width_(std::size_t(width)), power_of_two_((width_ & (width_ - 1)) == 0) {}
+
+  std::size_t blanks(std::size_t column) const {
+    // The usual spacings 4 and 8 are powers of two: a mask, not a division.
+    std::size_t r = power_of_two_ ? column & (width_ - 1) : column % width_;
+    return r == width_ - 1 ? width_ + 1 : width_ - r;
+  }
+
+ private:
+  std::size_t width_;
+  bool power_of_two_;
+};
 
 std::uint64_t tab_or_nul(std::uint64_t word) {
   return match_mask(word, '\t') | match_mask(word, '\0');
 }
 
+// Copies the bytes at p before the first tab or NUL, or before end, to out
+// and returns how many. It stores a whole block or word at out, which may
+// reach past the bytes it counts, but reads only bytes of the piece: with
+// fewer than block_size left it takes a word, and with fewer than a word
+// left the last word of the piece, shifted so that only the new bytes
+// remain; the zero bytes shifted in look like NULs and so stop the run at
+// end. A piece shorter than a word is copied bytewise.
+std::size_t copy_plain(const char* p, const char* end, bool short_piece, char* out) {
+  std::size_t left = std::size_t(end - p);
+  if (left >= block_size) {
+    Block block = load_block(p);
+    store_block(block, out);
+    return first_set(matches(block, '\t') | matches(block, '\0'));
+  }
+  if (short_piece) {
+    std::size_t run = 0;
+    for (; run < left && p[run] != '\t' && p[run] != '\0'; ++run) out[run] = p[run];
+    return run;
+  }
+  std::uint64_t word = left >= word_size ? load_word(p)
+                                         : load_word(end - word_size) >> 8 * (word_size - left);
+  store_word(word, out);
+  std::uint64_t hits = tab_or_nul(word);
+  return hits != 0 ? first_match(hits) : word_size;
+}
+
 }  // namespace
 
-// Works a word at a time: each word is stored whole at out, and out moves
-// on only by the bytes before its first tab or NUL, so the rest is written
-// over. The last bytes of a piece of 8 or more are taken as one word that
-// overlaps the one before, shifted so that only the new bytes remain; the
-// zero bytes shifted in look like NULs and so stop the run at the end of
-// the piece. A piece shorter than a word is copied bytewise.
+// Out moves on only by the bytes before the first tab or NUL of each block
+// copied, so the rest is written over by what follows.
 char* expand_line(std::string_view piece, int tab_width, char* out) {
   char* const start = out;
+  const TabStops stops(tab_width);
   const char* p = piece.data();
   const char* const end = p + piece.size();
   const bool short_piece = piece.size() < word_size;
   while (p != end) {
-    std::size_t left = std::size_t(end - p);
-    std::uint64_t word;
-    if (left >= word_size) {
-      word = load_word(p);
-    } else if (!short_piece) {
-      word = load_word(end - word_size) >> 8 * (word_size - left);
-    } else {
-      while (p != end && *p != '\t' && *p != '\0') *out++ = *p++;
-      if (p == end) break;
-      word = static_cast<unsigned char>(*p);  // the tab or NUL, at index 0
-    }
-    std::uint64_t hits = tab_or_nul(word);
-    std::size_t run = hits != 0 ? first_match(hits) : word_size;
-    store_word(word, out);
+    std::size_t run = copy_plain(p, end, short_piece, out);
     out += run;
     p += run;
-    if (hits == 0 || p == end) continue;
-    if (*p == '\t') {
+    // At a tab or NUL, or past a whole block without one. Tabs often come
+    // in a row (indentation): they are taken here, without a new scan.
+    for (; p != end && (*p == '\t' || *p == '\0'); ++p) {
+      if (*p == '\0') continue;
       std::memset(out, ' ', 16);  // one block store; the slack covers it
-      out += tab_blanks(std::size_t(out - start), std::size_t(tab_width));
+      out += stops.blanks(std::size_t(out - start));
     }
-    ++p;
   }
   return out;
 }

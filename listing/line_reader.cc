@@ -11,17 +11,15 @@ namespace {
 
 constexpr char ctrl_z = 26;
 
-std::uint64_t line_end_mask(std::uint64_t word) {
-  return match_mask(word, '\n') | match_mask(word, '\r') | match_mask(word, ctrl_z);
-}
-
 // Length of the leading run of at most `limit` bytes at p that holds no LF,
-// CR or Ctrl-Z. It tests whole words and so may read up to word_size bytes
+// CR or Ctrl-Z. It tests whole blocks and so may read up to block_size bytes
 // past limit; the buffer keeps that much readable slack after its end.
 std::size_t text_run(const char* p, std::size_t limit) {
-  for (std::size_t i = 0; i < limit; i += word_size) {
-    std::uint64_t hits = line_end_mask(load_word(p + i));
-    if (hits != 0) return std::min(i + first_match(hits), limit);
+  for (std::size_t i = 0; i < limit; i += block_size) {
+    Block block = load_block(p + i);
+    Block hits = matches(block, '\n') | matches(block, '\r') | matches(block, ctrl_z);
+    std::size_t at = first_set(hits);
+    if (at != block_size) return std::min(i + at, limit);
   }
   return limit;
 }
@@ -39,8 +37,8 @@ std::size_t line_end_length(const char* p, std::size_t available) {
 LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
     : source_(source),
       capacity_(std::max(buffer_size, 2 * (max_piece + 2))) {
-  // Zeroed, slack included, so whole-word tests read only set bytes.
-  buffer_.reset(new char[capacity_ + word_size]());
+  // Zeroed, slack included, so whole-block tests read only set bytes.
+  buffer_.reset(new char[capacity_ + block_size]());
 }
 
 // Makes at least `wanted` undelivered bytes available, unless the source

@@ -12,7 +12,7 @@ namespace vellumix {
 // hot path writes into memory and the sink sees few, big writes.
 class OutBuffer {
  public:
-  explicit OutBuffer(ByteSink& sink, std::size_t capacity = 1 << 16);
+  explicit OutBuffer(ByteSink& sink, std::size_t capacity = 1 << 18);
 
   // Room for at least n bytes at the returned pointer; finish with commit().
   char* reserve(std::size_t n) {

@@ -54,11 +54,16 @@ class Pages {
  public:
   Pages(const TitleInfo& title, const Settings& settings, const Stamps& stamps,
         ListingIo& io)
-      : title_(title), settings_(settings), stamps_(stamps), io_(io), out_(io.printer) {}
+      : title_(title),
+        settings_(settings),
+        stamps_(stamps),
+        io_(io),
+        out_(io.printer),
+        line_room_(line_overhead + expanded_capacity(LineReader::max_piece, title.tab_width)) {}
 
   void print_line(std::string_view piece) {
     if (line_on_page_ == 1) begin_page();
-    char* at = out_.reserve(line_overhead + expanded_capacity(piece.size(), title_.tab_width));
+    char* at = out_.reserve(line_room_);
     if (settings_.number_lines) at = number_.write(at);
     at = expand_line(piece, title_.tab_width, at);
     *at++ = '\r';
@@ -95,6 +100,9 @@ class Pages {
   const Stamps& stamps_;
   ListingIo& io_;
   OutBuffer out_;
+  // Room for the longest line, the same for every line: one check of the
+  // room left, with nothing to work out per line.
+  const std::size_t line_room_;
   LineNumber number_;
   std::uint64_t line_no_ = 1;
   int line_on_page_ = 1;
