@@ -70,7 +70,6 @@ class Pages {
     *at++ = '\n';
     out_.commit(at);
     number_.advance();
-    ++line_no_;
     if (++line_on_page_ > Settings::lines_per_page) {
       ++page_;
       line_on_page_ = 1;
@@ -79,7 +78,7 @@ class Pages {
 
   // Ends the last sheet of a file that printed anything.
   void finish() {
-    if (line_no_ > 1) out_.append("\f");
+    if (page_ > 1 || line_on_page_ > 1) out_.append("\f");
     out_.drain();
   }
 
@@ -104,7 +103,6 @@ class Pages {
   // room left, with nothing to work out per line.
   const std::size_t line_room_;
   LineNumber number_;
-  std::uint64_t line_no_ = 1;
   int line_on_page_ = 1;
   std::uint64_t page_ = 1;
 };
