@@ -1,11 +1,11 @@
 #include "platform/arguments.h"
 
-#include <errno.h>
 #include <unistd.h>
 
 #include <new>
 
 #include "platform/directory.h"
+#include "platform/write_all_posix.h"
 #include "run/expand.h"
 
 namespace vellumix {
@@ -15,13 +15,7 @@ namespace {
 // Writes without allocating: the heap is exhausted when this runs.
 [[noreturn]] void end_for_lack_of_memory() {
   for (std::string_view piece : out_of_memory_message) {
-    std::size_t done = 0;
-    while (done < piece.size()) {
-      ssize_t n = write(STDERR_FILENO, piece.data() + done, piece.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += std::size_t(n);
-    }
+    write_all(STDERR_FILENO, piece.data(), piece.size());
   }
   _exit(out_of_memory_status);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/command_line.h"
 #include "platform/directory.h"
+#include "platform/write_all_windows.h"
 #include "run/expand.h"
 
 namespace vellumix {
@@ -17,10 +18,7 @@ namespace {
 [[noreturn]] void end_for_lack_of_memory() {
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
   for (std::string_view piece : out_of_memory_message) {
-    DWORD done = 0;
-    if (err != nullptr && err != INVALID_HANDLE_VALUE) {
-      WriteFile(err, piece.data(), DWORD(piece.size()), &done, nullptr);
-    }
+    write_all(err, piece.data(), piece.size());
   }
   ExitProcess(out_of_memory_status);
 }

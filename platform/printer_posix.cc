@@ -2,38 +2,20 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <utility>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/write_all_posix.h"
 
 extern char** environ;
 
 namespace vellumix {
 
 namespace {
-
-// Writes all of data to fd, waiting on a device that is not ready. A pipe
-// whose reader has gone fails with EPIPE (SIGPIPE is ignored).
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t done = ::write(fd, data, size);
-    if (done > 0) {
-      data += done;
-      size -= std::size_t(done);
-    } else if (done < 0 && errno == EAGAIN) {
-      pollfd ready{fd, POLLOUT, 0};
-      ::poll(&ready, 1, -1);
-    } else if (done < 0 && errno != EINTR) {
-      return false;
-    }
-  }
-  return true;
-}
 
 class FilePrinter : public Printer {
  public:
@@ -157,11 +139,6 @@ bool QueuePrinter::finish() {
 }
 
 }  // namespace
-
-std::string printer_name() {
-  const char* name = std::getenv("VELLUMIX_PRINTER");
-  return name && *name ? name : "lpt1";
-}
 
 std::unique_ptr<Printer> open_printer(const std::string& name) {
   if (name[0] == '|') return std::make_unique<QueuePrinter>(name.substr(1));

@@ -1,8 +1,8 @@
 #include "platform/printer.h"
 
-#include <cstdlib>
-
 #include <windows.h>
+
+#include "platform/write_all_windows.h"
 
 namespace vellumix {
 
@@ -15,15 +15,8 @@ class DevicePrinter : public Printer {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   }
 
-  // WriteFile takes at most 4 GiB at a time, and a device may take less.
   void write(const char* data, std::size_t size) override {
-    while (size > 0) {
-      DWORD chunk = size > 0x40000000 ? 0x40000000 : DWORD(size);
-      DWORD done = 0;
-      if (!WriteFile(handle_, data, chunk, &done, nullptr) || done == 0) throw PrinterError{};
-      data += done;
-      size -= done;
-    }
+    if (!write_all(handle_, data, size)) throw PrinterError{};
   }
 
   void flush() override {}
@@ -39,11 +32,6 @@ class DevicePrinter : public Printer {
 };
 
 }  // namespace
-
-std::string printer_name() {
-  const char* name = std::getenv("VELLUMIX_PRINTER");
-  return name && *name ? name : "lpt1";
-}
 
 // "lpt1" is the parallel port device itself; Windows resolves the reserved
 // name whatever the directory. CREATE_ALWAYS is what "wb" asks of a file:

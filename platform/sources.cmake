@@ -1,6 +1,7 @@
 # Platform sources: the variant for the system being built for.
 set(VELLUMIX_PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/command_line.cc
+  ${CMAKE_CURRENT_LIST_DIR}/printer_name.cc
   ${CMAKE_CURRENT_LIST_DIR}/system.cc
 )
 if(WIN32)
