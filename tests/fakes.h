@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "listing/io.h"
+#include "listing/print_file.h"
+#include "listing/settings.h"
 #include "run/system.h"
 
 namespace vellumix::testing {
@@ -101,6 +103,22 @@ class FakeKeyboard : public Keyboard {
  private:
   const StringSink& sink_;
   RecordingConsole& console_;
+};
+
+// One print_file world: files, printer, console and keyboard fakes, and
+// the settings and stamps a listing is printed with.
+struct ListingWorld {
+  FakeFiles files;
+  StringSink printer;
+  RecordingConsole console;
+  FakeKeyboard keyboard{printer, console};
+  ListingIo io{printer, console, keyboard, files};
+  Settings settings;
+  Stamps stamps{"12/22/26", "09:05:07"};
+
+  void print(const std::string& path, const std::string& shown) {
+    print_file(path, shown, settings, stamps, io);
+  }
 };
 
 }  // namespace vellumix::testing

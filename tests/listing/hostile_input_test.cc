@@ -16,19 +16,7 @@ namespace {
 
 using testing::reference_listing;
 
-struct World {
-  testing::FakeFiles files;
-  testing::StringSink printer;
-  testing::RecordingConsole console;
-  testing::FakeKeyboard keyboard{printer, console};
-  ListingIo io{printer, console, keyboard, files};
-  Settings settings;
-  Stamps stamps{"12/22/26", "09:05:07"};
-
-  void print(const std::string& path, const std::string& shown) {
-    print_file(path, shown, settings, stamps, io);
-  }
-};
+using World = testing::ListingWorld;
 
 std::string lines_text(int count) {
   std::string text;

@@ -14,20 +14,7 @@ namespace {
 using testing::reference_header;
 using testing::reference_listing;
 
-// One print_file world: files, printer, console and keyboard fakes.
-struct World {
-  testing::FakeFiles files;
-  testing::StringSink printer;
-  testing::RecordingConsole console;
-  testing::FakeKeyboard keyboard{printer, console};
-  ListingIo io{printer, console, keyboard, files};
-  Settings settings;
-  Stamps stamps{"12/22/26", "09:05:07"};
-
-  void print(const std::string& path, const std::string& shown) {
-    print_file(path, shown, settings, stamps, io);
-  }
-};
+using World = testing::ListingWorld;
 
 std::vector<std::string> numbered_lines(int count, const std::string& stem = "line ") {
   std::vector<std::string> lines;
