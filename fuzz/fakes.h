@@ -85,7 +85,7 @@ class KeepingConsole : public Console {
 class CountingKeyboard : public Keyboard {
  public:
   int waits = 0;
-  void wait_for_key() override { ++waits; }
+  void wait_for_key(std::string_view) override { ++waits; }
 };
 
 }  // namespace vellumix::fuzz

@@ -48,11 +48,13 @@ class Console {
 };
 
 // Waits for one key press on the user's keyboard (never standard input);
-// returns at once when there is no keyboard to read.
+// returns at once when there is no keyboard to read. prompt is what the
+// caller showed before the wait; a wait that resumes after the program was
+// stopped and continued (job control) shows it again.
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
-  virtual void wait_for_key() = 0;
+  virtual void wait_for_key(std::string_view prompt) = 0;
 };
 
 struct ListingIo {

@@ -87,8 +87,9 @@ class Pages {
     if (page_ > 1) out_.append("\f");
     if (settings_.pause_per_page) {
       out_.flush();
-      io_.console.err("Press any key to print next page....");
-      io_.keyboard.wait_for_key();
+      constexpr std::string_view prompt = "Press any key to print next page....";
+      io_.console.err(prompt);
+      io_.keyboard.wait_for_key(prompt);
       io_.console.err("\n");
     }
     print_header(title_.title, page_, settings_, stamps_, out_);

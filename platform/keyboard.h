@@ -11,7 +11,7 @@ namespace vellumix {
 // then ends by that signal. With no terminal the call returns at once.
 class TerminalKeyboard : public Keyboard {
  public:
-  void wait_for_key() override;
+  void wait_for_key(std::string_view prompt) override;
 };
 
 }  // namespace vellumix

@@ -74,7 +74,7 @@ void read_one_key(int fd) {
 
 }  // namespace
 
-void TerminalKeyboard::wait_for_key() {
+void TerminalKeyboard::wait_for_key(std::string_view) {
   int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
   termios modes;

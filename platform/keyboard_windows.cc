@@ -47,7 +47,7 @@ void read_one_key(HANDLE input) {
 
 // The keyboard is the console's own input, CONIN$, whatever standard input
 // is redirected from; a process without a console returns at once.
-void TerminalKeyboard::wait_for_key() {
+void TerminalKeyboard::wait_for_key(std::string_view) {
   HANDLE input = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   if (input == INVALID_HANDLE_VALUE) return;

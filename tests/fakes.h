@@ -95,7 +95,7 @@ class FakeKeyboard : public Keyboard {
       : sink_(sink), console_(console) {}
   std::vector<std::size_t> flushed_bytes_at_wait;
   std::vector<std::string> console_at_wait;
-  void wait_for_key() override {
+  void wait_for_key(std::string_view) override {
     flushed_bytes_at_wait.push_back(sink_.flushed_at.empty() ? 0 : sink_.flushed_at.back());
     console_at_wait.push_back(console_.err_text);
   }

@@ -50,7 +50,7 @@ class RecordingSystem : public System {
     }
   };
   class NoKeys : public Keyboard {
-    void wait_for_key() override {}
+    void wait_for_key(std::string_view) override {}
   } keyboard_;
 };
 
