@@ -24,19 +24,24 @@ std::size_t text_run(const char* p, std::size_t limit) {
   return limit;
 }
 
-// How many bytes of the line end at p: LF 1, CR LF 2, a lone CR 1, else 0.
+// How many bytes of the line end at p, read as text-mode reading delivers
+// the bytes: CR LF becomes LF first, then LF or a lone CR ends a line. So
+// LF is 1, CR LF 2, CR CR LF 3 (a CR, then the LF of a CR LF: one end), a
+// lone CR 1; anything else 0.
 std::size_t line_end_length(const char* p, std::size_t available) {
   if (available == 0) return 0;
   if (p[0] == '\n') return 1;
   if (p[0] != '\r') return 0;
-  return available > 1 && p[1] == '\n' ? 2 : 1;
+  if (available > 1 && p[1] == '\n') return 2;
+  if (available > 2 && p[1] == '\r' && p[2] == '\n') return 3;
+  return 1;
 }
 
 }  // namespace
 
 LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
     : source_(source),
-      capacity_(std::max(buffer_size, 2 * (max_piece + 2))) {
+      capacity_(std::max(buffer_size, 2 * (max_piece + 3))) {
   // Zeroed, slack included, so whole-block tests read only set bytes.
   buffer_.reset(new char[capacity_ + block_size]());
 }
@@ -61,8 +66,8 @@ void LineReader::fill(std::size_t wanted) {
 
 bool LineReader::next(std::string_view& piece) {
   if (text_done_) return false;
-  // One full piece, plus a CR LF after it that may belong to it.
-  fill(max_piece + 2);
+  // One full piece, plus a CR CR LF after it that may belong to it.
+  fill(max_piece + 3);
   const char* p = buffer_.get() + begin_;
   std::size_t available = end_ - begin_;
   std::size_t limit = std::min(available, max_piece);

@@ -11,8 +11,10 @@ namespace vellumix {
 // Reads a file's bytes as text, one piece of a line at a time, over a large
 // buffer, so a file of any size is read in constant memory.
 //
-// A line ends at LF, at CR LF (also when the pair straddles two reads of the
-// source) or at a lone CR; byte 26 (Ctrl-Z) ends the file. A piece holds at
+// A line ends as text-mode reading sees it: CR LF is read as LF, then LF or
+// a lone CR ends a line. So LF, CR LF, CR CR LF (what two CR LF conversions
+// leave) and a lone CR each end one line, also when they straddle two reads
+// of the source; byte 26 (Ctrl-Z) ends the file. A piece holds at
 // most max_piece bytes of a line; a longer line comes in several pieces. A
 // line end right after a full piece belongs to that piece, so a line of
 // exactly max_piece bytes is one piece. Bytes other than the line ends and
@@ -20,6 +22,8 @@ namespace vellumix {
 //
 //   "abc\r\ndef"      -> "abc", "def"
 //   "abc\rdef\n"      -> "abc", "def"
+//   "a\r\r\nb"        -> "a", "b"
+//   "a\r\r\r\nb"      -> "a", "", "b"
 //   "a\n\nb\x1a" "c"  -> "a", "", "b"
 //   600 x 'x', "\n"   -> 499 x 'x', 101 x 'x'
 class LineReader {

@@ -187,6 +187,24 @@ TEST_F(ListingTest, LargeFileKeepsCountingAndReadsCrLfAcrossBuffers) {
   EXPECT_EQ(printed.find("\r\r"), std::string::npos);
 }
 
+// A file that went through two CR LF conversions ends every line in
+// CR CR LF: single-spaced, not with an empty line after each line, also
+// where a line end straddles the 64 KiB read buffer.
+TEST_F(ListingTest, DoublyConvertedLineEndsPrintSingleSpaced) {
+  std::string text;
+  int lines = 0;
+  for (; text.size() < 3 * 65536; ++lines) text += "line " + std::to_string(lines) + "\r\r\n";
+  text += "tail\r\r\r\nend\r\r\n";
+  write_file("dos.txt", text);
+  Outcome outcome = run({"dos.txt"});
+  EXPECT_EQ(outcome.exit_status, 0);
+  std::string printed = printer();
+  EXPECT_TRUE(SameBytes(printed, expected({{"DOS.TXT", 8, text}}, {}, printed, outcome)));
+  EXPECT_EQ(printed.find(": \r\n0"), std::string::npos) << "an empty line between lines";
+  EXPECT_NE(printed.find("tail\r\n" + std::to_string(lines + 2) + ": \r\n"), std::string::npos);
+  EXPECT_NE(printed.find(std::to_string(lines + 3) + ": end\r\n\f"), std::string::npos);
+}
+
 // The stamps are the local time of the run: with a zone 14 hours ahead of
 // UTC, a program using UTC shows another hour, mostly another day.
 TEST_F(ListingTest, StampsShowLocalTime) {

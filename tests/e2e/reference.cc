@@ -38,10 +38,17 @@ std::vector<std::string> source_lines(std::string_view bytes) {
     current.clear();
     piece_just_filled = false;
   };
+  // Text-mode reading first: the file ends at Ctrl-Z, CR LF reads as LF.
+  std::string text;
   for (std::size_t i = 0; i < bytes.size() && bytes[i] != 26; ++i) {
-    char c = bytes[i];
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    text.push_back(bytes[i]);
+  }
+  // Then LF, or a CR (with the LF that may follow it), ends a line.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
     if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       end_line();
       continue;
     }

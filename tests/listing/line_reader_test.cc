@@ -38,7 +38,11 @@ TEST(LineReader, SplitsTextIntoPieces) {
       {"abc\rdef\n", {"abc", "def"}},
       {"abc\r", {"abc"}},
       {"a\r\rb", {"a", "", "b"}},
-      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\r\r\nb", {"a", "b"}},
+      {"a\r\r\r\nb", {"a", "", "b"}},
+      {"a\r\r\nb\r\r\n", {"a", "b"}},
+      {"a\r\r", {"a", ""}},
+      {"a\r\r\x1a\n", {"a", ""}},
       {"a\n\r\nb\n", {"a", "", "b"}},
       {"a\n\nb\x1a" "c\n", {"a", "", "b"}},
       {"\x1a" "abc", {}},
@@ -49,6 +53,8 @@ TEST(LineReader, SplitsTextIntoPieces) {
       {x(499) + "\n" + "y", {x(499), "y"}},
       {x(499) + "\r\n" + "y", {x(499), "y"}},
       {x(499) + "\r" + "y", {x(499), "y"}},
+      {x(499) + "\r\r\n" + "y", {x(499), "y"}},
+      {x(498) + "\r\r\n" + "y", {x(498), "y"}},
       {x(500) + "\n", {x(499), "x"}},
       {x(600) + "\n", {x(499), x(101)}},
       {x(998) + "\n", {x(499), x(499)}},
@@ -67,16 +73,21 @@ TEST(LineReader, SplitsTextIntoPieces) {
   }
 }
 
-TEST(LineReader, CrLfStraddlingTheBufferIsOneLineEnd) {
-  // Place the CR as the last byte of a full buffer and the LF after it.
-  for (std::size_t buffer : {std::size_t(1004), std::size_t(4096)}) {
-    std::string text;
-    while (text.size() + 10 < buffer) text += "123456789\n";
-    text += x(buffer - text.size() - 1) + "\r\nnext\n";
-    std::vector<std::string> pieces = pieces_of(text, buffer, buffer);
-    ASSERT_GE(pieces.size(), 2u);
-    EXPECT_EQ(pieces.back(), "next");
-    EXPECT_NE(pieces[pieces.size() - 2], "");
+TEST(LineReader, LineEndStraddlingTheBufferIsOneLineEnd) {
+  // The line end starts in the last one or two bytes of a full buffer and
+  // ends in the next fill.
+  for (std::string end : {"\r\n", "\r\r\n"}) {
+    for (std::size_t before_end = 1; before_end < end.size(); ++before_end) {
+      for (std::size_t buffer : {std::size_t(1004), std::size_t(4096)}) {
+        std::string text;
+        while (text.size() + 10 < buffer) text += "123456789\n";
+        text += x(buffer - text.size() - before_end) + end + "next\n";
+        std::vector<std::string> pieces = pieces_of(text, buffer, buffer);
+        ASSERT_GE(pieces.size(), 2u);
+        EXPECT_EQ(pieces.back(), "next") << end.size() << " " << before_end << " " << buffer;
+        EXPECT_NE(pieces[pieces.size() - 2], "") << end.size() << " " << before_end;
+      }
+    }
   }
 }
 
