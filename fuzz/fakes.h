@@ -69,7 +69,9 @@ class KeepingSink : public ByteSink {
   std::string bytes;
   long fail_after = -1;
   void write(const char* data, std::size_t size) override {
-    if (fail_after >= 0 && bytes.size() + size > std::size_t(fail_after)) throw PrinterError{};
+    if (fail_after >= 0 && bytes.size() + size > std::size_t(fail_after)) {
+      throw PrinterError{"cannot write to printer \"fake\": Write refused"};
+    }
     bytes.append(data, size);
   }
   void flush() override {}

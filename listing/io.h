@@ -11,8 +11,12 @@ namespace vellumix {
 // ever talks to these, so tests replace each with a fake.
 
 // Thrown by a ByteSink whose bytes can no longer be delivered. Whoever owns
-// the printer reports it; the listing only lets it pass.
-struct PrinterError {};
+// the printer reports it; the listing only lets it pass. detail names the
+// printer and says what went wrong, in the program's words, e.g.
+//   cannot write to printer "lpt1": No space left on device
+struct PrinterError {
+  std::string detail;
+};
 
 // Where the listing bytes go. write() delivers all bytes or throws
 // PrinterError; flush() pushes anything held back out to the device.

@@ -110,12 +110,12 @@ class Pages {
 
 }  // namespace
 
-void print_file(const std::string& path, const std::string& shown_name,
+bool print_file(const std::string& path, const std::string& shown_name,
                 const Settings& settings, const Stamps& stamps, ListingIo& io) {
   std::unique_ptr<ByteSource> source = io.files.open(path);
   if (!source) {
     io.console.err("Error: Cannot open \"" + shown_name + "\"...\n");
-    return;
+    return false;
   }
   TitleInfo title = title_of(shown_name);
   io.console.out("Now printing \"" + title.title + "\"...\n");
@@ -126,6 +126,7 @@ void print_file(const std::string& path, const std::string& shown_name,
   while (reader.next(piece)) pages.print_line(piece);
   pages.finish();
   if (reader.read_failed()) io.console.err("Error: Cannot read \"" + shown_name + "\"...\n");
+  return !reader.read_failed();
 }
 
 }  // namespace vellumix

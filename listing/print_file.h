@@ -17,9 +17,10 @@ namespace vellumix {
 // path is opened as given; shown_name is the upper-cased name used in the
 // title and in messages. A file that cannot be opened is reported on the
 // console and nothing reaches the printer; a read error is reported and
-// ends the listing where the text stopped. PrinterError from the printer
-// passes through.
-void print_file(const std::string& path, const std::string& shown_name,
+// ends the listing where the text stopped. Returns true when the whole file
+// was printed, false when it could not be opened or read to its end.
+// PrinterError from the printer passes through.
+bool print_file(const std::string& path, const std::string& shown_name,
                 const Settings& settings, const Stamps& stamps, ListingIo& io);
 
 }  // namespace vellumix

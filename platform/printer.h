@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "run/system.h"
 
@@ -11,10 +12,17 @@ namespace vellumix {
 // when that is unset or empty.
 std::string printer_name();
 
-// Opens the printer for writing in binary, truncating a file; nullptr when
-// it cannot be opened. Writes go straight to the device (the listing
-// collects its own large blocks); a failed write or close throws
-// PrinterError.
+// The --help line on the printer forms this system offers.
+std::string_view printer_help();
+
+// Opens the printer for writing in binary; throws PrinterError, naming the
+// printer as given and the system's reason, when it cannot be opened.
+// Writes go straight to the device (the listing collects its own large
+// blocks); a failed write or close throws PrinterError.
+//
+// A regular file is emptied only when the first byte is written, so a run
+// that prints nothing leaves an earlier listing as it was. It is written in
+// place: its mode, owner and links stay.
 //
 // On POSIX, a name that begins with "|" is a print queue: the rest is a command run
 // by /bin/sh -c with the listing as its standard input, for example

@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <utility>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,15 +19,27 @@ namespace vellumix {
 
 namespace {
 
+// "cannot write to printer "NAME": <the system's reason for errno>"
+PrinterError failure(const char* what, const std::string& name, int error) {
+  return PrinterError{std::string("cannot ") + what + " printer \"" + name + "\": " +
+                      std::strerror(error)};
+}
+
+// A file or device. A regular file keeps its old contents until the first
+// byte of the new listing arrives; devices and FIFOs are never truncated.
 class FilePrinter : public Printer {
  public:
-  explicit FilePrinter(int fd) : fd_(fd) {}
+  FilePrinter(int fd, std::string name, bool regular)
+      : fd_(fd), name_(std::move(name)), empty_first_(regular) {}
   ~FilePrinter() override {
     if (fd_ >= 0) ::close(fd_);
   }
 
   void write(const char* data, std::size_t size) override {
-    if (!write_all(fd_, data, size)) throw PrinterError{};
+    if (size == 0) return;
+    if (empty_first_ && ::ftruncate(fd_, 0) != 0) throw failure("write to", name_, errno);
+    empty_first_ = false;
+    if (!write_all(fd_, data, size)) throw failure("write to", name_, errno);
   }
 
   void flush() override {}
@@ -33,11 +47,13 @@ class FilePrinter : public Printer {
   void close() override {
     int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) throw PrinterError{};
+    if (::close(fd) != 0 && errno != EINTR) throw failure("close", name_, errno);
   }
 
  private:
   int fd_;
+  std::string name_;
+  bool empty_first_;
 };
 
 // How the command is started: its standard input is the pipe's reading
@@ -74,27 +90,37 @@ class SpawnSetup {
 // took every byte and exited with status 0 counts as printed.
 class QueuePrinter : public Printer {
  public:
-  explicit QueuePrinter(std::string command) : command_(std::move(command)) {}
+  explicit QueuePrinter(std::string name) : name_(std::move(name)) {}
   ~QueuePrinter() override { finish(); }
 
   void write(const char* data, std::size_t size) override {
     if (size == 0) return;
     if (child_ < 0) start();
-    if (!write_all(pipe_, data, size)) throw PrinterError{};
+    if (!write_all(pipe_, data, size)) {
+      // A command that ended early says more by its status than EPIPE.
+      int error = errno;
+      std::string ended = finish();
+      if (!ended.empty()) throw PrinterError{ended};
+      if (error == EPIPE) {
+        throw PrinterError{"print command \"" + name_ + "\" stopped reading the listing"};
+      }
+      throw failure("write to", name_, error);
+    }
   }
 
   // Every write already went down the pipe.
   void flush() override {}
 
   void close() override {
-    if (!finish()) throw PrinterError{};
+    std::string ended = finish();
+    if (!ended.empty()) throw PrinterError{ended};
   }
 
  private:
   void start();
-  bool finish();
+  std::string finish();
 
-  std::string command_;
+  std::string name_;  // "|" and the command
   int pipe_ = -1;
   pid_t child_ = -1;
 };
@@ -105,29 +131,30 @@ class QueuePrinter : public Printer {
 // child would keep the command from ever seeing the end of its input.
 void QueuePrinter::start() {
   int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) throw PrinterError{};
+  if (::pipe2(ends, O_CLOEXEC) != 0) throw failure("start", name_, errno);
   // The command's status is read by waitpid, which an inherited ignored
   // SIGCHLD would make fail.
   std::signal(SIGCHLD, SIG_DFL);
   SpawnSetup setup(ends[0]);
-  const char* argv[] = {"sh", "-c", command_.c_str(), nullptr};
+  const char* argv[] = {"sh", "-c", name_.c_str() + 1, nullptr};
   pid_t pid = -1;
   int failed = posix_spawn(&pid, "/bin/sh", &setup.actions, &setup.attributes,
                            const_cast<char**>(argv), environ);
   ::close(ends[0]);
   if (failed != 0) {
     ::close(ends[1]);
-    throw PrinterError{};
+    throw failure("start", name_, failed);
   }
   child_ = pid;
   pipe_ = ends[1];
 }
 
-// Ends the command's input and waits for it; true when nothing was started
-// or the command exited with status 0.
-bool QueuePrinter::finish() {
-  if (child_ < 0) return true;
-  bool closed = ::close(pipe_) == 0 || errno == EINTR;
+// Ends the command's input and waits for it. Empty when nothing was
+// started or the command took its input and exited with status 0;
+// otherwise what went wrong.
+std::string QueuePrinter::finish() {
+  if (child_ < 0) return "";
+  int close_error = ::close(pipe_) == 0 || errno == EINTR ? 0 : errno;
   pipe_ = -1;
   int status = 0;
   pid_t ended;
@@ -135,16 +162,33 @@ bool QueuePrinter::finish() {
     ended = ::waitpid(child_, &status, 0);
   } while (ended < 0 && errno == EINTR);
   child_ = -1;
-  return closed && ended >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const std::string command = "print command \"" + name_ + "\"";
+  if (ended < 0) return "cannot wait for " + command + ": " + std::strerror(errno);
+  if (WIFSIGNALED(status)) {
+    int signal_number = WTERMSIG(status);
+    return command + " was ended by signal " + std::to_string(signal_number) + " (" +
+           strsignal(signal_number) + ")";
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+    return command + " exited with status " + std::to_string(WEXITSTATUS(status));
+  }
+  if (close_error != 0) return failure("close", name_, close_error).detail;
+  return "";
 }
 
 }  // namespace
 
+std::string_view printer_help() {
+  return "Printer: $VELLUMIX_PRINTER, a file, a device or \"|command\" [Default: lpt1].\n";
+}
+
 std::unique_ptr<Printer> open_printer(const std::string& name) {
-  if (name[0] == '|') return std::make_unique<QueuePrinter>(name.substr(1));
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  return std::make_unique<FilePrinter>(fd);
+  if (name[0] == '|') return std::make_unique<QueuePrinter>(name);
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) throw failure("open", name, errno);
+  struct stat info;
+  bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  return std::make_unique<FilePrinter>(fd, name, regular);
 }
 
 }  // namespace vellumix

@@ -2,21 +2,47 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "platform/write_all_windows.h"
 
 namespace vellumix {
 
 namespace {
 
+// The system's message for a Windows error code, without its line end.
+std::string system_message(DWORD error) {
+  char text[512];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, error, 0, text, sizeof text, nullptr);
+  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
+                        text[length - 1] == ' ' || text[length - 1] == '.')) {
+    --length;
+  }
+  if (length == 0) return "error " + std::to_string(error);
+  return std::string(text, length);
+}
+
+PrinterError failure(const char* what, const std::string& name) {
+  return PrinterError{std::string("cannot ") + what + " printer \"" + name +
+                      "\": " + system_message(GetLastError())};
+}
+
+// A device or a file. A disk file keeps its old contents until the first
+// byte of the new listing arrives.
 class DevicePrinter : public Printer {
  public:
-  explicit DevicePrinter(HANDLE handle) : handle_(handle) {}
+  DevicePrinter(HANDLE handle, std::string name)
+      : handle_(handle), name_(std::move(name)), empty_first_(GetFileType(handle) == FILE_TYPE_DISK) {}
   ~DevicePrinter() override {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   }
 
   void write(const char* data, std::size_t size) override {
-    if (!write_all(handle_, data, size)) throw PrinterError{};
+    if (size == 0) return;
+    if (empty_first_ && !SetEndOfFile(handle_)) throw failure("write to", name_);
+    empty_first_ = false;
+    if (!write_all(handle_, data, size)) throw failure("write to", name_);
   }
 
   void flush() override {}
@@ -24,23 +50,29 @@ class DevicePrinter : public Printer {
   void close() override {
     HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
-    if (!CloseHandle(handle)) throw PrinterError{};
+    if (!CloseHandle(handle)) throw failure("close", name_);
   }
 
  private:
   HANDLE handle_;
+  std::string name_;
+  bool empty_first_;
 };
 
 }  // namespace
 
+std::string_view printer_help() {
+  return "Printer: %VELLUMIX_PRINTER%, a file or a device [Default: lpt1].\n";
+}
+
 // "lpt1" is the parallel port device itself; Windows resolves the reserved
-// name whatever the directory. CREATE_ALWAYS is what "wb" asks of a file:
-// made if missing, emptied if there.
+// name whatever the directory. OPEN_ALWAYS makes a missing file; an
+// existing one is emptied at the first byte (the position is still 0).
 std::unique_ptr<Printer> open_printer(const std::string& name) {
   HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  return std::make_unique<DevicePrinter>(handle);
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw failure("open", name);
+  return std::make_unique<DevicePrinter>(handle, name);
 }
 
 }  // namespace vellumix

@@ -13,9 +13,11 @@ namespace {
 
 class OsSystem : public System {
  public:
-  std::unique_ptr<Printer> open_printer() override {
-    return vellumix::open_printer(printer_name());
+  std::string printer_name() override { return vellumix::printer_name(); }
+  std::unique_ptr<Printer> open_printer(const std::string& name) override {
+    return vellumix::open_printer(name);
   }
+  std::string_view printer_help() const override { return vellumix::printer_help(); }
   LocalTime local_time() override { return read_local_time(); }
   Console& console() override { return console_; }
   Keyboard& keyboard() override { return keyboard_; }

@@ -12,9 +12,10 @@ namespace vellumix {
 // writes the help text or the version line to standard output: no banner,
 // no printer.
 //
-//   0  the run completed (also: usage shown, no file names, files missing,
+//   0  every file given was printed (also: usage shown, no file names,
 //      help or version shown)
-//   1  the printer could not be opened, written or closed
+//   1  the printer could not be opened, written or closed; the run stops
+//   2  a file could not be opened or read; the others were printed
 int run_driver(const ArgumentList& args, System& system);
 
 }  // namespace vellumix

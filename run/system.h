@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "listing/io.h"
@@ -28,9 +29,13 @@ struct LocalTime {
 class System {
  public:
   virtual ~System() = default;
-  // The printer named by the environment, opened for writing; nullptr when
-  // it cannot be opened.
-  virtual std::unique_ptr<Printer> open_printer() = 0;
+  // The printer the environment names (or the system's default).
+  virtual std::string printer_name() = 0;
+  // Opens the printer called name for writing; throws PrinterError, whose
+  // detail names it and gives the system's reason, when it cannot.
+  virtual std::unique_ptr<Printer> open_printer(const std::string& name) = 0;
+  // The --help line on the printer forms this system offers.
+  virtual std::string_view printer_help() const = 0;
   virtual LocalTime local_time() = 0;
   virtual Console& console() = 0;
   virtual Keyboard& keyboard() = 0;

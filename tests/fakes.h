@@ -64,7 +64,9 @@ class StringSink : public Printer {
   long fail_after = -1;  // throw on the write that would pass this many bytes
   bool fail_close = false;
   void write(const char* data, std::size_t size) override {
-    if (fail_after >= 0 && bytes.size() + size > std::size_t(fail_after)) throw PrinterError{};
+    if (fail_after >= 0 && bytes.size() + size > std::size_t(fail_after)) {
+      throw PrinterError{"cannot write to printer \"fake\": Write refused"};
+    }
     bytes.append(data, size);
   }
   void flush() override { flushed_at.push_back(bytes.size()); }

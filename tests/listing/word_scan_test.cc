@@ -85,7 +85,12 @@ std::vector<std::string> plain_pieces(const std::string& text) {
       ++i;
     } else if (i < text.size() && text[i] == '\r') {
       ++i;
-      if (i < text.size() && text[i] == '\n') ++i;
+      // CR LF, and CR CR LF (a CR, then a CR LF read as LF), end one line.
+      if (text.compare(i, 1, "\n") == 0) {
+        ++i;
+      } else if (text.compare(i, 2, "\r\n") == 0) {
+        i += 2;
+      }
     }
     pieces.push_back(piece);
   }
@@ -114,7 +119,7 @@ std::string line_with(const std::string& special, std::size_t at, std::size_t le
 }
 
 TEST(WordScan, ReaderSplitsLikeAByteLoop) {
-  for (const std::string special : {"\n", "\r", "\r\n", "\x1a", "\n\n", "\r\r", "\n\r"}) {
+  for (const std::string special : {"\n", "\r", "\r\n", "\x1a", "\n\n", "\r\r", "\n\r", "\r\r\n"}) {
     for (std::size_t length = 0; length < 3 * block_size; ++length) {
       for (std::size_t at = 0; at <= length; ++at) {
         std::string text = line_with(special, at, length) + "\nnext\n";

@@ -22,9 +22,11 @@ class RecordingSystem : public System {
   int clock_reads = 0;
   int printers_opened = 0;
 
-  std::unique_ptr<Printer> open_printer() override {
+  std::string printer_name() override { return "lpt1"; }
+  std::string_view printer_help() const override { return "Printer: here.\n"; }
+  std::unique_ptr<Printer> open_printer(const std::string& name) override {
     ++printers_opened;
-    if (!printer_opens) return nullptr;
+    if (!printer_opens) throw PrinterError{"cannot open printer \"" + name + "\": No way"};
     auto sink = std::make_unique<Recording>();
     sink->into = &printed;
     sink->fail = fail_close;
@@ -46,7 +48,7 @@ class RecordingSystem : public System {
     bool fail = false;
     void close() override {
       *into = bytes;
-      if (fail) throw PrinterError{};
+      if (fail) throw PrinterError{"cannot close printer \"lpt1\": Disk gone"};
     }
   };
   class NoKeys : public Keyboard {
@@ -82,7 +84,10 @@ TEST(RunDriver, PrinterThatCannotOpenEndsWithStatusOne) {
   system.printer_opens = false;
   EXPECT_EQ(run_driver(ArgumentList{{"vellumix", false}}, system), 1);
   const std::string& err = system.console_.err_text;
-  EXPECT_TRUE(ends_with(err, "\n\nFatal Error:  Unable to open printer device!\n\n")) << err;
+  EXPECT_TRUE(ends_with(err,
+                        "\n\nFatal Error:  Unable to open printer device!\n"
+                        "vellumix: cannot open printer \"lpt1\": No way\n\n"))
+      << err;
   EXPECT_EQ(err.find("usage"), std::string::npos);
 }
 
@@ -97,7 +102,7 @@ TEST(RunDriver, PrintsEveryFileWithFreshStampsAndGoesOnAfterMissing) {
   RecordingSystem system;
   system.files_.files["a.c"] = {"a\n"};
   system.files_.files["b.c"] = {"b\n"};
-  EXPECT_EQ(run_driver(args_of({"a.c", "missing.c", "b.c", "-n"}), system), 0);
+  EXPECT_EQ(run_driver(args_of({"a.c", "missing.c", "b.c", "-n"}), system), 2);
   EXPECT_EQ(system.files_.opened, (std::vector<std::string>{"a.c", "missing.c", "b.c"}));
   EXPECT_NE(system.printed.find("Printout of \"A.C\"\r\nPrinted on 12/22/26 at 10:00:01\r\n"),
             std::string::npos);
@@ -119,7 +124,10 @@ TEST(RunDriver, WriteOrCloseFailureEndsWithStatusOne) {
     system.files_.files["b.c"] = {"b\n"};
     EXPECT_EQ(run_driver(args_of({"a.c", "b.c"}), system), 1);
     const std::string& err = system.console_.err_text;
-    EXPECT_TRUE(ends_with(err, "\n\nFatal Error:  Unable to write to printer device!\n\n")) << err;
+    EXPECT_NE(err.find("\n\nFatal Error:  Unable to write to printer device!\nvellumix: "),
+              std::string::npos)
+        << err;
+    EXPECT_TRUE(ends_with(err, fail_writes ? "\": Write refused\n\n" : "\": Disk gone\n\n")) << err;
     // A write failure stops the run at once: the second file is not opened.
     if (fail_writes) {
       EXPECT_EQ(system.files_.opened, std::vector<std::string>{"a.c"});
@@ -129,7 +137,7 @@ TEST(RunDriver, WriteOrCloseFailureEndsWithStatusOne) {
 
 TEST(RunDriver, EmptyArgumentIsAFileThatCannotBeOpened) {
   RecordingSystem system;
-  EXPECT_EQ(run_driver(args_of({""}), system), 0);
+  EXPECT_EQ(run_driver(args_of({""}), system), 2);
   EXPECT_NE(system.console_.err_text.find("Error: Cannot open \"\"...\n"), std::string::npos);
 }
 
@@ -159,7 +167,8 @@ TEST(RunDriver, HelpAndVersionWriteOnlyToStandardOutput) {
     const std::string& out = system.console_.out_text;
     if (c.help) {
       EXPECT_EQ(out.rfind(usage, 0), 0u) << out;
-      EXPECT_NE(out.find("VELLUMIX_PRINTER"), std::string::npos) << out;
+      EXPECT_NE(out.find("Printer: here.\n"), std::string::npos) << out;
+      EXPECT_NE(out.find("2 a file could not be opened"), std::string::npos) << out;
       EXPECT_NE(out.find("255"), std::string::npos) << out;
     } else {
       EXPECT_EQ(out, "vellumix 2.01\n");
