@@ -2,6 +2,7 @@
 # `cpack -G DEB` makes of the same files:
 #   bin/vellumix
 #   share/man/man1/vellumix.1.gz   (vellumix.1 where gzip is missing)
+#   share/doc/vellumix/copyright, changelog.gz   (what a Debian package carries)
 include(GNUInstallDirs)
 
 install(TARGETS vellumix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -20,6 +21,20 @@ if(VELLUMIX_GZIP)
   set(VELLUMIX_MAN_PAGE ${VELLUMIX_MAN_GZ})
 endif()
 install(FILES ${VELLUMIX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The license and the change log, where Debian's policy wants them.
+set(VELLUMIX_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/changelog)
+if(VELLUMIX_GZIP)
+  set(VELLUMIX_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/changelog.gz)
+  add_custom_command(OUTPUT ${VELLUMIX_CHANGELOG_GZ}
+    COMMAND ${VELLUMIX_GZIP} -9n -c ${VELLUMIX_CHANGELOG} > ${VELLUMIX_CHANGELOG_GZ}
+    DEPENDS ${VELLUMIX_CHANGELOG}
+    VERBATIM)
+  add_custom_target(vellumix_changelog ALL DEPENDS ${VELLUMIX_CHANGELOG_GZ})
+  set(VELLUMIX_CHANGELOG ${VELLUMIX_CHANGELOG_GZ})
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${VELLUMIX_CHANGELOG}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)

@@ -32,6 +32,13 @@ deb=$1
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
 
+step "lintian $deb"
+if command -v lintian >/dev/null; then
+  lintian --allow-root --fail-on error,warning "$deb" || fail "lintian found faults in the package"
+else
+  echo "lintian is not installed (Debian package lintian): skipped"
+fi
+
 work=$(mktemp -d)
 installed=no
 cleanup() {
@@ -68,6 +75,10 @@ head -c "$(wc -c <"$work/start")" "$work/printer.out" | cmp -s - "$work/start" |
 grep -q "$(printf '^0003:     return 0;\r$')" "$work/printer.out" ||
   fail "the printer output lacks the line \"0003:     return 0;\""
 head -n 8 "$work/printer.out" | tr -d '\r'
+
+step "/usr/share/doc/vellumix/copyright"
+grep -q "^License: Expat" /usr/share/doc/vellumix/copyright ||
+  fail "the package carries no MIT (Expat) copyright file"
 
 step "man -l $page"
 if [ ! -f "$page" ]; then
