@@ -40,3 +40,14 @@ export VELLUMIX_E2E_LPT1="$lpt1"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake"
 cmake --build "$build" -j2
 ctest --test-dir "$build" --output-on-failure </dev/null
+
+# The README's line for trying a command line, run exactly as written, from
+# the top of the repository.
+line=$(sed -n '/<!-- windows-run-line -->/,/^```$/p' "$root/README.md" | sed -n '3p')
+[ -n "$line" ] || { echo "FAIL: no Windows run line in README.md" >&2; exit 1; }
+: >"$lpt1"
+(cd "$root" && sh -c "$line") </dev/null >"$build/readme-line.out" 2>&1 ||
+  { echo "FAIL: the README's Windows line ended with status $?:" >&2; cat "$build/readme-line.out" >&2; exit 1; }
+grep -q 'Printout of "README.MD"' "$lpt1" ||
+  { echo "FAIL: the README's Windows line printed no listing of README.MD" >&2; exit 1; }
+echo "README Windows line: passed"

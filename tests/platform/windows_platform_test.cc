@@ -109,7 +109,19 @@ TEST_F(WindowsPlatformTest, PrinterFileIsEmptiedThenGetsTheBytesUnchanged) {
   printer->write("a\r\nb\n\f", 6);
   printer->close();
   EXPECT_EQ(read("PRN.OUT"), "a\r\nb\n\f");
-  EXPECT_EQ(open_printer(path("NOSUCH\\PRN.OUT")), nullptr);
+  try {
+    open_printer(path("NOSUCH\\PRN.OUT"));
+    ADD_FAILURE() << "a printer in a missing directory opened";
+  } catch (const PrinterError& error) {
+    EXPECT_EQ(error.detail.rfind("cannot open printer \"" + path("NOSUCH\\PRN.OUT") + "\": ", 0), 0u)
+        << error.detail;
+  }
+}
+
+TEST_F(WindowsPlatformTest, PrinterFileKeepsItsListingWhenNothingIsWritten) {
+  write("PRN.OUT", "an earlier listing\f");
+  open_printer(path("PRN.OUT"))->close();
+  EXPECT_EQ(read("PRN.OUT"), "an earlier listing\f");
 }
 
 // Points a standard handle at a file for the life of the object.
