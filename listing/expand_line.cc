@@ -73,8 +73,10 @@ char* expand_line(std::string_view piece, int tab_width, char* out) {
     // in a row (indentation): they are taken here, without a new scan.
     for (; p != end && (*p == '\t' || *p == '\0'); ++p) {
       if (*p == '\0') continue;
-      std::memset(out, ' ', 16);  // one block store; the slack covers it
-      out += stops.blanks(std::size_t(out - start));
+      std::size_t blanks = stops.blanks(std::size_t(out - start));
+      // One block store for the usual spacings; the slack covers it.
+      std::memset(out, ' ', blanks <= 16 ? 16 : blanks);
+      out += blanks;
     }
   }
   return out;

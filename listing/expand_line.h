@@ -16,7 +16,7 @@ inline std::size_t expanded_capacity(std::size_t n, int tab_width) {
 // end. A NUL is dropped; a tab becomes blanks up to the next multiple of
 // tab_width, except that a tab one column short of it takes tab_width + 1
 // blanks; every other byte is copied. Columns count written bytes only.
-// tab_width is at most 15.
+// tab_width is 1..32.
 //
 //   tab_width 4, tab at column 0 1 2 3  -> 4 3 2 5 blanks
 //   tab_width 8, tab at column 7        -> 9 blanks

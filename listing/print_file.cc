@@ -118,6 +118,7 @@ bool print_file(const std::string& path, const std::string& shown_name,
     return false;
   }
   TitleInfo title = title_of(shown_name);
+  if (settings.tab_width > 0) title.tab_width = settings.tab_width;
   io.console.out("Now printing \"" + title.title + "\"...\n");
 
   LineReader reader(*source);

@@ -10,6 +10,7 @@ struct Settings {
   int page_width = 80;          // 80..500: right edge of "Page:" and ruler length
   bool number_lines = true;     // "-n" turns the "0001: " prefix off
   bool pause_per_page = false;  // "-p" waits for a key before every page
+  int tab_width = 0;            // 1..32 for every file; 0: chosen by extension
   static constexpr int lines_per_page = 50;
 };
 

@@ -41,4 +41,10 @@ std::unique_ptr<ByteSource> InputFiles::open(const std::string& path) {
   return std::make_unique<FileSource>(fd);
 }
 
+std::unique_ptr<ByteSource> standard_input_source() {
+  int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  return std::make_unique<FileSource>(fd);
+}
+
 }  // namespace vellumix

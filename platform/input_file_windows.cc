@@ -36,4 +36,14 @@ std::unique_ptr<ByteSource> InputFiles::open(const std::string& path) {
   return std::make_unique<FileSource>(handle);
 }
 
+std::unique_ptr<ByteSource> standard_input_source() {
+  HANDLE process = GetCurrentProcess();
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (!DuplicateHandle(process, GetStdHandle(STD_INPUT_HANDLE), process, &handle, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    return nullptr;
+  }
+  return std::make_unique<FileSource>(handle);
+}
+
 }  // namespace vellumix

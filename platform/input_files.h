@@ -12,4 +12,7 @@ class InputFiles : public FileOpener {
   std::unique_ptr<ByteSource> open(const std::string& path) override;
 };
 
+// The program's standard input, read in binary; nullptr when there is none.
+std::unique_ptr<ByteSource> standard_input_source();
+
 }  // namespace vellumix

@@ -179,11 +179,19 @@ std::string QueuePrinter::finish() {
 }  // namespace
 
 std::string_view printer_help() {
-  return "Printer: $VELLUMIX_PRINTER, a file, a device or \"|command\" [Default: lpt1].\n";
+  return "Printer: --printer or $VELLUMIX_PRINTER: a file, a device, \"|command\" or\n"
+         "\"-\" (standard output) [Default: lpt1].\n";
 }
 
 std::unique_ptr<Printer> open_printer(const std::string& name) {
   if (name[0] == '|') return std::make_unique<QueuePrinter>(name);
+  if (name == "-") {
+    // Standard output as the shell set it up: never emptied, even when it
+    // is a file (">>" must append).
+    int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) throw failure("open", name, errno);
+    return std::make_unique<FilePrinter>(fd, name, false);
+  }
   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) throw failure("open", name, errno);
   struct stat info;

@@ -32,8 +32,8 @@ PrinterError failure(const char* what, const std::string& name) {
 // byte of the new listing arrives.
 class DevicePrinter : public Printer {
  public:
-  DevicePrinter(HANDLE handle, std::string name)
-      : handle_(handle), name_(std::move(name)), empty_first_(GetFileType(handle) == FILE_TYPE_DISK) {}
+  DevicePrinter(HANDLE handle, std::string name, bool empty_first)
+      : handle_(handle), name_(std::move(name)), empty_first_(empty_first) {}
   ~DevicePrinter() override {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   }
@@ -62,17 +62,28 @@ class DevicePrinter : public Printer {
 }  // namespace
 
 std::string_view printer_help() {
-  return "Printer: %VELLUMIX_PRINTER%, a file or a device [Default: lpt1].\n";
+  return "Printer: --printer or %VELLUMIX_PRINTER%: a file, a device or \"-\" (standard\n"
+         "output) [Default: lpt1].\n";
 }
 
 // "lpt1" is the parallel port device itself; Windows resolves the reserved
 // name whatever the directory. OPEN_ALWAYS makes a missing file; an
 // existing one is emptied at the first byte (the position is still 0).
 std::unique_ptr<Printer> open_printer(const std::string& name) {
+  if (name == "-") {
+    HANDLE process = GetCurrentProcess();
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (!DuplicateHandle(process, GetStdHandle(STD_OUTPUT_HANDLE), process, &handle, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+      throw failure("open", name);
+    }
+    // Standard output as the caller set it up: never emptied.
+    return std::make_unique<DevicePrinter>(handle, name, false);
+  }
   HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) throw failure("open", name);
-  return std::make_unique<DevicePrinter>(handle, name);
+  return std::make_unique<DevicePrinter>(handle, name, GetFileType(handle) == FILE_TYPE_DISK);
 }
 
 }  // namespace vellumix

@@ -22,6 +22,7 @@ class OsSystem : public System {
   Console& console() override { return console_; }
   Keyboard& keyboard() override { return keyboard_; }
   FileOpener& files() override { return files_; }
+  std::unique_ptr<ByteSource> standard_input() override { return standard_input_source(); }
   std::string_view switch_chars() const override { return option_switch_chars(); }
 
  private:

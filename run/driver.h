@@ -15,7 +15,8 @@ namespace vellumix {
 //   0  every file given was printed (also: usage shown, no file names,
 //      help or version shown)
 //   1  the printer could not be opened, written or closed; the run stops
-//   2  a file could not be opened or read; the others were printed
+//   2  a file or the file list could not be opened or read (the others
+//      were printed), or a long option was wrong (nothing was printed)
 int run_driver(const ArgumentList& args, System& system);
 
 }  // namespace vellumix

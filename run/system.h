@@ -31,8 +31,9 @@ class System {
   virtual ~System() = default;
   // The printer the environment names (or the system's default).
   virtual std::string printer_name() = 0;
-  // Opens the printer called name for writing; throws PrinterError, whose
-  // detail names it and gives the system's reason, when it cannot.
+  // Opens the printer called name for writing ("-": standard output);
+  // throws PrinterError, whose detail names it and gives the system's
+  // reason, when it cannot.
   virtual std::unique_ptr<Printer> open_printer(const std::string& name) = 0;
   // The --help line on the printer forms this system offers.
   virtual std::string_view printer_help() const = 0;
@@ -40,6 +41,8 @@ class System {
   virtual Console& console() = 0;
   virtual Keyboard& keyboard() = 0;
   virtual FileOpener& files() = 0;
+  // The program's standard input as a byte source.
+  virtual std::unique_ptr<ByteSource> standard_input() = 0;
   // The characters that start an option on this system ("-" on POSIX).
   virtual std::string_view switch_chars() const = 0;
 };

@@ -40,6 +40,10 @@ class RecordingSystem : public System {
   Console& console() override { return console_; }
   Keyboard& keyboard() override { return keyboard_; }
   FileOpener& files() override { return files_; }
+  std::unique_ptr<ByteSource> standard_input() override {
+    return std::make_unique<testing::StringSource>(stdin_text);
+  }
+  std::string stdin_text;
   std::string_view switch_chars() const override { return "-"; }
 
  private:
@@ -168,7 +172,7 @@ TEST(RunDriver, HelpAndVersionWriteOnlyToStandardOutput) {
     if (c.help) {
       EXPECT_EQ(out.rfind(usage, 0), 0u) << out;
       EXPECT_NE(out.find("Printer: here.\n"), std::string::npos) << out;
-      EXPECT_NE(out.find("2 a file could not be opened"), std::string::npos) << out;
+      EXPECT_NE(out.find("\n  2    a file or the file list could not be opened or read"), std::string::npos) << out;
       EXPECT_NE(out.find("255"), std::string::npos) << out;
     } else {
       EXPECT_EQ(out, "vellumix 2.01\n");

@@ -1,0 +1,134 @@
+#include "run/long_options.h"
+
+#include <string_view>
+
+namespace vellumix {
+
+namespace {
+
+constexpr const char* see_help = " (see vellumix --help)";
+
+enum class Takes { nothing, text };
+
+// Each option checks and stores its value; false for a bad value, with
+// `why` saying what a good one looks like.
+struct OptionRule {
+  std::string_view name;
+  Takes takes;
+  bool (*apply)(std::string_view value, RunOptions& options, std::string& why);
+};
+
+// 1..limit in plain decimal digits, nothing else.
+std::optional<int> small_number(std::string_view text, int limit) {
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > limit) return std::nullopt;
+  return value;
+}
+
+bool apply_printer(std::string_view value, RunOptions& options, std::string& why) {
+  if (value.empty()) {
+    why = "a printer name, a file, \"|command\" or \"-\"";
+    return false;
+  }
+  options.printer = std::string(value);
+  return true;
+}
+
+bool apply_files0_from(std::string_view value, RunOptions& options, std::string& why) {
+  if (value.empty()) {
+    why = "a file of names separated by NUL bytes, or \"-\" for standard input";
+    return false;
+  }
+  options.files0_from = std::string(value);
+  return true;
+}
+
+bool apply_tabs(std::string_view value, RunOptions& options, std::string& why) {
+  std::optional<int> width = small_number(value, 32);
+  if (!width) {
+    why = "a tab spacing from 1 to 32";
+    return false;
+  }
+  options.tab_width = *width;
+  return true;
+}
+
+bool apply_quiet(std::string_view, RunOptions& options, std::string&) {
+  options.quiet = true;
+  return true;
+}
+
+const OptionRule rules[] = {
+    {"printer", Takes::text, apply_printer},
+    {"files0-from", Takes::text, apply_files0_from},
+    {"tabs", Takes::text, apply_tabs},
+    {"quiet", Takes::nothing, apply_quiet},
+};
+
+const OptionRule* rule_for(std::string_view name) {
+  for (const OptionRule& rule : rules) {
+    if (rule.name == name) return &rule;
+  }
+  return nullptr;
+}
+
+bool is_typed(const Argument& arg, std::string_view text) {
+  return !arg.from_expansion && arg.text == text;
+}
+
+// Applies one "--name[=value]"; false with error set when it is wrong.
+bool apply(const std::string& text, RunOptions& options, std::string& error) {
+  std::string_view body = std::string_view(text).substr(2);
+  std::size_t equals = body.find('=');
+  std::string_view name = body.substr(0, equals);
+  const bool has_value = equals != std::string_view::npos;
+  std::string_view value = has_value ? body.substr(equals + 1) : std::string_view();
+  if (name == "help" || name == "version") {
+    if (!has_value) return true;
+    error = "vellumix: option \"--" + std::string(name) + "\" takes no value, in \"" + text + "\"";
+    return false;
+  }
+  const OptionRule* rule = rule_for(name);
+  if (!rule) {
+    error = "vellumix: unknown option \"" + text + "\"";
+    return false;
+  }
+  if (rule->takes == Takes::nothing && has_value) {
+    error = "vellumix: option \"--" + std::string(name) + "\" takes no value, in \"" + text + "\"";
+    return false;
+  }
+  if (rule->takes == Takes::text && !has_value) {
+    error = "vellumix: option \"" + text + "\" needs a value: \"--" + std::string(name) + "=...\"";
+    return false;
+  }
+  std::string why;
+  if (rule->apply(value, options, why)) return true;
+  error = "vellumix: bad value in \"" + text + "\": " + why;
+  return false;
+}
+
+}  // namespace
+
+bool is_long_option(const Argument& arg) {
+  return !arg.from_expansion && arg.text.size() > 2 && arg.text.compare(0, 2, "--") == 0;
+}
+
+std::optional<RunOptions> parse_long_options(const ArgumentList& args, std::string& error) {
+  RunOptions options;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (is_typed(args[i], "--")) break;
+    if (!is_long_option(args[i])) continue;
+    if (!apply(args[i].text, options, error)) {
+      error += see_help;
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+}  // namespace vellumix

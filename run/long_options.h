@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "run/argument.h"
+
+namespace vellumix {
+
+// What the long options of a run ask for. Unset means "not given".
+struct RunOptions {
+  std::optional<std::string> printer;      // --printer=DEST ("-": standard output)
+  std::optional<std::string> files0_from;  // --files0-from=FILE ("-": standard input)
+  int tab_width = 0;                       // --tabs=N, 1..32; 0: chosen by extension
+  bool quiet = false;                      // --quiet: no banner, no "Now printing"
+};
+
+// A long option is one typed argument "--name" or "--name=value" before a
+// typed "--"; names from the wildcard expansion never are. Of an option
+// given twice the last counts. --help and --version are left to
+// find_request. Returns the options, or nullopt with error set to the one
+// line (no line end) that names the argument at fault and points at
+// --help: an unknown name, a value missing, one given to an option that
+// takes none, or one out of range.
+//
+//   --tabs=4 --quiet      -> tab_width 4, quiet
+//   --tabs=0              -> error: vellumix: bad value in "--tabs=0": ...
+//   --prnter=x            -> error: vellumix: unknown option "--prnter=x" ...
+std::optional<RunOptions> parse_long_options(const ArgumentList& args, std::string& error);
+
+// True for a typed argument that is a long option: "--" and a name.
+bool is_long_option(const Argument& arg);
+
+}  // namespace vellumix
