@@ -31,7 +31,8 @@ constexpr const char* help_options =
     "  --tabs=N             tab spacing N (1..32) for every file [Default: by the\n"
     "                       extension: 4 for .c .h .pas .prg, 6 for .asm, else 8]\n"
     "  --quiet              no banner and no \"Now printing\" lines\n"
-    "  --help               show this text;  --version  show the version\n"
+    "  --help               show this text\n"
+    "  --version            show the version\n"
     "A \"--\" ends the options: every later argument is a file name.\n";
 constexpr const char* help_statuses =
     "Exit status:\n"

@@ -2,8 +2,9 @@
 # Checks the manual page as a reader gets it:
 #   sh check.sh PAGE [PROGRAM]
 # groff and man must format PAGE without a single warning, the page must
-# have the sections a reader looks for, and its version must be the one
-# that PROGRAM --version prints. Ends with 77 (skipped) where groff or man
+# have the sections a reader looks for, its version must be the one that
+# PROGRAM --version prints and its exit statuses the ones PROGRAM --help
+# lists. Ends with 77 (skipped) where groff or man
 # is not installed.
 set -u
 page=$1
@@ -47,5 +48,29 @@ if [ -n "$program" ]; then
     fail "the page is for \"$page_version\", the program says \"$version\""
 fi
 
-[ "$status" -eq 0 ] && echo "manual page: no warnings, all sections"
+# The statuses the page explains are exactly those that --help lists.
+if [ -n "$program" ]; then
+  help_statuses=$("$program" --help | sed -n '/^Exit status:/,$p' |
+    grep -oE '^  [0-9]+ ' | tr -d ' ' | tr '\n' ' ')
+  page_statuses=$(awk '/^\.SH/ { in_section = ($0 == ".SH EXIT STATUS") }
+    in_section && tag && /^\.B [0-9]+$/ { printf "%s ", $2 }
+    { tag = ($0 == ".TP") }' "$page")
+  [ -n "$help_statuses" ] || fail "--help lists no exit statuses"
+  [ "$help_statuses" = "$page_statuses" ] ||
+    fail "--help lists the statuses \"$help_statuses\", the page \"$page_statuses\""
+fi
+
+# Every long option --help lists has its entry on the page, and the page
+# has no entry for an option the program does not know.
+if [ -n "$program" ]; then
+  help_options=$("$program" --help | grep -oE '^  --[a-z0-9-]+' | sed 's/^  //' | sort -u |
+    tr '\n' ' ')
+  page_options=$(grep -E '^\.BI? \\-\\-[a-z]' "$page" | sed 's/\\-/-/g' |
+    grep -oE '^\.BI? --[a-z0-9-]+' | sed 's/^\.BI* //' | sort -u | tr '\n' ' ')
+  [ -n "$help_options" ] || fail "--help lists no long options"
+  [ "$help_options" = "$page_options" ] ||
+    fail "--help lists the long options \"$help_options\", the page \"$page_options\""
+fi
+
+[ "$status" -eq 0 ] && echo "manual page: no warnings, all sections, the statuses and long options of --help"
 exit "$status"
