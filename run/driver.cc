@@ -25,7 +25,7 @@ constexpr const char* usage =
 // --help: the usage text and what else a user needs to run the program.
 constexpr const char* help_options =
     "Long options:\n"
-    "  --printer=DEST       print to DEST for this run, in place of $VELLUMIX_PRINTER\n"
+    "  --printer=DEST       print to DEST for this run (see Printer below)\n"
     "  --files0-from=FILE   also print the files named in FILE, separated by NUL\n"
     "                       bytes (\"-\": standard input), after those on the line\n"
     "  --tabs=N             tab spacing N (1..32) for every file [Default: by the\n"

@@ -25,7 +25,7 @@ TEST_F(WindowsRun, PatternPrintsMatchesSortedByBytesAsTheFileSystemNamesThem) {
   ASSERT_NE(hidden & FILE_ATTRIBUTE_HIDDEN, 0u) << "the fixture's hidden file is not hidden";
 
   Outcome outcome = run("*.C");
-  EXPECT_EQ(outcome.exit_status, 0u);
+  EXPECT_EQ(outcome.exit_status, 2u);  // the directory D.C was not printed
   EXPECT_EQ(outcome.out, announcement("1.C") + announcement("A.C") + announcement("_X.C") +
                              announcement("B.C"));
   EXPECT_TRUE(BannerThen(outcome.err, cannot_open("D.C")));
@@ -83,8 +83,10 @@ TEST_F(WindowsRun, CommandLineIsSplitQuotedAndExpandedByTheDosRules) {
   write_file("SRC\\B.C", content_of("SRC\\B.C"));
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.arguments);
+    // What an earlier run left: kept by a run that prints nothing.
+    write_file("printer.out", "an earlier listing\f");
     Outcome outcome = run(c.arguments);
-    EXPECT_EQ(outcome.exit_status, 0u);
+    EXPECT_EQ(outcome.exit_status, c.refused.empty() ? 0u : 2u);
     std::string out, err;
     std::vector<PrintedFile> files;
     for (const std::string& name : c.printed) {
@@ -97,7 +99,8 @@ TEST_F(WindowsRun, CommandLineIsSplitQuotedAndExpandedByTheDosRules) {
     std::string printed = read_file(printer_path());
     Layout layout;
     layout.number_lines = c.numbered;
-    EXPECT_TRUE(SameBytes(printed, expected(files, layout, printed)));
+    EXPECT_TRUE(SameBytes(printed, files.empty() ? "an earlier listing\f"
+                                                 : expected(files, layout, printed)));
   }
 }
 
@@ -169,7 +172,10 @@ TEST_F(WindowsRun, PrinterThatStopsTakingBytesEndsTheRunWithStatus1) {
   reader.join();
   EXPECT_EQ(outcome.exit_status, 1u);
   EXPECT_EQ(outcome.out, announcement("LONG.C"));
-  EXPECT_TRUE(BannerThen(outcome.err, "Fatal Error:  Unable to write to printer device!\r\n\r\n"));
+  const std::string fatal = "Fatal Error:  Unable to write to printer device!\r\n"
+                            "vellumix: cannot write to printer \"" + name + "\": ";
+  EXPECT_TRUE(BannerThen(outcome.err.substr(0, outcome.err.find(fatal) + fatal.size()), fatal))
+      << outcome.err;
 }
 
 TEST_F(WindowsRun, UsageMissingFilesAndAMissingPrinter) {
@@ -185,16 +191,30 @@ TEST_F(WindowsRun, UsageMissingFilesAndAMissingPrinter) {
   EXPECT_EQ(options_only.exit_status, 0u);
   EXPECT_TRUE(BannerThen(options_only.err, "Error: No file names provided...\r\n\r\n"));
 
+  // A run that prints nothing keeps the listing of an earlier run.
+  write_file("printer.out", "an earlier listing\f");
   Outcome missing = run("nosuch.c NOSUCH\\*.C");
-  EXPECT_EQ(missing.exit_status, 0u);
+  EXPECT_EQ(missing.exit_status, 2u);
   EXPECT_TRUE(BannerThen(missing.err, cannot_open("NOSUCH.C") + cannot_open("NOSUCH\\*.C")));
-  EXPECT_EQ(read_file(printer_path()), "");
+  EXPECT_EQ(read_file(printer_path()), "an earlier listing\f");
 
   write_file("A.C", alpha);
   Outcome no_printer = run_printing_to(path("no\\such\\lpt1"), "A.C");
   EXPECT_EQ(no_printer.exit_status, 1u);
   EXPECT_EQ(no_printer.out, "");
-  EXPECT_TRUE(BannerThen(no_printer.err, "Fatal Error:  Unable to open printer device!\r\n\r\n"));
+  EXPECT_TRUE(BannerThen(no_printer.err.substr(0, no_printer.err.rfind(": ") + 2),
+                         "Fatal Error:  Unable to open printer device!\r\n"
+                         "vellumix: cannot open printer \"" + path("no\\such\\lpt1") + "\": "))
+      << no_printer.err;
+}
+
+// Windows has no print commands: --help offers only what works there.
+TEST_F(WindowsRun, HelpOffersOnlyThePrinterFormsOfWindows) {
+  Outcome help = run("--help");
+  EXPECT_EQ(help.exit_status, 0u);
+  EXPECT_NE(help.out.find("%VELLUMIX_PRINTER%"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("|command"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("$VELLUMIX_PRINTER"), std::string::npos) << help.out;
 }
 
 }  // namespace
