@@ -3,6 +3,7 @@
 // is /dev/null.
 
 #include <signal.h>
+#include <termios.h>
 
 #include <cstring>
 #include <filesystem>
@@ -112,6 +113,109 @@ TEST_F(PauseTest, InterruptDuringPauseRestoresTheTerminal) {
     EXPECT_EQ(modes_text(session.modes()), modes_text(session.initial_modes()))
         << "terminal modes not restored";
   }
+}
+
+// Job control at the pause, with the test as the shell: the program runs
+// as a job in its own process group. Each case stops it at the first of
+// its two pauses and brings it back; the helper then answers both pauses.
+class PauseJobTest : public Sandbox {
+ protected:
+  PauseJobTest() : file_{"A.C", 4, lines_text(60)} {}
+  void SetUp() override {
+    Sandbox::SetUp();
+    write_file("a.c", file_.bytes);
+  }
+
+  // The prompt shown again after the job came back to the foreground has
+  // just been awaited: it must be in key mode and wait for one key, then
+  // show the second prompt with nothing else before it, and end as usual.
+  void answer_both_pauses(PtySession& session) {
+    ASSERT_TRUE(session.await_raw_mode(kWaitMs)) << "back in the foreground, no key mode";
+    EXPECT_EQ(printer(), "") << "the stop answered the pause";
+    session.send("z");
+    std::optional<std::string> gap = session.await_text(kPrompt, kWaitMs);
+    ASSERT_TRUE(gap) << "no second prompt; the terminal shows: " << session.screen();
+    EXPECT_EQ(*gap, "\r\n");
+    ASSERT_TRUE(session.await_raw_mode(kWaitMs));
+    session.send("z");
+    Outcome outcome = session.wait_for_exit(kWaitMs);
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.signal, 0);
+    std::string printed = printer();
+    EXPECT_TRUE(SameBytes(printed, expected({file_}, {}, printed, outcome)));
+    EXPECT_EQ(modes_text(session.modes()), modes_text(session.initial_modes()))
+        << "terminal modes not restored";
+  }
+
+  const PrintedFile file_;
+};
+
+// Stopped during the wait and brought back with fg, the program shows the
+// prompt again (the shell has written over it) and waits for a key in key
+// mode. Ctrl-Z gives the terminal back as it was before the program stops,
+// twice in a row; SIGSTOP cannot be caught, so only the return is checked.
+TEST_F(PauseJobTest, StoppedAndBroughtBackItPromptsAgainAndWaitsForTheKey) {
+  struct Stop {
+    std::string name;
+    int signal;
+    bool modes_given_back;
+  };
+  const Stop stops[] = {{"Ctrl-Z typed", SIGTSTP, true}, {"SIGSTOP sent", SIGSTOP, false}};
+  for (const Stop& stop : stops) {
+    SCOPED_TRACE(stop.name);
+    std::filesystem::remove(printer_path());  // an earlier listing stays until the first byte
+    PtySession session(command({"-p", "a.c"}), true);
+    ASSERT_EQ(session.start_error(), "");
+    ASSERT_TRUE(session.await_text(kPrompt, kWaitMs)) << session.screen();
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE("stop " + std::to_string(round));
+      ASSERT_TRUE(session.await_raw_mode(kWaitMs));
+      if (stop.signal == SIGTSTP) {
+        session.send("\x1a");
+      } else {
+        kill(-session.pid(), SIGSTOP);
+      }
+      ASSERT_EQ(session.await_stop(kWaitMs), stop.signal) << session.screen();
+      if (stop.modes_given_back) {
+        EXPECT_EQ(modes_text(session.modes()), modes_text(session.initial_modes()))
+            << "stopped with the terminal still in key mode";
+      }
+      session.fg();
+      std::optional<std::string> gap = session.await_text(kPrompt, kWaitMs);
+      ASSERT_TRUE(gap) << "no prompt after fg; the terminal shows: " << session.screen();
+      EXPECT_EQ(*gap, "");
+    }
+    answer_both_pauses(session);
+  }
+}
+
+// Continued in the background (bg), the program must leave the terminal's
+// modes to the shell that holds it: its read stops it by SIGTTIN, not a
+// mode change by SIGTTOU. Brought to the foreground, it carries on as
+// after fg. The shell has modes of its own meanwhile, as a line editor does.
+TEST_F(PauseJobTest, ContinuedInTheBackgroundItStopsAtTheReadAndLeavesTheModes) {
+  PtySession session(command({"-p", "a.c"}), true);
+  ASSERT_EQ(session.start_error(), "");
+  ASSERT_TRUE(session.await_text(kPrompt, kWaitMs)) << session.screen();
+  ASSERT_TRUE(session.await_raw_mode(kWaitMs));
+  session.send("\x1a");
+  ASSERT_EQ(session.await_stop(kWaitMs), SIGTSTP);
+
+  termios shell_modes = session.initial_modes();
+  shell_modes.c_lflag &= ~tcflag_t(ICANON | ECHO);
+  shell_modes.c_cc[VMIN] = 1;
+  session.set_modes(shell_modes);
+  session.bg();
+  ASSERT_EQ(session.await_stop(kWaitMs), SIGTTIN) << session.screen();
+  EXPECT_EQ(modes_text(session.modes()), modes_text(shell_modes))
+      << "terminal modes changed from the background";
+
+  session.set_modes(session.initial_modes());
+  session.fg();
+  std::optional<std::string> gap = session.await_text(kPrompt, kWaitMs);
+  ASSERT_TRUE(gap) << "no prompt after fg; the terminal shows: " << session.screen();
+  EXPECT_EQ(*gap, "") << "the background job wrote to the terminal";
+  answer_both_pauses(session);
 }
 
 // With no terminal to read a key from, -p must not hold up a batch run.

@@ -145,6 +145,47 @@ void make_pipe(int fds[2]) {
   if (pipe2(fds, O_CLOEXEC) != 0) fds[0] = fds[1] = -1;
 }
 
+// The stand-in for a shell, in the child that leads the terminal's session
+// (the terminal is its descriptor 0). It starts the program as a job in the
+// foreground, sends the job's pid and then every wait status of the job on
+// `events`, and obeys the one-letter commands on `commands`: 'f' gives the
+// terminal to the job and continues it, 'b' only continues it. When the
+// commands pipe closes (the session is destroyed) it kills the job.
+[[noreturn]] void run_job_shell(const Command& command, const ExecArgs& exec_args, int report_fd,
+                                int commands, int events) {
+  signal(SIGTTOU, SIG_IGN);  // a shell changes the foreground from the background
+  pid_t job = fork();
+  if (job == 0) {
+    close(commands);
+    setpgid(0, 0);
+    tcsetpgrp(0, getpid());  // before exec, so that the job starts in the foreground
+    signal(SIGTSTP, SIG_DFL);
+    finish_child(command, exec_args, report_fd);
+  }
+  if (job < 0) child_fail(report_fd, "fork");
+  [[maybe_unused]] ssize_t n = write(events, &job, sizeof job);
+  close(report_fd);
+  for (;;) {
+    pollfd p{commands, POLLIN, 0};
+    if (poll(&p, 1, 10) > 0) {
+      char letter = 0;
+      if (read(commands, &letter, 1) != 1) {
+        kill(job, SIGKILL);
+        waitpid(job, nullptr, 0);
+        _exit(0);
+      }
+      if (letter == 'f') tcsetpgrp(0, job);
+      kill(-job, SIGCONT);
+    }
+    int status = 0;
+    if (waitpid(job, &status, WNOHANG | WUNTRACED | WCONTINUED) == job) {
+      if (WIFSTOPPED(status)) tcsetpgrp(0, getpgrp());
+      n = write(events, &status, sizeof status);
+      if (WIFEXITED(status) || WIFSIGNALED(status)) _exit(0);
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> environment_with(
@@ -201,7 +242,7 @@ Outcome run(const Command& command) {
   return outcome;
 }
 
-PtySession::PtySession(const Command& command) {
+PtySession::PtySession(const Command& command, bool as_job) {
   keep_standard_fds_taken();
   winsize size{24, 80, 0, 0};
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
@@ -219,24 +260,48 @@ PtySession::PtySession(const Command& command) {
   tcsetattr(slave_, TCSANOW, &t);
   tcgetattr(slave_, &initial_);
 
-  int report[2];
+  int report[2], commands[2] = {-1, -1}, events[2] = {-1, -1};
   make_pipe(report);
+  if (as_job) {
+    make_pipe(commands);
+    make_pipe(events);
+  }
   ExecArgs exec_args(command);
   started_ = std::time(nullptr);
-  pid_ = fork();
-  if (pid_ == 0) {
+  pid_t child = fork();
+  if (child == 0) {
     close(report[0]);
     close(master_);
     if (login_tty(slave_) != 0) child_fail(report[1], "login_tty");
-    finish_child(command, exec_args, report[1]);
+    if (!as_job) finish_child(command, exec_args, report[1]);
+    close(commands[1]);
+    close(events[0]);
+    run_job_shell(command, exec_args, report[1], commands[0], events[1]);
   }
   close(report[1]);
-  start_error_ = pid_ < 0 ? "fork failed" : read_to_end(report[0]);
+  start_error_ = child < 0 ? "fork failed" : read_to_end(report[0]);
   close(report[0]);
+  if (!as_job) {
+    pid_ = child;
+    return;
+  }
+  shell_ = child;
+  commands_ = commands[1];
+  events_ = events[0];
+  close(commands[0]);
+  close(events[1]);
+  if (child < 0 || read(events_, &pid_, sizeof pid_) != sizeof pid_) {
+    pid_ = -1;
+    if (start_error_.empty()) start_error_ = "the stand-in shell did not start the job";
+  }
 }
 
 PtySession::~PtySession() {
-  if (pid_ > 0 && !ended_) {
+  if (commands_ >= 0) close(commands_);  // the stand-in then kills the job if it runs, and ends
+  if (events_ >= 0) close(events_);
+  if (shell_ > 0) {
+    waitpid(shell_, nullptr, 0);
+  } else if (pid_ > 0 && !ended_) {
     kill(pid_, SIGKILL);
     waitpid(pid_, &wait_status_, 0);
   }
@@ -253,9 +318,45 @@ void PtySession::read_some(int timeout_ms) {
 }
 
 bool PtySession::reap(int flags) {
-  if (!ended_ && pid_ > 0 && waitpid(pid_, &wait_status_, flags) == pid_) ended_ = true;
+  if (shell_ > 0) {
+    read_job_events((flags & WNOHANG) != 0 ? 0 : 5000);
+  } else if (!ended_ && pid_ > 0 && waitpid(pid_, &wait_status_, flags) == pid_) {
+    ended_ = true;
+  }
   return ended_;
 }
+
+void PtySession::read_job_events(int timeout_ms) {
+  pollfd p{events_, POLLIN, 0};
+  while (!ended_ && poll(&p, 1, timeout_ms) > 0) {
+    int status = 0;
+    if (read(events_, &status, sizeof status) != sizeof status) {
+      ended_ = true;  // the stand-in is gone without a word: neither exited nor signalled
+      wait_status_ = -1;
+      return;
+    }
+    if (WIFSTOPPED(status)) stops_.push_back(WSTOPSIG(status));
+    if (WIFEXITED(status) || WIFSIGNALED(status)) {
+      ended_ = true;
+      wait_status_ = status;
+    }
+  }
+}
+
+int PtySession::await_stop(int timeout_ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (stops_.empty()) {
+    if (millis_left(deadline) == 0 || reap(WNOHANG)) return 0;
+    read_some(std::min(20, millis_left(deadline)));
+  }
+  int signal_number = stops_.front();
+  stops_.erase(stops_.begin());
+  return signal_number;
+}
+
+void PtySession::fg() { [[maybe_unused]] ssize_t n = write(commands_, "f", 1); }
+
+void PtySession::bg() { [[maybe_unused]] ssize_t n = write(commands_, "b", 1); }
 
 std::optional<std::string> PtySession::await_text(std::string_view text, int timeout_ms) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -294,6 +395,8 @@ termios PtySession::modes() const {
   tcgetattr(slave_, &t);
   return t;
 }
+
+void PtySession::set_modes(const termios& t) { tcsetattr(slave_, TCSANOW, &t); }
 
 bool PtySession::still_running_after(int ms) {
   auto deadline = Clock::now() + std::chrono::milliseconds(ms);

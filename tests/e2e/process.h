@@ -56,9 +56,14 @@ Outcome run(const Command& command);
 // terminal, standard output and standard error (standard input is
 // `stdin_path` as usual). Every wait is bounded; the destructor kills a
 // child that is still running.
+//
+// With `as_job`, a small stand-in for a shell leads the terminal's session
+// and starts the program as a job: in a process group of its own, which
+// has the terminal. Such a group is not orphaned (its parent is in the
+// session), so stop signals do stop it, as under an interactive shell.
 class PtySession {
  public:
-  explicit PtySession(const Command& command);
+  explicit PtySession(const Command& command, bool as_job = false);
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -77,6 +82,7 @@ class PtySession {
 
   void send(std::string_view bytes);
   termios modes() const;
+  void set_modes(const termios& t);  // as whoever holds the terminal would
   // The modes the terminal had when the child was started.
   const termios& initial_modes() const { return initial_; }
 
@@ -88,9 +94,19 @@ class PtySession {
 
   const std::string& screen() const { return screen_; }
 
+  // Job control, only with `as_job`. await_stop waits for the next stop of
+  // the job and gives the signal that stopped it, or 0 after `timeout_ms`
+  // or when the job has ended; like a shell, the stand-in takes the
+  // terminal for its own group when the job stops. fg gives the terminal
+  // back to the job and continues it; bg continues it without the terminal.
+  int await_stop(int timeout_ms);
+  void fg();
+  void bg();
+
  private:
   void read_some(int timeout_ms);
   bool reap(int flags);
+  void read_job_events(int timeout_ms);
 
   int master_ = -1;
   int slave_ = -1;
@@ -102,6 +118,13 @@ class PtySession {
   std::size_t cursor_ = 0;
   std::time_t started_ = 0;
   termios initial_{};
+  // With `as_job`: the stand-in shell, the pipe that takes its commands and
+  // the pipe that brings the job's wait statuses, and the stops not yet
+  // awaited.
+  pid_t shell_ = -1;
+  int commands_ = -1;
+  int events_ = -1;
+  std::vector<int> stops_;
 };
 
 // The terminal settings a program must leave as it found them, as text to
