@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "listing/cell_widths.h"
 #include "listing/io.h"
+#include "pages/raw_pages.h"
 
 namespace vellumix::fuzz {
 
@@ -88,6 +90,12 @@ class CountingKeyboard : public Keyboard {
  public:
   int waits = 0;
   void wait_for_key(std::string_view) override { ++waits; }
+};
+
+// Every character one cell wide.
+class NarrowWidths : public CellWidths {
+ public:
+  int width(char32_t) const override { return 1; }
 };
 
 }  // namespace vellumix::fuzz

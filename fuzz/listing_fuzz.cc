@@ -122,7 +122,9 @@ Printed print(const Case& c, long text_fails_at, long printer_fails_after) {
   KeepingConsole console;
   CountingKeyboard keyboard;
   OneFile files(c.name, c.text, c.chunk, text_fails_at);
-  ListingIo io{sink, console, keyboard, files};
+  RawPages pages(sink);
+  NarrowWidths widths;
+  ListingIo io{pages, console, keyboard, files, widths};
   Printed printed;
   try {
     print_file(c.name, c.name, c.settings, Stamps{"12/22/26", "09:05:07"}, io);

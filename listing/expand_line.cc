@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "listing/byte_scan.h"
+#include "listing/cell_widths.h"
+#include "listing/encoding.h"
 
 namespace vellumix {
 
@@ -78,6 +80,33 @@ char* expand_line(std::string_view piece, int tab_width, char* out) {
       std::memset(out, ' ', blanks <= 16 ? 16 : blanks);
       out += blanks;
     }
+  }
+  return out;
+}
+
+char* expand_utf8_line(std::string_view piece, int tab_width, const CellWidths& widths,
+                       char* out) {
+  const TabStops stops(tab_width);
+  std::size_t column = 0;
+  while (!piece.empty()) {
+    char c = piece.front();
+    if (c == '\0' || c == '\t') {
+      piece.remove_prefix(1);
+      if (c == '\0') continue;
+      std::size_t blanks = stops.blanks(column);
+      std::memset(out, ' ', blanks);
+      out += blanks;
+      column += blanks;
+      continue;
+    }
+    Decoded one = decode_one(piece, Encoding::utf8);
+    std::memcpy(out, piece.data(), one.length);
+    out += one.length;
+    piece.remove_prefix(one.length);
+    // Control bytes are drawn as one picture each.
+    column += one.code_point < 0x20 || one.code_point == 0x7f
+                  ? 1
+                  : std::size_t(widths.width(one.code_point));
   }
   return out;
 }

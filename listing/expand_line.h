@@ -23,4 +23,13 @@ inline std::size_t expanded_capacity(std::size_t n, int tab_width) {
 //   "ab\0cd"                            -> "abcd"
 char* expand_line(std::string_view piece, int tab_width, char* out);
 
+class CellWidths;
+
+// The same for UTF-8 text, where a column is a cell of the page: a
+// character takes the cells widths gives it (a wide one two, a combining
+// mark none), and a byte that starts no valid sequence stands alone in one
+// cell. Needs the same room.
+char* expand_utf8_line(std::string_view piece, int tab_width, const CellWidths& widths,
+                       char* out);
+
 }  // namespace vellumix

@@ -24,38 +24,44 @@ char* put(char* at, std::string_view text) {
   return at + text.size();
 }
 
+void put_row(PageSink& pages, std::string_view row) {
+  pages.end_row(put(pages.row_room(row.size()), row));
+}
+
 }  // namespace
 
-// Written straight into the printer's buffer: a header per page must not
-// cost an allocation or a byte-by-byte loop.
+// Written straight into the room the sink lends: a header per page must
+// not cost an allocation or a byte-by-byte loop.
 void print_header(std::string_view title, std::uint64_t page, const Settings& settings,
-                  const Stamps& stamps, OutBuffer& printer) {
+                  const Stamps& stamps, PageSink& pages) {
   static const std::string digit_ruler = full_ruler("1234567890");
   static const std::string dash_ruler = full_ruler("---------+");
   const std::string_view label = "Page:";
   std::size_t width = std::size_t(std::clamp(settings.page_width, 0, ruler_length));
   int field = settings.page_width - 4;
   std::size_t pad = field > int(label.size()) ? std::size_t(field) - label.size() : 0;
-  // The fixed texts, a 20-digit page number and the line ends fit in 100.
-  char* at = printer.reserve(100 + title.size() + stamps.date.size() + stamps.time.size() +
-                             pad + 2 * width);
+
+  char* at = pages.row_room(20 + title.size());
   at = put(at, "Printout of \"");
   at = put(at, title);
-  at = put(at, "\"\r\nPrinted on ");
+  pages.end_row(put(at, "\""));
+
+  at = pages.row_room(20 + stamps.date.size() + stamps.time.size());
+  at = put(at, "Printed on ");
   at = put(at, stamps.date);
   at = put(at, " at ");
-  at = put(at, stamps.time);
-  at = put(at, "\r\n");
+  pages.end_row(put(at, stamps.time));
+
+  // The label, a blank and a page number of up to 20 digits.
+  at = pages.row_room(pad + 30);
   std::memset(at, ' ', pad);
   at = put(at + pad, label);
   at = put(at, " ");
-  at = format_decimal(page, 3, at);
-  at = put(at, "\r\n");
-  at = put(at, std::string_view(digit_ruler).substr(0, width));
-  at = put(at, "\r\n");
-  at = put(at, std::string_view(dash_ruler).substr(0, width));
-  at = put(at, "\r\n\r\n");
-  printer.commit(at);
+  pages.end_row(format_decimal(page, 3, at));
+
+  put_row(pages, std::string_view(digit_ruler).substr(0, width));
+  put_row(pages, std::string_view(dash_ruler).substr(0, width));
+  put_row(pages, "");
 }
 
 }  // namespace vellumix

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "listing/out_buffer.h"
+#include "listing/page_sink.h"
 #include "listing/settings.h"
 
 namespace vellumix {
 
-// Appends the six-line header block of one page:
+// Hands the six header rows of one page to the sink:
 //
 //   Printout of "MAIN.C"
 //   Printed on 12/22/26 at 09:05:00
@@ -18,8 +18,7 @@ namespace vellumix {
 //   ---------+------...        (page_width columns, at most 500)
 //   <empty line>
 //
-// Every line ends in CR LF.
 void print_header(std::string_view title, std::uint64_t page, const Settings& settings,
-                  const Stamps& stamps, OutBuffer& printer);
+                  const Stamps& stamps, PageSink& pages);
 
 }  // namespace vellumix

@@ -61,11 +61,15 @@ class Keyboard {
   virtual void wait_for_key(std::string_view prompt) = 0;
 };
 
+class PageSink;
+class CellWidths;
+
 struct ListingIo {
-  ByteSink& printer;
+  PageSink& pages;
   Console& console;
   Keyboard& keyboard;
   FileOpener& files;
+  const CellWidths& widths;
 };
 
 }  // namespace vellumix

@@ -64,6 +64,14 @@ void LineReader::fill(std::size_t wanted) {
   }
 }
 
+LineReader::Start LineReader::start() {
+  fill(capacity_);
+  std::string_view bytes(buffer_.get() + begin_, end_ - begin_);
+  std::size_t ctrl_z_at = bytes.find(ctrl_z);
+  if (ctrl_z_at != std::string_view::npos) return Start{bytes.substr(0, ctrl_z_at), true};
+  return Start{bytes, source_done_};
+}
+
 bool LineReader::next(std::string_view& piece) {
   if (text_done_) return false;
   // One full piece, plus a CR CR LF after it that may belong to it.

@@ -36,6 +36,15 @@ class LineReader {
   // or after a read error.
   bool next(std::string_view& piece);
 
+  // The text's first block, read ahead before the first piece: as many
+  // bytes as the buffer holds, or the whole text when it is shorter (up to
+  // a Ctrl-Z), which whole_text then says. Call before next().
+  struct Start {
+    std::string_view bytes;
+    bool whole_text;
+  };
+  Start start();
+
   // True when the text ended because the source reported a read error.
   bool read_failed() const { return read_failed_; }
 

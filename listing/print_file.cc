@@ -7,7 +7,7 @@
 #include "listing/expand_line.h"
 #include "listing/header.h"
 #include "listing/line_reader.h"
-#include "listing/out_buffer.h"
+#include "listing/page_sink.h"
 #include "listing/title.h"
 
 namespace vellumix {
@@ -46,60 +46,65 @@ class LineNumber {
   int length_ = 6;
 };
 
-// Room for the longest prefix block and the CR LF after the text.
-constexpr std::size_t line_overhead = LineNumber::block + 2;
+// Room for the longest prefix block and the slack of the expansion.
+constexpr std::size_t line_overhead = LineNumber::block;
 
-// The page and line counters of one listing and the writing of its pages.
+// The page and line counters of one listing and the handing of its rows to
+// the page sink.
 class Pages {
  public:
   Pages(const TitleInfo& title, const Settings& settings, const Stamps& stamps,
-        ListingIo& io)
+        Encoding encoding, ListingIo& io)
       : title_(title),
         settings_(settings),
         stamps_(stamps),
         io_(io),
-        out_(io.printer),
-        line_room_(line_overhead + expanded_capacity(LineReader::max_piece, title.tab_width)) {}
+        pages_(io.pages),
+        utf8_(encoding == Encoding::utf8),
+        line_room_(line_overhead + expanded_capacity(LineReader::max_piece, title.tab_width)) {
+    pages_.begin_file(title.title, encoding);
+  }
 
   void print_line(std::string_view piece) {
     if (line_on_page_ == 1) begin_page();
-    char* at = out_.reserve(line_room_);
+    char* at = pages_.row_room(line_room_);
     if (settings_.number_lines) at = number_.write(at);
-    at = expand_line(piece, title_.tab_width, at);
-    *at++ = '\r';
-    *at++ = '\n';
-    out_.commit(at);
+    at = utf8_ ? expand_utf8_line(piece, title_.tab_width, io_.widths, at)
+               : expand_line(piece, title_.tab_width, at);
+    pages_.end_row(at);
     number_.advance();
     if (++line_on_page_ > Settings::lines_per_page) {
+      pages_.end_page();
       ++page_;
       line_on_page_ = 1;
     }
   }
 
-  // Ends the last sheet of a file that printed anything.
+  // Ends the last page of a file that printed anything, and the file.
   void finish() {
-    if (page_ > 1 || line_on_page_ > 1) out_.append("\f");
-    out_.drain();
+    if (line_on_page_ > 1) pages_.end_page();
+    pages_.end_file();
   }
 
  private:
   void begin_page() {
-    if (page_ > 1) out_.append("\f");
     if (settings_.pause_per_page) {
-      out_.flush();
+      pages_.flush();
       constexpr std::string_view prompt = "Press any key to print next page....";
       io_.console.err(prompt);
       io_.keyboard.wait_for_key(prompt);
       io_.console.err("\n");
     }
-    print_header(title_.title, page_, settings_, stamps_, out_);
+    pages_.begin_page(page_);
+    print_header(title_.title, page_, settings_, stamps_, pages_);
   }
 
   const TitleInfo& title_;
   const Settings& settings_;
   const Stamps& stamps_;
   ListingIo& io_;
-  OutBuffer out_;
+  PageSink& pages_;
+  const bool utf8_;
   // Room for the longest line, the same for every line: one check of the
   // room left, with nothing to work out per line.
   const std::size_t line_room_;
@@ -107,6 +112,14 @@ class Pages {
   int line_on_page_ = 1;
   std::uint64_t page_ = 1;
 };
+
+// How this file's bytes read: as the settings say, or, when they leave it
+// to the file, UTF-8 if its first block is valid UTF-8 and CP437 if not.
+Encoding encoding_of(LineReader& reader, const Settings& settings) {
+  if (!settings.guess_encoding) return settings.encoding;
+  LineReader::Start start = reader.start();
+  return is_valid_utf8(start.bytes, !start.whole_text) ? Encoding::utf8 : Encoding::cp437;
+}
 
 }  // namespace
 
@@ -122,7 +135,7 @@ bool print_file(const std::string& path, const std::string& shown_name,
   io.console.out("Now printing \"" + title.title + "\"...\n");
 
   LineReader reader(*source);
-  Pages pages(title, settings, stamps, io);
+  Pages pages(title, settings, stamps, encoding_of(reader, settings), io);
   std::string_view piece;
   while (reader.next(piece)) pages.print_line(piece);
   pages.finish();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "listing/encoding.h"
+
 namespace vellumix {
 
 // How every file of a run is laid out. Fixed by the option scan before the
@@ -11,6 +13,10 @@ struct Settings {
   bool number_lines = true;     // "-n" turns the "0001: " prefix off
   bool pause_per_page = false;  // "-p" waits for a key before every page
   int tab_width = 0;            // 1..32 for every file; 0: chosen by extension
+  // How bytes read; with guess_encoding, each file's first block decides
+  // between utf8 (valid UTF-8) and cp437 (anything else).
+  Encoding encoding = Encoding::bytes;
+  bool guess_encoding = false;
   static constexpr int lines_per_page = 50;
 };
 

@@ -4,9 +4,12 @@ set(VELLUMIX_PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/printer_name.cc
   ${CMAKE_CURRENT_LIST_DIR}/system.cc
 )
+set(VELLUMIX_PLATFORM_LIBRARIES "")
+set(VELLUMIX_PLATFORM_INCLUDE_DIRS "")
 if(WIN32)
   list(APPEND VELLUMIX_PLATFORM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/arguments_windows.cc
+    ${CMAKE_CURRENT_LIST_DIR}/cell_widths_windows.cc
     ${CMAKE_CURRENT_LIST_DIR}/clock_windows.cc
     ${CMAKE_CURRENT_LIST_DIR}/console_windows.cc
     ${CMAKE_CURRENT_LIST_DIR}/directory_windows.cc
@@ -16,8 +19,14 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/process_windows.cc
   )
 else()
+  # Unicode cell widths from utf8proc (Debian: libutf8proc-dev).
+  find_path(VELLUMIX_UTF8PROC_INCLUDE utf8proc.h REQUIRED)
+  find_library(VELLUMIX_UTF8PROC_LIBRARY utf8proc REQUIRED)
+  set(VELLUMIX_PLATFORM_LIBRARIES ${VELLUMIX_UTF8PROC_LIBRARY})
+  set(VELLUMIX_PLATFORM_INCLUDE_DIRS ${VELLUMIX_UTF8PROC_INCLUDE})
   list(APPEND VELLUMIX_PLATFORM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/arguments_posix.cc
+    ${CMAKE_CURRENT_LIST_DIR}/cell_widths_posix.cc
     ${CMAKE_CURRENT_LIST_DIR}/clock_posix.cc
     ${CMAKE_CURRENT_LIST_DIR}/console_posix.cc
     ${CMAKE_CURRENT_LIST_DIR}/directory_posix.cc

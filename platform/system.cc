@@ -1,5 +1,6 @@
 #include "platform/system.h"
 
+#include "platform/cell_widths.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/input_files.h"
@@ -23,12 +24,14 @@ class OsSystem : public System {
   Keyboard& keyboard() override { return keyboard_; }
   FileOpener& files() override { return files_; }
   std::unique_ptr<ByteSource> standard_input() override { return standard_input_source(); }
+  const CellWidths& cell_widths() override { return widths_; }
   std::string_view switch_chars() const override { return option_switch_chars(); }
 
  private:
   StdConsole console_;
   TerminalKeyboard keyboard_;
   InputFiles files_;
+  UnicodeCellWidths widths_;
 };
 
 }  // namespace

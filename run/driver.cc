@@ -3,6 +3,7 @@
 #include <string>
 
 #include "listing/print_file.h"
+#include "pages/raw_pages.h"
 #include "run/long_options.h"
 #include "run/name_list.h"
 #include "run/options.h"
@@ -118,7 +119,8 @@ int print_files(const ArgumentList& args, NameList* names, const RunOptions& opt
   }
   OptionScan scan = scan_options(args, system.switch_chars());
   scan.settings.tab_width = options.tab_width;
-  ListingIo io{printer, console, system.keyboard(), system.files()};
+  RawPages pages(printer);
+  ListingIo io{pages, console, system.keyboard(), system.files(), system.cell_widths()};
   FilePrinting printing(system, scan.settings, io);
   for (std::size_t position : scan.file_args) printing.print(args[position].text);
   if (names) print_list(*names, *options.files0_from, printing, console);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "listing/cell_widths.h"
 #include "listing/io.h"
 
 namespace vellumix {
@@ -41,6 +42,8 @@ class System {
   virtual Console& console() = 0;
   virtual Keyboard& keyboard() = 0;
   virtual FileOpener& files() = 0;
+  // How many cells each character takes on a page.
+  virtual const CellWidths& cell_widths() = 0;
   // The program's standard input as a byte source.
   virtual std::unique_ptr<ByteSource> standard_input() = 0;
   // The characters that start an option on this system ("-" on POSIX).

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "listing/cell_widths.h"
 #include "listing/io.h"
 #include "listing/print_file.h"
+#include "pages/raw_pages.h"
 #include "listing/settings.h"
 #include "run/system.h"
 
@@ -107,14 +109,22 @@ class FakeKeyboard : public Keyboard {
   RecordingConsole& console_;
 };
 
+// Every character one cell wide, but for the CJK ideographs: two.
+class NarrowWidths : public CellWidths {
+ public:
+  int width(char32_t c) const override { return c >= 0x4e00 && c <= 0x9fff ? 2 : 1; }
+};
+
 // One print_file world: files, printer, console and keyboard fakes, and
 // the settings and stamps a listing is printed with.
 struct ListingWorld {
   FakeFiles files;
   StringSink printer;
+  RawPages pages{printer};
   RecordingConsole console;
   FakeKeyboard keyboard{printer, console};
-  ListingIo io{printer, console, keyboard, files};
+  NarrowWidths widths;
+  ListingIo io{pages, console, keyboard, files, widths};
   Settings settings;
   Stamps stamps{"12/22/26", "09:05:07"};
 

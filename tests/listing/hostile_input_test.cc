@@ -114,7 +114,9 @@ TEST(HostileInput, FailedSourceIsNotReadAgain) {
   testing::StringSink printer;
   testing::RecordingConsole console;
   testing::FakeKeyboard keyboard{printer, console};
-  ListingIo io{printer, console, keyboard, files};
+  RawPages pages(printer);
+  testing::NarrowWidths widths;
+  ListingIo io{pages, console, keyboard, files, widths};
   print_file("dev", "DEV", Settings{}, Stamps{"12/22/26", "09:05:07"}, io);
   EXPECT_EQ(printer.bytes, reference_listing("DEV", {"partial", "line"}));
   EXPECT_EQ(console.err_text, "Error: Cannot read \"DEV\"...\n");

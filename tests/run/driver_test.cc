@@ -44,6 +44,8 @@ class RecordingSystem : public System {
     return std::make_unique<testing::StringSource>(stdin_text);
   }
   std::string stdin_text;
+  const CellWidths& cell_widths() override { return widths_; }
+  testing::NarrowWidths widths_;
   std::string_view switch_chars() const override { return "-"; }
 
  private:

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace vellumix {
+
+// How the bytes of a file read as characters.
+//   bytes   one byte, one column, nothing decoded: the raw listing's default
+//   utf8    UTF-8; a byte that does not start a valid sequence stands alone
+//           as its CP437 character
+//   cp437   the DOS code page (box drawing, blocks, Greek)
+//   latin1  ISO 8859-1
+//   cp1252  Windows Western
+enum class Encoding { bytes, utf8, cp437, latin1, cp1252 };
+
+// The encoding a --encoding value names, ignoring case: "utf-8" ("utf8"),
+// "cp437", "latin-1" ("latin1", "iso-8859-1"), "cp1252"; nullopt otherwise.
+std::optional<Encoding> encoding_named(std::string_view name);
+
+// True when block is valid UTF-8 (shortest forms, no surrogates, at most
+// U+10FFFF). A sequence cut off by the end of the block counts as valid
+// when more_follows, since the next block may complete it.
+bool is_valid_utf8(std::string_view block, bool more_follows);
+
+// One character read from the start of bytes (which must not be empty).
+struct Decoded {
+  char32_t code_point;
+  std::size_t length;  // bytes taken, at least 1
+};
+
+// Decodes the first character of bytes. bytes reads as cp437.
+Decoded decode_one(std::string_view bytes, Encoding encoding);
+
+// The Unicode character of a CP437 byte (0x80..0xFF; below that, ASCII).
+char32_t cp437_character(unsigned char byte);
+
+}  // namespace vellumix

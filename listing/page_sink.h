@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "listing/encoding.h"
+
+namespace vellumix {
+
+// Where the pages of a listing go, row by row. The listing says where files
+// and pages begin and end and writes each row (a header row or a text row,
+// already expanded, without a line end) into room the sink lends it, so
+// the raw printer stream takes rows without a copy. A sink may throw
+// PrinterError from any call.
+//
+//   begin_file, then per page: begin_page, rows, end_page; then end_file.
+class PageSink {
+ public:
+  virtual ~PageSink() = default;
+  // title: the 8.3 title as bytes; encoding: how this file's bytes read.
+  virtual void begin_file(std::string_view title, Encoding encoding) = 0;
+  virtual void begin_page(std::uint64_t page) = 0;
+  // Room for one row of at most size bytes; the row ends where end_row says.
+  virtual char* row_room(std::size_t size) = 0;
+  virtual void end_row(char* end) = 0;
+  virtual void end_page() = 0;
+  virtual void end_file() = 0;
+  // Pushes all that was handed over so far out to the printer, so a page
+  // is on its way before the pause prompt.
+  virtual void flush() = 0;
+};
+
+}  // namespace vellumix

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "listing/io.h"
+#include "listing/out_buffer.h"
+#include "listing/page_sink.h"
+
+namespace vellumix {
+
+// The listing as printer bytes: every row ends in CR LF and every page
+// ends with a form feed, so the next page and the next file start on a
+// new sheet. Bytes collect in one large block, handed to the printer when
+// it is full, at the end of each file and when flushed.
+class RawPages : public PageSink {
+ public:
+  explicit RawPages(ByteSink& printer) : out_(printer) {}
+
+  void begin_file(std::string_view, Encoding) override {}
+  void begin_page(std::uint64_t) override {}
+  char* row_room(std::size_t size) override { return out_.reserve(size + 2); }
+  void end_row(char* end) override {
+    end[0] = '\r';
+    end[1] = '\n';
+    out_.commit(end + 2);
+  }
+  void end_page() override { out_.append("\f"); }
+  void end_file() override { out_.drain(); }
+  void flush() override { out_.flush(); }
+
+ private:
+  OutBuffer out_;
+};
+
+}  // namespace vellumix
