@@ -19,8 +19,6 @@ const char kUsage[] =
     "      -p   pauses for paper [Default: No pause].\n"
     "      -w   sets width of paper to XXX columns [Default: 80].\n\n";
 const char kNoFiles[] = "Error: No file names provided...\n\n";
-const char kPrinterOpenFailed[] = "Fatal Error:  Unable to open printer device!\n\n";
-const char kPrinterWriteFailed[] = "Fatal Error:  Unable to write to printer device!\n\n";
 const char kSmallC[] = "int x;\n\tint y;\n";
 
 std::string cannot_open(const std::string& name) {
@@ -47,8 +45,8 @@ TEST_F(RunTest, OptionsWithoutFileNamesAreReported) {
   EXPECT_EQ(printer(), "");
 }
 
-// Whatever cannot be opened is reported under its upper-cased name and the
-// run goes on with the next file.
+// Whatever cannot be opened is reported under its upper-cased name, the run
+// goes on with the next file and ends with status 2.
 TEST_F(RunTest, FilesThatCannotBeOpenedAreReportedAndSkipped) {
   struct Case {
     std::string argument;
@@ -67,7 +65,7 @@ TEST_F(RunTest, FilesThatCannotBeOpenedAreReportedAndSkipped) {
     SCOPED_TRACE("argument \"" + c.argument + "\"");
     if (c.argument == "/n" && std::filesystem::exists("/n")) continue;  // not missing here
     Outcome outcome = run({c.argument, "ok.c"});
-    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.exit_status, 2);
     EXPECT_TRUE(BannerThen(outcome.err, cannot_open(c.reported)));
     EXPECT_EQ(outcome.out, announcement("OK.C"));
     std::string printed = printer();
@@ -98,7 +96,7 @@ TEST_F(RunTest, FileWithoutReadPermissionIsReportedAndSkipped) {
   if (!outcome.start_error.empty()) {
     GTEST_SKIP() << "cannot run the program as user nobody: " << outcome.start_error;
   }
-  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.exit_status, 2);
   EXPECT_TRUE(BannerThen(outcome.err, cannot_open("SECRET.C")));
   EXPECT_EQ(outcome.out, announcement("OK.C"));
   std::string printed = printer();
@@ -106,25 +104,28 @@ TEST_F(RunTest, FileWithoutReadPermissionIsReportedAndSkipped) {
 }
 
 // A printer that cannot be opened ends the run before anything else: no
-// usage text, no message about missing names, no file read.
+// usage text, no message about missing names, no file read, and status 1
+// also when a named file is missing.
 TEST_F(RunTest, PrinterThatCannotBeOpenedEndsTheRunWithStatus1) {
   write_file("a.c", kSmallC);
-  const std::vector<std::string> argument_lists[] = {{}, {"-n"}, {"a.c"}};
+  const std::string printer = path("no/such/dir/printer");
+  const std::vector<std::string> argument_lists[] = {{}, {"-n"}, {"a.c"}, {"missing.c", "a.c"}};
   for (const std::vector<std::string>& args : argument_lists) {
     SCOPED_TRACE(::testing::PrintToString(args));
     Command command = this->command(args);
-    command.env = environment_with({{"VELLUMIX_PRINTER", path("no/such/dir/printer")}});
+    command.env = environment_with({{"VELLUMIX_PRINTER", printer}});
     Outcome outcome = e2e::run(command);
     EXPECT_EQ(outcome.exit_status, 1);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_TRUE(BannerThen(outcome.err, kPrinterOpenFailed));
+    EXPECT_TRUE(BannerThen(outcome.err, printer_open_failed(printer, "No such file or directory")));
     EXPECT_FALSE(exists("no"));
   }
 }
 
 // A full device: the failed write (or close) is fatal and stops the run at
-// once. The big file's listing is far larger than any sensible buffer, so
-// its write fails long before the second file comes up.
+// once with status 1, a missing file before it notwithstanding. The big
+// file's listing is far larger than any sensible buffer, so its write fails
+// long before the second file comes up.
 TEST_F(RunTest, PrinterWriteFailureIsFatalAndStopsTheRun) {
   std::string big;
   for (int i = 0; i < 100000; ++i) big += "a line long enough to fill buffers quickly\n";
@@ -133,11 +134,15 @@ TEST_F(RunTest, PrinterWriteFailureIsFatalAndStopsTheRun) {
   struct Case {
     std::vector<std::string> args;
     std::string announced;
+    std::string reported;  // before the fatal lines
   };
   const Case cases[] = {
-      {{"a.c"}, announcement("A.C")},  // fails no later than the close
-      {{"big.txt", "a.c"}, announcement("BIG.TXT")},
+      {{"a.c"}, announcement("A.C"), ""},  // fails no later than the close
+      {{"big.txt", "a.c"}, announcement("BIG.TXT"), ""},
+      {{"missing.c", "a.c"}, announcement("A.C"), cannot_open("MISSING.C")},
   };
+  const std::string failed =
+      printer_write_failed("cannot write to printer \"/dev/full\": No space left on device");
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     Command command = this->command(c.args);
@@ -145,7 +150,7 @@ TEST_F(RunTest, PrinterWriteFailureIsFatalAndStopsTheRun) {
     Outcome outcome = e2e::run(command);
     EXPECT_EQ(outcome.exit_status, 1);
     EXPECT_EQ(outcome.out, c.announced);
-    EXPECT_TRUE(BannerThen(outcome.err, kPrinterWriteFailed));
+    EXPECT_TRUE(BannerThen(outcome.err, c.reported + failed));
   }
 }
 
@@ -176,13 +181,159 @@ TEST_F(RunTest, UnsetOrEmptyPrinterSettingPrintsToLpt1InTheWorkingDirectory) {
   }
 }
 
-TEST_F(RunTest, PrinterFileIsTruncatedNotAppendedTo) {
+struct FileIdentity {
+  ino_t inode;
+  mode_t mode;
+  uid_t owner;
+  gid_t group;
+  nlink_t links;
+};
+
+FileIdentity identity_of(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+  return {info.st_ino, info.st_mode, info.st_uid, info.st_gid, info.st_nlink};
+}
+
+// The earlier listing in the printer file, of a mode, owner and link count
+// that no freshly made file would have.
+void prepare_earlier_listing(const std::string& printer_path, const std::string& link_path) {
+  ASSERT_EQ(chmod(printer_path.c_str(), 0604), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(printer_path.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(link(printer_path.c_str(), link_path.c_str()), 0);
+}
+
+void expect_same_file(const FileIdentity& after, const FileIdentity& before) {
+  EXPECT_EQ(after.inode, before.inode) << "the printer file was replaced";
+  EXPECT_EQ(after.mode, before.mode);
+  EXPECT_EQ(after.owner, before.owner);
+  EXPECT_EQ(after.group, before.group);
+  EXPECT_EQ(after.links, 2u) << "the hard link no longer shares the printer file";
+}
+
+// Until the first byte of a listing, the printer file is left alone: a run
+// that prints nothing keeps the earlier listing byte for byte, in the same
+// file with its mode, owner and links.
+TEST_F(RunTest, RunThatPrintsNothingLeavesTheEarlierListingAsItWas) {
   write_file("a.c", kSmallC);
-  write_file("printer.out", std::string(10000, 'J'));
-  Outcome outcome = run({"a.c"});
-  EXPECT_EQ(outcome.exit_status, 0);
-  std::string printed = printer();
-  EXPECT_TRUE(SameBytes(printed, expected({{"A.C", 4, kSmallC}}, {}, printed, outcome)));
+  write_file("empty.c", "");
+  std::filesystem::create_directory(path("sub"));
+  ASSERT_EQ(run({"a.c"}).exit_status, 0);
+  const std::string earlier = printer();
+  ASSERT_NE(earlier, "");
+  ASSERT_NO_FATAL_FAILURE(prepare_earlier_listing(printer_path(), path("link.out")));
+  const FileIdentity before = identity_of(printer_path());
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string errors;  // after the banner
+  };
+  const Case cases[] = {
+      {{"a.cc"}, 2, "", cannot_open("A.CC")},  // a mistyped name
+      {{}, 0, "", kUsage},
+      {{"-n", "-w132"}, 0, "", kNoFiles},
+      {{"missing.c", "sub", ""}, 2, "",
+       cannot_open("MISSING.C") + cannot_open("SUB") + cannot_open("")},
+      {{"empty.c", "/dev/null"}, 0, announcement("EMPTY.C") + announcement("NULL"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Outcome outcome = run(c.args);
+    EXPECT_EQ(outcome.exit_status, c.status);
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_TRUE(BannerThen(outcome.err, c.errors));
+    EXPECT_TRUE(SameBytes(printer(), earlier));
+    expect_same_file(identity_of(printer_path()), before);
+  }
+}
+
+// A run that prints empties the printer file at its first byte and writes
+// the listing in place: no tail of a longer earlier listing, the same file
+// with its mode, owner and links, also when a missed or empty file comes
+// first.
+TEST_F(RunTest, PrintingRewritesThePrinterFileInPlace) {
+  write_file("a.c", kSmallC);
+  write_file("empty.c", "");
+  write_file("long.c", lines_text(140));
+  ASSERT_EQ(run({"long.c"}).exit_status, 0);
+  const std::string earlier = printer();
+  ASSERT_NO_FATAL_FAILURE(prepare_earlier_listing(printer_path(), path("link.out")));
+  const FileIdentity before = identity_of(printer_path());
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string errors;  // after the banner
+  };
+  const Case cases[] = {
+      {{"a.c"}, 0, ""},
+      {{"missing.c", "a.c"}, 2, cannot_open("MISSING.C")},
+      {{"empty.c", "a.c"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    write_file("printer.out", earlier);
+    Outcome outcome = run(c.args);
+    EXPECT_EQ(outcome.exit_status, c.status);
+    EXPECT_TRUE(BannerThen(outcome.err, c.errors));
+    std::string printed = printer();
+    EXPECT_TRUE(SameBytes(printed, expected({{"A.C", 4, kSmallC}}, {}, printed, outcome)));
+    EXPECT_TRUE(SameBytes(read_file(path("link.out")), printed));
+    expect_same_file(identity_of(printer_path()), before);
+  }
+}
+
+// A device or a pipe as the printer takes the listing as it comes; neither
+// can be emptied, and neither needs to be.
+TEST_F(RunTest, DeviceOrPipePrinterTakesTheListingAsItIs) {
+  write_file("a.c", kSmallC);
+  for (const char* device : {"/dev/null", "/dev/stdout"}) {  // standard output is a pipe here
+    SCOPED_TRACE(device);
+    Command command = this->command({"a.c"});
+    command.env = environment_with({{"VELLUMIX_PRINTER", device}});
+    Outcome outcome = e2e::run(command);
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_TRUE(BannerThen(outcome.err, ""));
+    ASSERT_EQ(outcome.out.rfind(announcement("A.C"), 0), 0u) << outcome.out;
+    std::string printed = outcome.out.substr(announcement("A.C").size());
+    if (std::string(device) == "/dev/null") {
+      EXPECT_EQ(printed, "");
+    } else {
+      EXPECT_TRUE(SameBytes(printed, expected({{"A.C", 4, kSmallC}}, {}, printed, outcome)));
+    }
+  }
+}
+
+// The status says whether every file named was printed: 2 when any one was
+// missed, wherever it stood, and every other file is printed all the same.
+TEST_F(RunTest, StatusIs2WhenAnyFileIsMissedAndTheOthersStillPrint) {
+  write_file("a.c", kSmallC);
+  write_file("b.txt", "b\tb\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string errors;  // after the banner
+  };
+  const Case cases[] = {
+      {{"a.c", "b.txt"}, 0, ""},
+      {{"missing.c", "a.c", "b.txt"}, 2, cannot_open("MISSING.C")},
+      {{"a.c", "missing.c", "b.txt"}, 2, cannot_open("MISSING.C")},
+      {{"a.c", "b.txt", "missing.c"}, 2, cannot_open("MISSING.C")},
+      {{"x.c", "a.c", "y.c", "b.txt", "z.c"}, 2,
+       cannot_open("X.C") + cannot_open("Y.C") + cannot_open("Z.C")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Outcome outcome = run(c.args);
+    EXPECT_EQ(outcome.exit_status, c.status);
+    EXPECT_EQ(outcome.out, announcement("A.C") + announcement("B.TXT"));
+    EXPECT_TRUE(BannerThen(outcome.err, c.errors));
+    std::string printed = printer();
+    std::vector<PrintedFile> files = {{"A.C", 4, kSmallC}, {"B.TXT", 8, "b\tb\n"}};
+    EXPECT_TRUE(SameBytes(printed, expected(files, {}, printed, outcome)));
+  }
 }
 
 // Options apply to every file wherever they stand; unknown ones, upper-case
@@ -214,7 +365,7 @@ TEST_F(RunTest, OptionsShapeTheListingWhereverTheyStand) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     Outcome outcome = run(c.args);
-    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.exit_status, c.errors.empty() ? 0 : 2);
     EXPECT_EQ(outcome.out, announcement("A.C"));
     EXPECT_TRUE(BannerThen(outcome.err, c.errors));
     std::string printed = printer();
@@ -251,7 +402,7 @@ TEST_F(RunTest, NameIsOpenedAsTypedAndShownUpperCased) {
   write_file("main.c", "lower\n");
   write_file("MAIN.C", "upper\n");
   Outcome outcome = run({"main.c", "Main.c"});
-  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.exit_status, 2);
   EXPECT_EQ(outcome.out, announcement("MAIN.C"));
   EXPECT_TRUE(BannerThen(outcome.err, cannot_open("MAIN.C")));
   std::string printed = printer();
@@ -285,11 +436,12 @@ TEST_F(RunTest, StandardInputCanBeNamedAsAFile) {
 }
 
 // Reading the program's own memory from address 0 fails with EIO: the file
-// is reported, what it printed (nothing) stays, and the run goes on.
+// is reported, what it printed (nothing) stays, the run goes on and ends
+// with status 2.
 TEST_F(RunTest, ReadErrorIsReportedAndTheRunGoesOn) {
   write_file("ok.c", kSmallC);
   Outcome outcome = run({"/proc/self/mem", "ok.c"});
-  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.exit_status, 2);
   EXPECT_EQ(outcome.out, announcement("MEM") + announcement("OK.C"));
   EXPECT_TRUE(BannerThen(outcome.err, "Error: Cannot read \"/PROC/SELF/MEM\"...\n"));
   std::string printed = printer();
@@ -304,7 +456,7 @@ TEST_F(RunTest, ClosedConsoleDoesNotStopTheListing) {
   command.broken_output = true;
   Outcome outcome = e2e::run(command);
   EXPECT_EQ(outcome.signal, 0);
-  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.exit_status, 2);  // missing.c
   std::string printed = printer();
   std::vector<PrintedFile> files = {{"A.C", 4, lines_text(120)}, {"A.C", 4, lines_text(120)}};
   EXPECT_TRUE(SameBytes(printed, expected(files, {}, printed, outcome)));

@@ -165,6 +165,15 @@ std::string date_stamp_of(std::time_t when) {
 
 std::string announcement(const std::string& title) { return "Now printing \"" + title + "\"...\n"; }
 
+std::string printer_open_failed(const std::string& printer, const std::string& reason) {
+  return "Fatal Error:  Unable to open printer device!\nvellumix: cannot open printer \"" +
+         printer + "\": " + reason + "\n\n";
+}
+
+std::string printer_write_failed(const std::string& detail) {
+  return "Fatal Error:  Unable to write to printer device!\nvellumix: " + detail + "\n\n";
+}
+
 std::string lines_text(int count) {
   std::string text;
   for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\n";

@@ -62,4 +62,9 @@ std::string date_stamp_of(std::time_t when);  // local date as MM/DD/YY
 std::string announcement(const std::string& title);  // the "Now printing" line
 std::string lines_text(int count);                   // "line 1\n" ... "line N\n"
 
+// What standard error ends with when the printer fails: the fatal line, then
+// one that names the printer and the reason (`detail` without "vellumix: ").
+std::string printer_open_failed(const std::string& printer, const std::string& reason);
+std::string printer_write_failed(const std::string& detail);
+
 }  // namespace e2e

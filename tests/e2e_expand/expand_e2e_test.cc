@@ -124,7 +124,7 @@ TEST_F(ExpandE2e, PatternPrintsMatchesInByteOrderAndReportsADirectory) {
   for (const char* name : {"A.c", "b.c", "_x.c", "1.c", "notes.txt"}) make_file(name);
   make_dir("d.c");
   Result r = run({"*.c"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 2);  // the directory
   EXPECT_EQ(r.printer, one_page("1.C", "this is 1.c") + one_page("A.C", "this is A.c") +
                            one_page("_X.C", "this is _x.c") + one_page("B.C", "this is b.c"));
   EXPECT_EQ(r.out, now_printing({"1.C", "A.C", "_X.C", "B.C"}));
@@ -136,6 +136,7 @@ TEST_F(ExpandE2e, PatternInASubdirectoryKeepsItsDirectoryPart) {
   for (const char* name : {"sub/b.c", "sub/a.c", "sub/a.h", "top.c"}) make_file(name);
   make_dir("sub/d.c");
   Result r = run({"sub/*.c"});
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.printer, one_page("A.C", "this is sub/a.c") + one_page("B.C", "this is sub/b.c"));
   EXPECT_EQ(r.out, now_printing({"A.C", "B.C"}));
   EXPECT_EQ(r.err, cannot_open("SUB/D.C"));
@@ -148,7 +149,7 @@ TEST_F(ExpandE2e, WordsThatStayAsTyped) {
   make_dir("src");
   make_file("src/x.c");
   Result r = run({"*.zzz", "src*/x.c", "lit*.c"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.printer, one_page("LIT*.C", "this is lit*.c"));
   EXPECT_EQ(r.out, now_printing({"LIT*.C"}));
   EXPECT_EQ(r.err, cannot_open("*.ZZZ") + cannot_open("SRC*/X.C"));
@@ -156,7 +157,7 @@ TEST_F(ExpandE2e, WordsThatStayAsTyped) {
 
 TEST_F(ExpandE2e, StarInAnEmptyDirectoryIsPassedOn) {
   Result r = run({"*"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.printer, "");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, cannot_open("*"));

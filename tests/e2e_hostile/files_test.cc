@@ -125,7 +125,7 @@ TEST_F(HostileFiles, FileRemovedBetweenExpansionAndPrintingIsReportedOthersPrint
   ASSERT_EQ(write(writer, piped.data(), piped.size()), ssize_t(piped.size()));
   close(writer);
   Outcome outcome = running.get();
-  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.exit_status, 2);
   EXPECT_EQ(outcome.out, announcement("PIPE") + announcement("A.C") + announcement("C.C"));
   EXPECT_TRUE(BannerThen(outcome.err, cannot_open("B.C")));
   std::string printed = printer();
@@ -174,8 +174,8 @@ TEST_F(HostileFiles, FileThatShrinksWhilePrintedEndsCleanly) {
                                           printed, outcome)));
 }
 
-// A directory cannot be opened; a FIFO is read like a file until its
-// writer closes; /dev/null is an empty file.
+// A directory cannot be opened (status 2); a FIFO is read like a file until
+// its writer closes; /dev/null is an empty file.
 TEST_F(HostileFiles, DirectoryFifoAndDevNull) {
   std::filesystem::create_directory(path("sub"));
   write_file("ok.c", "ok\n");
@@ -192,7 +192,7 @@ TEST_F(HostileFiles, DirectoryFifoAndDevNull) {
   }
   close(writer);
   Outcome outcome = running.get();
-  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.exit_status, 2);
   EXPECT_TRUE(BannerThen(outcome.err, cannot_open("SUB")));
   EXPECT_EQ(outcome.out, announcement("PIPE") + announcement("NULL") + announcement("OK.C"));
   std::string printed = printer();
@@ -200,7 +200,7 @@ TEST_F(HostileFiles, DirectoryFifoAndDevNull) {
   EXPECT_TRUE(SameBytes(printed, expected(files, {}, printed, outcome)));
 }
 
-TEST_F(HostileFiles, UnreadableFileIsReportedAndTheRunSucceeds) {
+TEST_F(HostileFiles, UnreadableFileIsReportedAndTheOthersPrint) {
   write_file("secret.c", "hidden\n");
   write_file("ok.c", "ok\n");
   ASSERT_EQ(chmod(path("secret.c").c_str(), 0), 0);
@@ -211,7 +211,7 @@ TEST_F(HostileFiles, UnreadableFileIsReportedAndTheRunSucceeds) {
   }
   Outcome outcome = e2e::run(command);
   if (!outcome.start_error.empty()) GTEST_SKIP() << "cannot run as nobody: " << outcome.start_error;
-  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.exit_status, 2);
   EXPECT_TRUE(BannerThen(outcome.err, cannot_open("SECRET.C") + cannot_open("SECRET.C")));
   EXPECT_EQ(outcome.out, announcement("OK.C"));
   std::string printed = printer();
@@ -219,15 +219,15 @@ TEST_F(HostileFiles, UnreadableFileIsReportedAndTheRunSucceeds) {
 }
 
 // A real read error: the process's own memory reads as an I/O error at
-// address 0. The listing of that file is empty, the message names it and
-// the next file still prints.
+// address 0. The listing of that file is empty, the message names it, the
+// next file still prints and the status is 2.
 TEST_F(HostileFiles, ReadErrorIsReportedAndTheNextFilePrints) {
   write_file("ok.c", "ok\n");
   Outcome outcome = run({"/proc/self/mem", "ok.c"});
   if (outcome.err.find(cannot_open("/PROC/SELF/MEM")) != std::string::npos) {
     GTEST_SKIP() << "/proc/self/mem cannot be opened here";
   }
-  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.exit_status, 2);
   EXPECT_TRUE(BannerThen(outcome.err, "Error: Cannot read \"/PROC/SELF/MEM\"...\n"));
   EXPECT_EQ(outcome.out, announcement("MEM") + announcement("OK.C"));
   std::string printed = printer();

@@ -14,39 +14,47 @@
 namespace e2e {
 namespace {
 
-const char kPrinterOpenFailed[] = "Fatal Error:  Unable to open printer device!\n\n";
-const char kPrinterWriteFailed[] = "Fatal Error:  Unable to write to printer device!\n\n";
 const char kPrompt[] = "Press any key to print next page....";
 constexpr int kWaitMs = 10000;
 
 using HostileRun = Sandbox;
 
-// Every printer failure is fatal at once: status 1, its message, no later
-// file announced. A read-only printer file keeps what it held.
+// Every printer failure is fatal at once: status 1, its message and a line
+// naming the printer as it was given (lpt1 when the setting is unset) with
+// the reason, no later file announced. A read-only printer file keeps what
+// it held.
 TEST_F(HostileRun, PrinterThatFailsEndsTheRunWithStatus1) {
   write_file("a.c", "alpha\n");
   write_file("b.c", "beta\n");
   write_file("readonly.prn", "keep me\n");
   ASSERT_EQ(chmod(path("readonly.prn").c_str(), 0444), 0);
+  std::filesystem::create_directory(path("lpt1"));
   struct Case {
-    std::string printer;
-    bool unprivileged;  // root may write to any file
+    std::optional<std::string> printer;  // the setting; nullopt: unset
+    bool unprivileged;                   // root may write to any file
     std::string announced, message;
   };
   const Case cases[] = {
-      {"/dev/full", false, announcement("A.C"), kPrinterWriteFailed},
-      {path("missing/dir/printer"), false, "", kPrinterOpenFailed},
-      {path("readonly.prn"), true, "", kPrinterOpenFailed},
-      {path("."), false, "", kPrinterOpenFailed},  // a directory
+      {"/dev/full", false, announcement("A.C"),
+       printer_write_failed("cannot write to printer \"/dev/full\": No space left on device")},
+      {path("missing/dir/printer"), false, "",
+       printer_open_failed(path("missing/dir/printer"), "No such file or directory")},
+      {"missing/dir/printer", false, "",
+       printer_open_failed("missing/dir/printer", "No such file or directory")},
+      {"a.c/printer", false, "", printer_open_failed("a.c/printer", "Not a directory")},
+      {path("readonly.prn"), true, "",
+       printer_open_failed(path("readonly.prn"), "Permission denied")},
+      {path("."), false, "", printer_open_failed(path("."), "Is a directory")},
+      {std::nullopt, false, "", printer_open_failed("lpt1", "Is a directory")},  // ./lpt1
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.printer);
+    SCOPED_TRACE(c.printer.value_or("(unset)"));
     Command command = this->command({"a.c", "b.c"});
     command.env = environment_with({{"VELLUMIX_PRINTER", c.printer}});
     if (c.unprivileged) {
       std::optional<std::string> why = as_unprivileged(command, dir());
       if (why) {
-        std::printf("[ skipped  ] %s: %s\n", c.printer.c_str(), why->c_str());
+        std::printf("[ skipped  ] %s: %s\n", c.printer->c_str(), why->c_str());
         continue;
       }
     }
@@ -57,6 +65,7 @@ TEST_F(HostileRun, PrinterThatFailsEndsTheRunWithStatus1) {
     EXPECT_TRUE(BannerThen(outcome.err, c.message));
   }
   EXPECT_FALSE(exists("missing"));
+  EXPECT_FALSE(exists("printer.out"));
   EXPECT_EQ(read_file(path("readonly.prn")), "keep me\n");
 }
 
@@ -90,7 +99,7 @@ TEST_F(HostileRun, ClosedOrBrokenConsoleLeavesTheListingComplete) {
     }
     Outcome outcome = e2e::run(command);
     EXPECT_EQ(outcome.signal, 0);
-    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.exit_status, 2);  // missing.c
     std::string printed = printer();
     std::vector<PrintedFile> files = {{"A.C", 4, text}, {"B.TXT", 8, "b\tb\n"}};
     EXPECT_TRUE(SameBytes(printed, expected(files, {}, printed, outcome)));
@@ -99,7 +108,8 @@ TEST_F(HostileRun, ClosedOrBrokenConsoleLeavesTheListingComplete) {
 
 // Interrupted at the first or the second pause, the program restores the
 // terminal, ends by the signal, and the pages before the pause are on the
-// printer.
+// printer; interrupted before its first byte, it leaves the earlier listing
+// there as it was.
 TEST_F(HostileRun, SignalDuringThePauseRestoresTheTerminal) {
   std::string text;
   for (int i = 1; i <= 120; ++i) text += "line " + std::to_string(i) + "\n";
@@ -107,6 +117,8 @@ TEST_F(HostileRun, SignalDuringThePauseRestoresTheTerminal) {
   for (int sig : {SIGINT, SIGTERM}) {
     for (int pauses_answered : {0, 1}) {
       SCOPED_TRACE(std::string(strsignal(sig)) + " after " + std::to_string(pauses_answered));
+      const std::string earlier = "an earlier listing\r\n\f";
+      write_file("printer.out", earlier);
       PtySession session(command({"-p", "a.c"}));
       ASSERT_EQ(session.start_error(), "");
       for (int i = 0; i <= pauses_answered; ++i) {
@@ -121,7 +133,7 @@ TEST_F(HostileRun, SignalDuringThePauseRestoresTheTerminal) {
       EXPECT_EQ(modes_text(session.modes()), modes_text(session.initial_modes()));
       std::string printed = printer();
       if (pauses_answered == 0) {
-        EXPECT_EQ(printed, "");
+        EXPECT_EQ(printed, earlier);
         continue;
       }
       std::optional<Stamps> stamps = stamps_at(printed, 0, "A.C");
@@ -173,7 +185,7 @@ TEST_F(HostileRun, LongestPossibleArgumentIsHandled) {
   const std::string pattern = std::string(longest - 1, 'p') + "*";
   Outcome outcome = run({width, name, pattern, "a.c"});
   ASSERT_EQ(outcome.start_error, "");
-  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.exit_status, 2);
   std::string upper_name(longest, 'N');
   std::string upper_pattern = std::string(longest - 1, 'P') + "*";
   EXPECT_TRUE(BannerThen(outcome.err, "Error: Cannot open \"" + upper_name + "\"...\n" +

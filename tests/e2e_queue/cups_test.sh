@@ -204,20 +204,24 @@ cmp <(without_stamps "$D/queued") <(without_stamps "$D/plain") ||
   fail "the queued job differs from the listing printed to a file"
 echo "PASS: two files went as one job identical to the file listing"
 
-# 3. A run that prints nothing submits no job (lp would reject it anyway).
+# 3. A run that prints nothing submits no job (lp would reject it anyway);
+#    the missed file makes the status 2.
 rm -f "$D/out"
 run_program "$QUEUE" missing.c
-[[ $status -eq 0 ]] || fail "vellumix missing.c ended with status $status"
+[[ $status -eq 2 ]] || fail "vellumix missing.c ended with status $status"
 [[ -z $(job_ids) ]] || fail "vellumix missing.c submitted a job"
 grep -q 'Error: Cannot open "MISSING.C"' "$D/stderr" || fail "no message for missing.c"
 [[ ! -e $D/out ]] || fail "something was printed for a run that printed nothing"
 echo "PASS: a run that printed nothing submitted no job"
 
-# 4. A queue that refuses the job is a failed print, never a printed one.
+# 4. A queue that refuses the job is a failed print, never a printed one;
+#    the last lines name the command and its status (lp's own complaint
+#    comes before them).
 run_program '|lp -d no-such-queue -o raw' hello.c
 [[ $status -eq 1 ]] || fail "printing to a missing queue ended with status $status"
-WRITE_ERROR=$'Fatal Error:  Unable to write to printer device!\n\n'
-tail -c 50 "$D/stderr" | cmp -s - <(printf '%s' "$WRITE_ERROR") ||
+WRITE_ERROR=$'Fatal Error:  Unable to write to printer device!\n'
+WRITE_ERROR+=$'vellumix: print command "|lp -d no-such-queue -o raw" exited with status 1\n\n'
+tail -c "${#WRITE_ERROR}" "$D/stderr" | cmp -s - <(printf '%s' "$WRITE_ERROR") ||
   fail "printing to a missing queue said: $(cat "$D/stderr")"
 echo "PASS: a job the server refused ended the run with status 1"
 

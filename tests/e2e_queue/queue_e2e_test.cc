@@ -10,7 +10,6 @@
 namespace e2e {
 namespace {
 
-const char kWriteError[] = "Fatal Error:  Unable to write to printer device!\n\n";
 const char kPrompt[] = "Press any key to print next page....";
 constexpr int kWaitMs = 5000;
 
@@ -48,14 +47,18 @@ TEST_F(QueueTest, WholeRunGoesToOneCommandAsOneJob) {
 TEST_F(QueueTest, RunsThatPrintNothingSubmitNoJob) {
   write_file("empty.c", "");
   std::filesystem::create_directory(path("dir"));
-  const std::vector<std::string> runs[] = {
-      {}, {"-n", "-w132"}, {"missing.c"}, {"dir", ""}, {"empty.c"},
+  struct Case {
+    std::vector<std::string> args;
+    int status;  // 2: a file named was missed
   };
-  for (const std::vector<std::string>& args : runs) {
-    std::string shown = args.empty() ? "(none)" : args[0];
-    Outcome outcome = run_queue(args, "|touch started; cat > /dev/null");
-    EXPECT_EQ(outcome.exit_status, 0) << shown;
-    EXPECT_FALSE(exists("started")) << "a job was started for: " << shown;
+  const Case cases[] = {
+      {{}, 0}, {{"-n", "-w132"}, 0}, {{"missing.c"}, 2}, {{"dir", ""}, 2}, {{"empty.c"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Outcome outcome = run_queue(c.args, "|touch started; cat > /dev/null");
+    EXPECT_EQ(outcome.exit_status, c.status);
+    EXPECT_FALSE(exists("started")) << "a job was started";
   }
 }
 
@@ -64,24 +67,30 @@ TEST_F(QueueTest, JobThatDoesNotReachTheQueueEndsWithStatusOne) {
   // found while the program is still writing and the run stops there.
   write_file("big.c", lines_text(40000));
   write_file("small.c", lines_text(3));
+  // The last line of standard error says why, naming the command as set.
   struct Case {
-    const char* setting;
+    std::string setting;
     const char* first_file;
     bool stops_while_writing;
+    std::string why;  // after `print command "SETTING" `
   } cases[] = {
-      {"|false", "small.c", false},
-      {"|cat > /dev/null; exit 2", "small.c", false},
-      {"|cat > /dev/null; kill -TERM $$", "small.c", false},
-      {"|vellumix-no-such-print-command", "small.c", false},
-      {"|exit 0", "big.c", true},
-      {"|head -c 100 > /dev/null", "big.c", true},
+      {"|false", "small.c", false, "exited with status 1"},
+      {"|cat > /dev/null; exit 3", "small.c", false, "exited with status 3"},
+      {"|cat > /dev/null; kill -TERM $$", "small.c", false, "was ended by signal 15 (Terminated)"},
+      {"|vellumix-no-such-print-command", "small.c", false, "exited with status 127"},
+      {"|exit 0", "big.c", true, "stopped reading the listing"},
+      {"|head -c 100 > /dev/null", "big.c", true, "stopped reading the listing"},
+      // Ended while the program still writes: the status or signal, not the pipe.
+      {"|head -c 100 > /dev/null; exit 4", "big.c", true, "exited with status 4"},
+      {"|head -c 100 > /dev/null; kill -KILL $$", "big.c", true, "was ended by signal 9 (Killed)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
     Outcome outcome = run_queue({c.first_file, "small.c"}, c.setting);
     EXPECT_EQ(outcome.signal, 0);
     EXPECT_EQ(outcome.exit_status, 1);
-    EXPECT_TRUE(ends_with(outcome.err, kWriteError)) << outcome.err;
+    std::string failed = printer_write_failed("print command \"" + c.setting + "\" " + c.why);
+    EXPECT_TRUE(ends_with(outcome.err, failed)) << outcome.err;
     if (c.stops_while_writing) {
       EXPECT_EQ(outcome.out, announcement("BIG.C"));
     }

@@ -66,20 +66,21 @@ TEST_F(CliTest, DoubleDashEndsTheOptions) {
   struct Case {
     std::vector<std::string> args;
     Layout layout;
+    int status;
     std::string errors;  // after the banner
   };
   write_file("-n.c", kSmallC);
   write_file("--help", "help\n");
   const Case cases[] = {
-      {{"--", "-n.c", "--help"}, {80, true}, ""},
-      {{"-w132", "--", "-n.c", "--help"}, {132, true}, ""},
-      {{"--", "-n.c", "--help", "-n", "--"}, {80, true},
+      {{"--", "-n.c", "--help"}, {80, true}, 0, ""},
+      {{"-w132", "--", "-n.c", "--help"}, {132, true}, 0, ""},
+      {{"--", "-n.c", "--help", "-n", "--"}, {80, true}, 2,
        "Error: Cannot open \"-N\"...\nError: Cannot open \"--\"...\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     Outcome outcome = run(c.args);
-    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.exit_status, c.status);
     EXPECT_EQ(outcome.out, announcement("-N.C") + announcement("--HELP"));
     EXPECT_TRUE(BannerThen(outcome.err, c.errors));
     std::string printed = printer();
