@@ -10,11 +10,11 @@ namespace {
 
 std::string header_of(const std::string& title, std::uint64_t page, int width) {
   testing::StringSink sink;
-  OutBuffer out(sink);
+  RawPages pages(sink);
   Settings settings;
   settings.page_width = width;
-  print_header(title, page, settings, Stamps{"12/22/26", "09:05:07"}, out);
-  out.drain();
+  print_header(title, page, settings, Stamps{"12/22/26", "09:05:07"}, pages);
+  pages.end_file();
   return sink.bytes;
 }
 
