@@ -1,9 +1,181 @@
 #include "listing/encoding.h"
 
-// Placeholder: filled in with the decoders.
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "listing/byte_scan.h"
+
 namespace vellumix {
-bool is_valid_utf8(std::string_view, bool) { return false; }
-Decoded decode_one(std::string_view bytes, Encoding) {
-  return Decoded{char32_t(static_cast<unsigned char>(bytes[0])), 1};
+
+namespace {
+
+// The upper half of the DOS code page: accented letters, currency, box
+// drawing, blocks, Greek and mathematics.
+constexpr char32_t cp437_high[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // C8
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // E8
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
+};
+
+constexpr char32_t undefined = 0xFFFD;
+
+// Windows Western differs from ISO 8859-1 only in 0x80..0x9F, where it has
+// punctuation and a few letters instead of control codes; five bytes there
+// mean nothing.
+constexpr char32_t cp1252_c1[32] = {
+    0x20AC,    undefined, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,     // 80
+    0x02C6,    0x2030,    0x0160, 0x2039, 0x0152, undefined, 0x017D, undefined,  // 88
+    undefined, 0x2018,    0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,     // 90
+    0x02DC,    0x2122,    0x0161, 0x203A, 0x0153, undefined, 0x017E, 0x0178,  // 98
+};
+
+using ByteTable = std::array<char32_t, 256>;
+
+// One lookup per byte for the single-byte encodings.
+constexpr ByteTable make_table(Encoding encoding) {
+  ByteTable table{};
+  for (int b = 0; b < 256; ++b) {
+    char32_t c = char32_t(b);
+    if (b >= 0x80 && encoding == Encoding::cp437) c = cp437_high[b - 0x80];
+    if (b >= 0x80 && b < 0xA0 && encoding == Encoding::cp1252) c = cp1252_c1[b - 0x80];
+    table[std::size_t(b)] = c;
+  }
+  return table;
 }
+
+constexpr ByteTable cp437_table = make_table(Encoding::cp437);
+constexpr ByteTable cp1252_table = make_table(Encoding::cp1252);
+
+// What a UTF-8 lead byte promises: the length of its sequence (0: the byte
+// leads none) and the range its second byte must lie in, which is what
+// rules out overlong forms, surrogates and code points past U+10FFFF.
+struct Lead {
+  unsigned char length;
+  unsigned char low;
+  unsigned char high;
+};
+
+constexpr Lead lead_of(unsigned char b) {
+  if (b < 0x80) return {1, 0, 0};
+  if (b < 0xC2) return {0, 0, 0};  // continuation bytes, overlong C0 C1
+  if (b < 0xE0) return {2, 0x80, 0xBF};
+  if (b == 0xE0) return {3, 0xA0, 0xBF};
+  if (b == 0xED) return {3, 0x80, 0x9F};
+  if (b < 0xF0) return {3, 0x80, 0xBF};
+  if (b == 0xF0) return {4, 0x90, 0xBF};
+  if (b < 0xF4) return {4, 0x80, 0xBF};
+  if (b == 0xF4) return {4, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
+// How a UTF-8 sequence at the start of some bytes reads.
+struct Sequence {
+  enum Kind { complete, cut, invalid } kind;
+  std::size_t length;  // bytes of a complete sequence
+  char32_t code_point;
+};
+
+Sequence read_sequence(const unsigned char* p, std::size_t n) {
+  const Lead lead = lead_of(p[0]);
+  if (lead.length == 0) return {Sequence::invalid, 0, 0};
+  char32_t c = p[0] & (0x7Fu >> lead.length);
+  for (std::size_t i = 1; i < lead.length; ++i) {
+    if (i == n) return {Sequence::cut, 0, 0};
+    const unsigned char low = i == 1 ? lead.low : 0x80;
+    const unsigned char high = i == 1 ? lead.high : 0xBF;
+    if (p[i] < low || p[i] > high) return {Sequence::invalid, 0, 0};
+    c = c << 6 | (p[i] & 0x3Fu);
+  }
+  return {Sequence::complete, lead.length, c};
+}
+
+bool is_ascii_word(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, word_size);
+  return (word & 0x8080808080808080ULL) == 0;
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Encoding> encoding_named(std::string_view name) {
+  struct Name {
+    std::string_view name;
+    Encoding encoding;
+  };
+  static constexpr Name names[] = {
+      {"utf-8", Encoding::utf8},    {"utf8", Encoding::utf8},
+      {"cp437", Encoding::cp437},   {"latin-1", Encoding::latin1},
+      {"latin1", Encoding::latin1}, {"iso-8859-1", Encoding::latin1},
+      {"cp1252", Encoding::cp1252},
+  };
+  for (const Name& n : names) {
+    if (same_ignoring_case(name, n.name)) return n.encoding;
+  }
+  return std::nullopt;
+}
+
+bool is_valid_utf8(std::string_view block, bool more_follows) {
+  const auto* p = reinterpret_cast<const unsigned char*>(block.data());
+  std::size_t n = block.size();
+  while (n != 0) {
+    if (n >= word_size && is_ascii_word(p)) {
+      p += word_size;
+      n -= word_size;
+      continue;
+    }
+    const Sequence s = read_sequence(p, n);
+    if (s.kind == Sequence::cut) return more_follows;
+    if (s.kind == Sequence::invalid) return false;
+    p += s.length;
+    n -= s.length;
+  }
+  return true;
+}
+
+Decoded decode_one(std::string_view bytes, Encoding encoding) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  switch (encoding) {
+    case Encoding::utf8: {
+      if (p[0] < 0x80) return {p[0], 1};
+      const Sequence s = read_sequence(p, bytes.size());
+      if (s.kind == Sequence::complete) return {s.code_point, s.length};
+      return {cp437_table[p[0]], 1};
+    }
+    case Encoding::latin1:
+      return {p[0], 1};
+    case Encoding::cp1252:
+      return {cp1252_table[p[0]], 1};
+    case Encoding::bytes:
+    case Encoding::cp437:
+      break;
+  }
+  return {cp437_table[p[0]], 1};
+}
+
+char32_t cp437_character(unsigned char byte) { return cp437_table[byte]; }
+
 }  // namespace vellumix

@@ -1,0 +1,50 @@
+#include "pages/row_cells.h"
+
+namespace vellumix {
+
+namespace {
+
+constexpr char32_t control_pictures = 0x2400;
+constexpr char32_t delete_picture = 0x2421;
+constexpr char32_t replacement = 0xFFFD;
+
+unsigned char cells_of(int width) { return width <= 0 ? 0 : width >= 2 ? 2 : 1; }
+
+}  // namespace
+
+char32_t drawn_character(char32_t c) {
+  if (c < 0x20) return control_pictures + c;
+  if (c == 0x7F) return delete_picture;
+  if (c >= 0x80 && c < 0xA0) return replacement;
+  return c;
+}
+
+// Printable ASCII, most of any source text, takes the short way: no
+// decoding and no width lookup.
+RowCells decode_row(std::string_view row, Encoding encoding, const CellWidths& widths,
+                    Cell* out) {
+  RowCells found;
+  const char* p = row.data();
+  const char* const end = p + row.size();
+  Cell* const start = out;
+  while (p != end) {
+    const auto b = static_cast<unsigned char>(*p);
+    if (b >= 0x20 && b < 0x7F) {
+      *out++ = Cell{b, 1};
+      ++p;
+      ++found.span;
+      continue;
+    }
+    const Decoded one = decode_one(std::string_view(p, std::size_t(end - p)), encoding);
+    p += one.length;
+    const char32_t drawn = drawn_character(one.code_point);
+    const unsigned char width = drawn == one.code_point ? cells_of(widths.width(drawn)) : 1;
+    *out++ = Cell{drawn, width};
+    found.span += width;
+    found.has_wide = found.has_wide || width == 2;
+  }
+  found.count = std::size_t(out - start);
+  return found;
+}
+
+}  // namespace vellumix

@@ -1,0 +1,206 @@
+#include "listing/encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace vellumix {
+namespace {
+
+std::string utf8(char32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += char(c);
+  } else if (c < 0x800) {
+    s += char(0xC0 | c >> 6);
+    s += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    s += char(0xE0 | c >> 12);
+    s += char(0x80 | (c >> 6 & 0x3F));
+    s += char(0x80 | (c & 0x3F));
+  } else {
+    s += char(0xF0 | c >> 18);
+    s += char(0x80 | (c >> 12 & 0x3F));
+    s += char(0x80 | (c >> 6 & 0x3F));
+    s += char(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
+TEST(EncodingNamed, KnowsTheNamesIgnoringCase) {
+  struct Case {
+    const char* name;
+    std::optional<Encoding> encoding;
+  } cases[] = {
+      {"utf-8", Encoding::utf8},        {"UTF8", Encoding::utf8},
+      {"Cp437", Encoding::cp437},       {"latin-1", Encoding::latin1},
+      {"LATIN1", Encoding::latin1},     {"ISO-8859-1", Encoding::latin1},
+      {"cp1252", Encoding::cp1252},     {"", std::nullopt},
+      {"utf-16", std::nullopt},         {"bytes", std::nullopt},
+      {"utf-8 ", std::nullopt},         {"cp12520", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(encoding_named(c.name), c.encoding) << c.name;
+}
+
+TEST(IsValidUtf8, AcceptsShortestFormsOnly) {
+  struct Case {
+    std::string block;
+    bool more_follows;
+    bool valid;
+  } cases[] = {
+      {"", false, true},
+      {"plain ASCII text, longer than one word", false, true},
+      {"caf\xC3\xA9 \xE2\x95\x90 \xF0\x9F\x98\x80", false, true},
+      {"\xF4\x8F\xBF\xBF", false, true},              // U+10FFFF
+      {"\xEF\xBF\xBF", false, true},                  // U+FFFF
+      {"\xF4\x90\x80\x80", false, false},             // past U+10FFFF
+      {"\xC0\xAF", false, false},                     // overlong "/"
+      {"\xC1\xBF", false, false},                     // overlong
+      {"\xE0\x9F\xBF", false, false},                 // overlong 3 bytes
+      {"\xF0\x8F\xBF\xBF", false, false},             // overlong 4 bytes
+      {"\xED\xA0\x80", false, false},                 // surrogate D800
+      {"\xED\xBF\xBF", false, false},                 // surrogate DFFF
+      {"\xED\x9F\xBF", false, true},                  // U+D7FF
+      {"\x80", false, false},                         // lone continuation
+      {"abcdefgh\xFF", false, false},                 // after an ASCII word
+      {"\xF5\x80\x80\x80", false, false},
+      {"\xC3", false, false},                         // cut, nothing follows
+      {"\xC3", true, true},                           // cut, more follows
+      {"abcdefgh\xF0\x9F\x98", true, true},
+      {"abcdefgh\xF0\x9F\x98", false, false},
+      {"\xE0\x80", true, false},                      // cut but already overlong
+      {"\xED\xA0", true, false},                      // cut but a surrogate
+      {"\xC3\xA9\xC3", true, true},
+      {"\xC3" "a", true, false},                      // broken, not cut
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_valid_utf8(c.block, c.more_follows), c.valid)
+        << ::testing::PrintToString(c.block) << " more_follows " << c.more_follows;
+  }
+}
+
+TEST(DecodeOne, ReadsEachEncoding) {
+  struct Case {
+    std::string bytes;
+    Encoding encoding;
+    char32_t code_point;
+    std::size_t length;
+  } cases[] = {
+      {"A", Encoding::utf8, 'A', 1},
+      {"\xC3\xA9x", Encoding::utf8, 0xE9, 2},
+      {"\xE2\x95\x90", Encoding::utf8, 0x2550, 3},
+      {"\xF0\x9F\x98\x80", Encoding::utf8, 0x1F600, 4},
+      // Not valid UTF-8: the first byte alone, as CP437.
+      {"\xCD=", Encoding::utf8, 0x2550, 1},
+      {"\xCD\xBB", Encoding::utf8, 0x037B, 2},
+      {"\xC0\xAF", Encoding::utf8, 0x2514, 1},
+      {"\xED\xA0\x80", Encoding::utf8, 0x03C6, 1},
+      {"\xF4\x90\x80\x80", Encoding::utf8, 0x2320, 1},
+      {"\xE2\x95", Encoding::utf8, 0x0393, 1},  // cut by the end
+      {"\x80", Encoding::utf8, 0x00C7, 1},
+      {"\xCD\xBB", Encoding::cp437, 0x2550, 1},
+      {"\xBB", Encoding::cp437, 0x2557, 1},
+      {"\xB0", Encoding::cp437, 0x2591, 1},
+      {"\xDB", Encoding::cp437, 0x2588, 1},
+      {"\xE1", Encoding::cp437, 0x00DF, 1},
+      {"\xFF", Encoding::cp437, 0x00A0, 1},
+      {"\x1B", Encoding::cp437, 0x1B, 1},
+      {"\xC4", Encoding::bytes, 0x2500, 1},
+      {"\xC3\xA9", Encoding::latin1, 0xC3, 1},
+      {"\x85", Encoding::latin1, 0x85, 1},
+      {"\x80", Encoding::cp1252, 0x20AC, 1},
+      {"\x93", Encoding::cp1252, 0x201C, 1},
+      {"\x9F", Encoding::cp1252, 0x0178, 1},
+      {"\xA0", Encoding::cp1252, 0x00A0, 1},
+      {"\xE9", Encoding::cp1252, 0x00E9, 1},
+      {"\x81", Encoding::cp1252, 0xFFFD, 1},
+      {"\x8D", Encoding::cp1252, 0xFFFD, 1},
+      {"\x8F", Encoding::cp1252, 0xFFFD, 1},
+      {"\x90", Encoding::cp1252, 0xFFFD, 1},
+      {"\x9D", Encoding::cp1252, 0xFFFD, 1},
+  };
+  for (const Case& c : cases) {
+    Decoded d = decode_one(c.bytes, c.encoding);
+    EXPECT_EQ(d.code_point, c.code_point) << ::testing::PrintToString(c.bytes) << " " << int(c.encoding);
+    EXPECT_EQ(d.length, c.length) << ::testing::PrintToString(c.bytes) << " " << int(c.encoding);
+  }
+}
+
+// Every scalar value comes back whole from its UTF-8 form, and every
+// proper prefix of that form is a cut sequence: valid only if more follows.
+TEST(DecodeOne, Utf8RoundTripsEveryScalarValue) {
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const std::string s = utf8(c);
+    Decoded d = decode_one(s, Encoding::utf8);
+    ASSERT_EQ(d.code_point, c);
+    ASSERT_EQ(d.length, s.size());
+    ASSERT_TRUE(is_valid_utf8(s, false)) << std::hex << c;
+    for (std::size_t cut = 1; cut < s.size(); ++cut) {
+      ASSERT_TRUE(is_valid_utf8(s.substr(0, cut), true)) << std::hex << c;
+      ASSERT_FALSE(is_valid_utf8(s.substr(0, cut), false)) << std::hex << c;
+    }
+  }
+}
+
+// The rules read plainly: the length the lead byte's bits give, that many
+// continuation bytes, and a value that needs that length and is a scalar
+// value; otherwise the lead byte stands alone.
+std::size_t rule_length(const std::string& s) {
+  const unsigned b0 = static_cast<unsigned char>(s[0]);
+  const std::size_t n = b0 < 0x80          ? 1
+                        : (b0 >> 5) == 0x6  ? 2
+                        : (b0 >> 4) == 0xE  ? 3
+                        : (b0 >> 3) == 0x1E ? 4
+                                            : 1;
+  if (n == 1 || s.size() < n) return 1;
+  char32_t c = b0 & (0xFFu >> (n + 1));
+  for (std::size_t i = 1; i < n; ++i) {
+    const unsigned b = static_cast<unsigned char>(s[i]);
+    if ((b & 0xC0) != 0x80) return 1;
+    c = c << 6 | (b & 0x3F);
+  }
+  constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < least[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 1;
+  return n;
+}
+
+// Over every lead and second byte, with a few third and fourth bytes.
+TEST(DecodeOne, Utf8FollowsTheRulesForEveryLeadAndSecondByte) {
+  for (int b0 = 0; b0 < 0x100; ++b0) {
+    for (int b1 = 0; b1 < 0x100; ++b1) {
+      for (int tail : {0x41, 0x80, 0xBF, 0xC0}) {
+        const std::string s{char(b0), char(b1), char(tail), char(tail)};
+        const std::size_t expected = rule_length(s);
+        const Decoded d = decode_one(s, Encoding::utf8);
+        ASSERT_EQ(d.length, expected) << std::hex << b0 << " " << b1 << " " << tail;
+        ASSERT_EQ(is_valid_utf8(s.substr(0, expected), false), expected > 1 || b0 < 0x80)
+            << std::hex << b0 << " " << b1 << " " << tail;
+        if (b0 >= 0x80 && expected == 1) {
+          ASSERT_EQ(d.code_point, cp437_character(static_cast<unsigned char>(b0)));
+        }
+      }
+    }
+  }
+}
+
+TEST(Cp437, EveryByteIsItsOwnCharacter) {
+  std::set<char32_t> seen;
+  for (int b = 0; b < 256; ++b) {
+    const char byte = char(b);
+    const char32_t c = cp437_character(static_cast<unsigned char>(b));
+    if (b < 0x80) {
+      EXPECT_EQ(c, char32_t(b));
+    } else {
+      EXPECT_GE(c, 0xA0u) << b;  // no C1 control in the upper half
+    }
+    EXPECT_EQ(decode_one(std::string_view(&byte, 1), Encoding::cp437).code_point, c);
+    EXPECT_EQ(decode_one(std::string_view(&byte, 1), Encoding::bytes).code_point, c);
+    seen.insert(c);
+  }
+  EXPECT_EQ(seen.size(), 256u);
+}
+
+}  // namespace
+}  // namespace vellumix

@@ -1,0 +1,66 @@
+#pragma once
+
+// A surface that records what it is asked to draw, and cell widths with a
+// few wide and zero-width ranges.
+
+#include <string>
+#include <vector>
+
+#include "listing/cell_widths.h"
+#include "pages/surface.h"
+
+namespace vellumix::testing {
+
+struct DrawnLine {
+  double baseline;
+  std::vector<Glyph> glyphs;
+};
+
+struct DrawnSheet {
+  double width = 0;
+  double height = 0;
+  double x_scale = 0;
+  double y_scale = 0;
+  int type_changes = 0;
+  std::vector<std::string> outlines;
+  std::vector<DrawnLine> lines;
+  bool ended = false;
+};
+
+class FakeSurface : public Surface {
+ public:
+  // Not the defaults, so a sink that ignores the surface's font shows.
+  FontMetrics font{0.55, 0.8, 0.2};
+  std::vector<DrawnSheet> sheets;
+  int finishes = 0;
+
+  FontMetrics metrics() override { return font; }
+  void begin_sheet(double width, double height) override {
+    sheets.push_back(DrawnSheet{});
+    sheets.back().width = width;
+    sheets.back().height = height;
+  }
+  void set_type(double x_scale, double y_scale) override {
+    sheets.back().x_scale = x_scale;
+    sheets.back().y_scale = y_scale;
+    ++sheets.back().type_changes;
+  }
+  void draw(const Glyph* glyphs, std::size_t count, double baseline) override {
+    sheets.back().lines.push_back(DrawnLine{baseline, std::vector<Glyph>(glyphs, glyphs + count)});
+  }
+  void outline(std::string_view title) override { sheets.back().outlines.emplace_back(title); }
+  void end_sheet() override { sheets.back().ended = true; }
+  void finish() override { ++finishes; }
+};
+
+// CJK ideographs and emoji take two cells, combining accents none.
+class FakeWidths : public CellWidths {
+ public:
+  int width(char32_t c) const override {
+    if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x1F300 && c <= 0x1FAFF)) return 2;
+    if (c >= 0x0300 && c <= 0x036F) return 0;
+    return 1;
+  }
+};
+
+}  // namespace vellumix::testing
