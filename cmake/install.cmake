@@ -3,6 +3,7 @@
 #   bin/vellumix
 #   share/man/man1/vellumix.1.gz   (vellumix.1 where gzip is missing)
 #   share/doc/vellumix/copyright, changelog.gz   (what a Debian package carries)
+#   share/bash-completion/completions/vellumix   (loaded by bash-completion)
 include(GNUInstallDirs)
 
 install(TARGETS vellumix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -35,6 +36,10 @@ if(VELLUMIX_GZIP)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${VELLUMIX_CHANGELOG}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The bash completion, where bash-completion looks for it by the command's name.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/bash-completion/vellumix
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)

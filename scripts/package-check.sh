@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 program=/usr/bin/vellumix
 page=/usr/share/man/man1/vellumix.1.gz
+completion=/usr/share/bash-completion/completions/vellumix
 
 step() { printf '=== %s\n' "$*"; }
 fail() {
@@ -79,6 +80,11 @@ head -n 8 "$work/printer.out" | tr -d '\r'
 step "/usr/share/doc/vellumix/copyright"
 grep -q "^License: Expat" /usr/share/doc/vellumix/copyright ||
   fail "the package carries no MIT (Expat) copyright file"
+
+step "$completion"
+[ -f "$completion" ] || fail "the package carries no bash completion at $completion"
+bash -c '. "$1" && complete -p vellumix' sh "$completion" ||
+  fail "$completion does not set up a completion for vellumix"
 
 step "man -l $page"
 if [ ! -f "$page" ]; then
