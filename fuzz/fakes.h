@@ -12,7 +12,7 @@
 
 #include "listing/cell_widths.h"
 #include "listing/io.h"
-#include "pages/raw_pages.h"
+#include "listing/raw_pages.h"
 
 namespace vellumix::fuzz {
 

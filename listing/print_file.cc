@@ -8,6 +8,7 @@
 #include "listing/header.h"
 #include "listing/line_reader.h"
 #include "listing/page_sink.h"
+#include "listing/raw_pages.h"
 #include "listing/title.h"
 
 namespace vellumix {
@@ -50,16 +51,18 @@ class LineNumber {
 constexpr std::size_t line_overhead = LineNumber::block;
 
 // The page and line counters of one listing and the handing of its rows to
-// the page sink.
+// the page sink: a Sink of the final type RawPages has its rows written
+// without a virtual call each.
+template <class Sink>
 class Pages {
  public:
   Pages(const TitleInfo& title, const Settings& settings, const Stamps& stamps,
-        Encoding encoding, ListingIo& io)
+        Encoding encoding, ListingIo& io, Sink& pages)
       : title_(title),
         settings_(settings),
         stamps_(stamps),
         io_(io),
-        pages_(io.pages),
+        pages_(pages),
         utf8_(encoding == Encoding::utf8),
         line_room_(line_overhead + expanded_capacity(LineReader::max_piece, title.tab_width)) {
     pages_.begin_file(title.title, encoding);
@@ -103,7 +106,7 @@ class Pages {
   const Settings& settings_;
   const Stamps& stamps_;
   ListingIo& io_;
-  PageSink& pages_;
+  Sink& pages_;
   const bool utf8_;
   // Room for the longest line, the same for every line: one check of the
   // room left, with nothing to work out per line.
@@ -121,6 +124,13 @@ Encoding encoding_of(LineReader& reader, const Settings& settings) {
   return is_valid_utf8(start.bytes, !start.whole_text) ? Encoding::utf8 : Encoding::cp437;
 }
 
+template <class Sink>
+void print_lines(Pages<Sink>&& pages, LineReader& reader) {
+  std::string_view piece;
+  while (reader.next(piece)) pages.print_line(piece);
+  pages.finish();
+}
+
 }  // namespace
 
 bool print_file(const std::string& path, const std::string& shown_name,
@@ -135,10 +145,12 @@ bool print_file(const std::string& path, const std::string& shown_name,
   io.console.out("Now printing \"" + title.title + "\"...\n");
 
   LineReader reader(*source);
-  Pages pages(title, settings, stamps, encoding_of(reader, settings), io);
-  std::string_view piece;
-  while (reader.next(piece)) pages.print_line(piece);
-  pages.finish();
+  Encoding encoding = encoding_of(reader, settings);
+  if (auto* raw = dynamic_cast<RawPages*>(&io.pages)) {
+    print_lines(Pages<RawPages>(title, settings, stamps, encoding, io, *raw), reader);
+  } else {
+    print_lines(Pages<PageSink>(title, settings, stamps, encoding, io, io.pages), reader);
+  }
   if (reader.read_failed()) io.console.err("Error: Cannot read \"" + shown_name + "\"...\n");
   return !reader.read_failed();
 }

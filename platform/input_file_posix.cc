@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_identity_posix.h"
 #include "platform/input_files.h"
 
 namespace vellumix {
@@ -33,7 +34,8 @@ std::unique_ptr<ByteSource> InputFiles::open(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
+      (!refused_.empty() && S_ISREG(info.st_mode) && refused_ == identity_of(info))) {
     ::close(fd);
     return nullptr;
   }

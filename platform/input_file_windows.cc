@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "platform/file_identity_windows.h"
 #include "platform/input_files.h"
 
 namespace vellumix {
@@ -33,6 +34,11 @@ std::unique_ptr<ByteSource> InputFiles::open(const std::string& path) {
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  if (!refused_.empty() && GetFileType(handle) == FILE_TYPE_DISK &&
+      identity_of(handle) == refused_) {
+    CloseHandle(handle);
+    return nullptr;
+  }
   return std::make_unique<FileSource>(handle);
 }
 

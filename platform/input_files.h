@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "listing/io.h"
 
 namespace vellumix {
@@ -7,9 +10,16 @@ namespace vellumix {
 // Opens files for reading in binary. A name that cannot be opened for
 // reading, or that names a directory, gives nullptr. FIFOs and character
 // devices are read like files.
+//
+// A file whose identity was refused (the printer's own file, see
+// file_identity_of) cannot be opened either.
 class InputFiles : public FileOpener {
  public:
   std::unique_ptr<ByteSource> open(const std::string& path) override;
+  void refuse(std::string identity) { refused_ = std::move(identity); }
+
+ private:
+  std::string refused_;
 };
 
 // The program's standard input, read in binary; nullptr when there is none.

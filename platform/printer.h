@@ -32,4 +32,9 @@ std::string_view printer_help();
 // not exit with status 0 makes the write or the close throw PrinterError.
 std::unique_ptr<Printer> open_printer(const std::string& name);
 
+// The regular file the printer writes, as an identity that InputFiles can
+// refuse to read: a listing of its own printer file would grow without
+// end. Empty for devices, pipes and commands.
+std::string file_identity_of(const Printer& printer);
+
 }  // namespace vellumix

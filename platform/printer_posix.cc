@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/file_identity_posix.h"
 #include "platform/write_all_posix.h"
 
 extern char** environ;
@@ -48,6 +49,12 @@ class FilePrinter : public Printer {
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && errno != EINTR) throw failure("close", name_, errno);
+  }
+
+  std::string identity() const {
+    struct stat info;
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return "";
+    return identity_of(info);
   }
 
  private:
@@ -177,6 +184,11 @@ std::string QueuePrinter::finish() {
 }
 
 }  // namespace
+
+std::string file_identity_of(const Printer& printer) {
+  const auto* file = dynamic_cast<const FilePrinter*>(&printer);
+  return file ? file->identity() : "";
+}
 
 std::string_view printer_help() {
   return "Printer: --printer or $VELLUMIX_PRINTER: a file, a device, \"|command\" or\n"

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/file_identity_windows.h"
 #include "platform/write_all_windows.h"
 
 namespace vellumix {
@@ -53,6 +54,11 @@ class DevicePrinter : public Printer {
     if (!CloseHandle(handle)) throw failure("close", name_);
   }
 
+  std::string identity() const {
+    if (handle_ == INVALID_HANDLE_VALUE || GetFileType(handle_) != FILE_TYPE_DISK) return "";
+    return identity_of(handle_);
+  }
+
  private:
   HANDLE handle_;
   std::string name_;
@@ -60,6 +66,11 @@ class DevicePrinter : public Printer {
 };
 
 }  // namespace
+
+std::string file_identity_of(const Printer& printer) {
+  const auto* file = dynamic_cast<const DevicePrinter*>(&printer);
+  return file ? file->identity() : "";
+}
 
 std::string_view printer_help() {
   return "Printer: --printer or %VELLUMIX_PRINTER%: a file, a device or \"-\" (standard\n"

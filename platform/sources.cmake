@@ -10,6 +10,8 @@ if(WIN32)
   list(APPEND VELLUMIX_PLATFORM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/arguments_windows.cc
     ${CMAKE_CURRENT_LIST_DIR}/cell_widths_windows.cc
+    ${CMAKE_CURRENT_LIST_DIR}/paper_windows.cc
+    ${CMAKE_CURRENT_LIST_DIR}/documents_windows.cc
     ${CMAKE_CURRENT_LIST_DIR}/clock_windows.cc
     ${CMAKE_CURRENT_LIST_DIR}/console_windows.cc
     ${CMAKE_CURRENT_LIST_DIR}/directory_windows.cc
@@ -27,6 +29,8 @@ else()
   list(APPEND VELLUMIX_PLATFORM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/arguments_posix.cc
     ${CMAKE_CURRENT_LIST_DIR}/cell_widths_posix.cc
+    ${CMAKE_CURRENT_LIST_DIR}/paper_posix.cc
+    ${CMAKE_CURRENT_LIST_DIR}/documents_posix.cc
     ${CMAKE_CURRENT_LIST_DIR}/clock_posix.cc
     ${CMAKE_CURRENT_LIST_DIR}/console_posix.cc
     ${CMAKE_CURRENT_LIST_DIR}/directory_posix.cc

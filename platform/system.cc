@@ -2,6 +2,8 @@
 
 #include "platform/cell_widths.h"
 #include "platform/clock.h"
+#include "platform/documents.h"
+#include "platform/paper.h"
 #include "platform/console.h"
 #include "platform/input_files.h"
 #include "platform/keyboard.h"
@@ -16,7 +18,9 @@ class OsSystem : public System {
  public:
   std::string printer_name() override { return vellumix::printer_name(); }
   std::unique_ptr<Printer> open_printer(const std::string& name) override {
-    return vellumix::open_printer(name);
+    std::unique_ptr<Printer> printer = vellumix::open_printer(name);
+    files_.refuse(file_identity_of(*printer));
+    return printer;
   }
   std::string_view printer_help() const override { return vellumix::printer_help(); }
   LocalTime local_time() override { return read_local_time(); }
@@ -25,6 +29,14 @@ class OsSystem : public System {
   FileOpener& files() override { return files_; }
   std::unique_ptr<ByteSource> standard_input() override { return standard_input_source(); }
   const CellWidths& cell_widths() override { return widths_; }
+  DefaultPaper default_paper() override { return vellumix::default_paper(); }
+  bool check_font(const std::string& family, std::string& error) override {
+    return check_document_font(family, error);
+  }
+  std::unique_ptr<Surface> open_document(Format format, const std::string& family,
+                                         ByteSink& out) override {
+    return vellumix::open_document(format, family, out);
+  }
   std::string_view switch_chars() const override { return option_switch_chars(); }
 
  private:

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "listing/print_file.h"
-#include "pages/raw_pages.h"
+#include "pages/drawn_pages.h"
+#include "pages/paper.h"
+#include "listing/raw_pages.h"
 #include "run/long_options.h"
 #include "run/name_list.h"
 #include "run/options.h"
@@ -32,6 +34,16 @@ constexpr const char* help_options =
     "  --tabs=N             tab spacing N (1..32) for every file [Default: by the\n"
     "                       extension: 4 for .c .h .pas .prg, 6 for .asm, else 8]\n"
     "  --quiet              no banner and no \"Now printing\" lines\n"
+    "  --format=FORMAT      raw (the printer bytes), pdf or ps (drawn pages)\n"
+    "                       [Default: pdf for a printer ending in .pdf, ps for .ps,\n"
+    "                       else raw]\n"
+    "  --paper=NAME         paper of drawn pages: a4, letter, legal, a3, a5, b5,\n"
+    "                       tabloid, executive [Default: $PAPERSIZE, /etc/papersize,\n"
+    "                       the locale, a4]\n"
+    "  --font=FAMILY        monospaced font of drawn pages [Default: DejaVu Sans Mono]\n"
+    "  --encoding=NAME      how bytes above 127 read: utf-8, cp437, latin-1, cp1252\n"
+    "                       [Default: drawn pages: UTF-8 if valid, else CP437;\n"
+    "                       raw: bytes as they are]\n"
     "  --help               show this text\n"
     "  --version            show the version\n"
     "A \"--\" ends the options: every later argument is a file name.\n";
@@ -109,17 +121,14 @@ void print_list(NameList& names, const std::string& list_name, FilePrinting& pri
   }
 }
 
-// Prints every file argument and every listed name; the status says
-// whether all of them printed.
-int print_files(const ArgumentList& args, NameList* names, const RunOptions& options,
-                System& system, Printer& printer, Console& console) {
+// Prints every file argument and every listed name onto pages; the status
+// says whether all of them printed.
+int print_files(const ArgumentList& args, const OptionScan& scan, NameList* names,
+                const RunOptions& options, System& system, PageSink& pages, Console& console) {
   if (args.size() < 2) {
     console.err(usage);
     return status_printed;
   }
-  OptionScan scan = scan_options(args, system.switch_chars());
-  scan.settings.tab_width = options.tab_width;
-  RawPages pages(printer);
   ListingIo io{pages, console, system.keyboard(), system.files(), system.cell_widths()};
   FilePrinting printing(system, scan.settings, io);
   for (std::size_t position : scan.file_args) printing.print(args[position].text);
@@ -142,21 +151,114 @@ std::unique_ptr<ByteSource> open_name_list(const RunOptions& options, System& sy
   return name == "-" ? system.standard_input() : system.files().open(name);
 }
 
+bool ends_with_ignoring_case(const std::string& text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    char c = text[text.size() - end.size() + i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != end[i]) return false;
+  }
+  return true;
+}
+
+// --format, or else what the printer's name says: a .pdf or .ps file gets
+// that document, everything else the raw listing.
+Format format_for(const RunOptions& options, const std::string& printer_name) {
+  if (options.format) return *options.format;
+  if (ends_with_ignoring_case(printer_name, ".pdf")) return Format::pdf;
+  if (ends_with_ignoring_case(printer_name, ".ps")) return Format::ps;
+  return Format::raw;
+}
+
+// Everything a run decides before it writes a byte: a drawn format needs
+// a known paper and an installed monospaced font.
+struct RunPlan {
+  std::string printer_name;
+  Format format = Format::raw;
+  std::optional<Paper> paper;
+  std::string font;
+  OptionScan scan;
+};
+
+constexpr const char* default_font = "DejaVu Sans Mono";
+
+bool plan_drawing(const RunOptions& options, System& system, RunPlan& plan,
+                  std::string& error) {
+  std::string paper_name;
+  std::string paper_source = "--paper";
+  if (options.paper) {
+    paper_name = *options.paper;
+  } else {
+    DefaultPaper paper = system.default_paper();
+    paper_name = paper.name;
+    paper_source = paper.source;
+  }
+  plan.paper = paper_named(paper_name);
+  if (!plan.paper) {
+    error = "vellumix: unknown paper \"" + paper_name + "\" (from " + paper_source +
+            "); known: " + paper_names();
+    return false;
+  }
+  plan.font = options.font ? *options.font : default_font;
+  return system.check_font(plan.font, error);
+}
+
+std::optional<RunPlan> plan_run(const ArgumentList& args, const RunOptions& options,
+                                System& system, std::string& error) {
+  RunPlan plan;
+  plan.printer_name = options.printer ? *options.printer : system.printer_name();
+  plan.format = format_for(options, plan.printer_name);
+  plan.scan = scan_options(args, system.switch_chars());
+  Settings& settings = plan.scan.settings;
+  settings.tab_width = options.tab_width;
+  if (options.encoding) settings.encoding = *options.encoding;
+  if (plan.format == Format::raw) return plan;
+  settings.guess_encoding = !options.encoding;
+  if (!plan_drawing(options, system, plan, error)) return std::nullopt;
+  return plan;
+}
+
+const char* format_name(Format format) { return format == Format::pdf ? "pdf" : "ps"; }
+
+// Prints the run onto the printer, raw or drawn.
+int print_onto(const ArgumentList& args, RunPlan& plan, NameList* names,
+               const RunOptions& options, System& system, Printer& printer, Console& console) {
+  if (plan.format == Format::raw) {
+    RawPages pages(printer);
+    return print_files(args, plan.scan, names, options, system, pages, console);
+  }
+  std::unique_ptr<Surface> surface = system.open_document(plan.format, plan.font, printer);
+  DrawnPages pages(*surface, system.cell_widths(), *plan.paper, plan.scan.settings.page_width);
+  int status = print_files(args, plan.scan, names, options, system, pages, console);
+  pages.finish();
+  return status;
+}
+
 int print_run(const ArgumentList& args, const RunOptions& options, System& system) {
+  std::string error;
+  std::optional<RunPlan> plan = plan_run(args, options, system, error);
+  if (!plan) {
+    system.console().err(error + "\n");
+    return status_missed;
+  }
   std::unique_ptr<ByteSource> list_source = open_name_list(options, system);
   if (options.files0_from && !list_source) {
     system.console().err("vellumix: cannot open the file list \"" + *options.files0_from +
                          "\"\n");
     return status_missed;
   }
-  const std::string printer_name = options.printer ? *options.printer : system.printer_name();
   RunConsole console(system.console(), options.quiet ? RunConsole::Out::dropped
-                                       : printer_name == "-" ? RunConsole::Out::to_err
-                                                             : RunConsole::Out::shown);
+                                       : plan->printer_name == "-" ? RunConsole::Out::to_err
+                                                                   : RunConsole::Out::shown);
   if (!options.quiet) console.err(banner);
+  if (plan->format != Format::raw && plan->scan.settings.pause_per_page) {
+    console.err(std::string("vellumix: -p does not pause with --format=") +
+                format_name(plan->format) + ": the pages go into one document\n");
+    plan->scan.settings.pause_per_page = false;
+  }
   std::unique_ptr<Printer> printer;
   try {
-    printer = system.open_printer(printer_name);
+    printer = system.open_printer(plan->printer_name);
   } catch (const PrinterError& error) {
     report_printer_failure(console, "Fatal Error:  Unable to open printer device!\n", error);
     return status_printer_failed;
@@ -164,7 +266,7 @@ int print_run(const ArgumentList& args, const RunOptions& options, System& syste
   std::unique_ptr<NameList> names;
   if (list_source) names = std::make_unique<NameList>(*list_source);
   try {
-    int status = print_files(args, names.get(), options, system, *printer, console);
+    int status = print_onto(args, *plan, names.get(), options, system, *printer, console);
     printer->close();
     return status;
   } catch (const PrinterError& error) {

@@ -1,6 +1,9 @@
 #include "run/long_options.h"
 
+#include <algorithm>
 #include <string_view>
+
+#include "pages/paper.h"
 
 namespace vellumix {
 
@@ -20,11 +23,11 @@ struct OptionRule {
 
 // 1..limit in plain decimal digits, nothing else.
 std::optional<int> small_number(std::string_view text, int limit) {
-  if (text.empty() || text.size() > 3) return std::nullopt;
+  if (text.empty()) return std::nullopt;
   int value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
+    value = std::min(value * 10 + (c - '0'), limit + 1);
   }
   if (value < 1 || value > limit) return std::nullopt;
   return value;
@@ -58,6 +61,53 @@ bool apply_tabs(std::string_view value, RunOptions& options, std::string& why) {
   return true;
 }
 
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool apply_format(std::string_view value, RunOptions& options, std::string& why) {
+  static const std::pair<std::string_view, Format> formats[] = {
+      {"raw", Format::raw}, {"pdf", Format::pdf}, {"ps", Format::ps}};
+  for (const auto& [name, format] : formats) {
+    if (same_ignoring_case(value, name)) {
+      options.format = format;
+      return true;
+    }
+  }
+  why = "one of raw, pdf, ps";
+  return false;
+}
+
+bool apply_encoding(std::string_view value, RunOptions& options, std::string& why) {
+  options.encoding = encoding_named(value);
+  if (options.encoding) return true;
+  why = "one of utf-8, cp437, latin-1, cp1252";
+  return false;
+}
+
+bool apply_paper(std::string_view value, RunOptions& options, std::string& why) {
+  if (paper_named(value)) {
+    options.paper = std::string(value);
+    return true;
+  }
+  why = "one of " + paper_names();
+  return false;
+}
+
+bool apply_font(std::string_view value, RunOptions& options, std::string& why) {
+  if (value.empty()) {
+    why = "the name of a monospaced font family, e.g. \"DejaVu Sans Mono\"";
+    return false;
+  }
+  options.font = std::string(value);
+  return true;
+}
+
 bool apply_quiet(std::string_view, RunOptions& options, std::string&) {
   options.quiet = true;
   return true;
@@ -68,6 +118,10 @@ const OptionRule rules[] = {
     {"files0-from", Takes::text, apply_files0_from},
     {"tabs", Takes::text, apply_tabs},
     {"quiet", Takes::nothing, apply_quiet},
+    {"format", Takes::text, apply_format},
+    {"encoding", Takes::text, apply_encoding},
+    {"paper", Takes::text, apply_paper},
+    {"font", Takes::text, apply_font},
 };
 
 const OptionRule* rule_for(std::string_view name) {

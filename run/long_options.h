@@ -3,12 +3,21 @@
 #include <optional>
 #include <string>
 
+#include "listing/encoding.h"
 #include "run/argument.h"
 
 namespace vellumix {
 
+// What the listing becomes: today's printer bytes, or pages drawn into a
+// PDF or PostScript document.
+enum class Format { raw, pdf, ps };
+
 // What the long options of a run ask for. Unset means "not given".
 struct RunOptions {
+  std::optional<Format> format;            // --format=raw|pdf|ps
+  std::optional<Encoding> encoding;        // --encoding=utf-8|cp437|latin-1|cp1252
+  std::optional<std::string> paper;        // --paper=NAME (a known paper name)
+  std::optional<std::string> font;         // --font=FAMILY
   std::optional<std::string> printer;      // --printer=DEST ("-": standard output)
   std::optional<std::string> files0_from;  // --files0-from=FILE ("-": standard input)
   int tab_width = 0;                       // --tabs=N, 1..32; 0: chosen by extension

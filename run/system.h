@@ -6,6 +6,8 @@
 
 #include "listing/cell_widths.h"
 #include "listing/io.h"
+#include "pages/surface.h"
+#include "run/long_options.h"
 
 namespace vellumix {
 
@@ -26,6 +28,13 @@ struct LocalTime {
   int second = 0;
 };
 
+// The paper the user's system is set up for, and where that came from
+// ("PAPERSIZE", "LC_PAPER", ...), for messages.
+struct DefaultPaper {
+  std::string name;
+  std::string source;
+};
+
 // Everything the run driver needs from the operating system.
 class System {
  public:
@@ -42,6 +51,14 @@ class System {
   virtual Console& console() = 0;
   virtual Keyboard& keyboard() = 0;
   virtual FileOpener& files() = 0;
+  virtual DefaultPaper default_paper() = 0;
+  // True when pages can be drawn in the monospaced font family; otherwise
+  // error says why in one line (no such font, or no drawing on this system).
+  virtual bool check_font(const std::string& family, std::string& error) = 0;
+  // A surface that draws a PDF or PostScript document onto out, writing
+  // nothing until its first sheet.
+  virtual std::unique_ptr<Surface> open_document(Format format, const std::string& family,
+                                                 ByteSink& out) = 0;
   // How many cells each character takes on a page.
   virtual const CellWidths& cell_widths() = 0;
   // The program's standard input as a byte source.

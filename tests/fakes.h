@@ -10,7 +10,7 @@
 #include "listing/cell_widths.h"
 #include "listing/io.h"
 #include "listing/print_file.h"
-#include "pages/raw_pages.h"
+#include "listing/raw_pages.h"
 #include "listing/settings.h"
 #include "run/system.h"
 

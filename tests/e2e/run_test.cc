@@ -336,6 +336,21 @@ TEST_F(RunTest, StatusIs2WhenAnyFileIsMissedAndTheOthersStillPrint) {
   }
 }
 
+// The printer's own file among the files to print (`vellumix *` where an
+// earlier listing lies) would be read while it grows, without end: it is
+// refused like a file that cannot be opened, under any of its names.
+TEST_F(RunTest, ThePrinterFileIsNeverReadAsInput) {
+  write_file("a.c", kSmallC);
+  write_file("printer.out", "an earlier listing\n");
+  ASSERT_EQ(link(printer_path().c_str(), path("other-name").c_str()), 0);
+  Outcome outcome = run({"printer.out", "a.c", "other-name"});
+  EXPECT_EQ(outcome.exit_status, 2);
+  EXPECT_EQ(outcome.out, announcement("A.C"));
+  EXPECT_TRUE(BannerThen(outcome.err, cannot_open("PRINTER.OUT") + cannot_open("OTHER-NAME")));
+  std::string printed = printer();
+  EXPECT_TRUE(SameBytes(printed, expected({{"A.C", 4, kSmallC}}, {}, printed, outcome)));
+}
+
 // Options apply to every file wherever they stand; unknown ones, upper-case
 // letters included, are ignored without a word.
 TEST_F(RunTest, OptionsShapeTheListingWhereverTheyStand) {

@@ -69,13 +69,16 @@ mkdir sub
 
 # --- long option names
 offers vellumix --
-expect "all long options" "$(lines --printer= --files0-from= --tabs= --quiet --help --version)"
+expect "all long options" "$(lines --printer= --files0-from= --tabs= --quiet --format= --paper= \
+  --font= --encoding= --help --version)"
 offers vellumix a.c --t
 expect "--t" "--tabs=" nospace
 offers vellumix --q
 expect "--q" "--quiet"
+offers vellumix --fi
+expect "--fi" "--files0-from=" nospace
 offers vellumix --f
-expect "--f" "--files0-from=" nospace
+expect "--f" "$(lines --files0-from= --font= --format=)"
 offers vellumix --x
 expect "an unknown name" ""
 
@@ -99,6 +102,17 @@ offers vellumix --printer =
 expect "--printer= (split)" "$(lines --tabs.txt list0 list1 'my file.c' sub)" filenames
 offers vellumix --printer = s
 expect "--printer=s (split)" "sub" filenames
+
+offers vellumix --format = p
+expect "--format=p (split)" "$(lines pdf ps)"
+offers vellumix --paper = a
+expect "--paper=a (split)" "$(lines a3 a4 a5)"
+offers vellumix --encoding = c
+expect "--encoding=c (split)" "$(lines cp1252 cp437)"
+if command -v fc-list >/dev/null; then
+  offers vellumix --font = "DejaVu Sans M"
+  expect "--font=DejaVu Sans M (split)" "DejaVu Sans Mono"
+fi
 
 # --- values without "=" in COMP_WORDBREAKS: one word
 offers vellumix --tabs=

@@ -45,6 +45,14 @@ class RecordingSystem : public System {
   }
   std::string stdin_text;
   const CellWidths& cell_widths() override { return widths_; }
+  DefaultPaper default_paper() override { return {"a4", "the test"}; }
+  bool check_font(const std::string& family, std::string& error) override {
+    error = "vellumix: no font \"" + family + "\" in this test";
+    return false;
+  }
+  std::unique_ptr<Surface> open_document(Format, const std::string&, ByteSink&) override {
+    return nullptr;
+  }
   testing::NarrowWidths widths_;
   std::string_view switch_chars() const override { return "-"; }
 

@@ -9,8 +9,9 @@ namespace vellumix {
 // The listing as printer bytes: every row ends in CR LF and every page
 // ends with a form feed, so the next page and the next file start on a
 // new sheet. Bytes collect in one large block, handed to the printer when
-// it is full, at the end of each file and when flushed.
-class RawPages : public PageSink {
+// it is full, at the end of each file and when flushed. Final, so that the
+// listing's row loop calls it directly, without a virtual call per row.
+class RawPages final : public PageSink {
  public:
   explicit RawPages(ByteSink& printer) : out_(printer) {}
 
