@@ -65,6 +65,9 @@ find_program(VELLUMIX_FILE file)
 if(VELLUMIX_DPKG_SHLIBDEPS AND VELLUMIX_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "libc6, libgcc-s1, libstdc++6, libcairo2, libfontconfig1, libfreetype6, libutf8proc2")
 endif()
+# Drawn pages use these fonts by default; raw listings need none.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-freefont-ttf")
 include(CPack)
