@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "listing/io.h"
+#include "pages/surface.h"
+
+namespace vellumix {
+
+// Drawn pages as a PDF or PostScript document, drawn by cairo with a
+// monospaced font found through fontconfig (POSIX systems only).
+
+enum class DocumentFormat { pdf, ps };
+
+inline constexpr std::string_view default_font_family = "DejaVu Sans Mono";
+
+// An installed monospaced font, as fontconfig found it.
+struct FontChoice {
+  std::string family;  // the family as fontconfig names it
+  std::string file;    // the font file
+  int index = 0;       // the face within the file
+};
+
+// The regular face of the monospaced family named (compared case-blind).
+// Touches nothing but fontconfig and the font file, so it can run before
+// any output is opened. On failure returns nullopt and sets error to one
+// line in the program's words, e.g.
+//   vellumix: no monospaced font "DejaVu Sans" found (installed monospaced fonts: FreeMono, ...)
+std::optional<FontChoice> find_monospaced_font(std::string_view family, std::string& error);
+
+// A document drawn on out, which must outlive it. Nothing is written to out
+// before the first sheet begins, so a document with no sheet writes
+// nothing. Each sheet is sent when it ends; finish() sends the rest (fonts,
+// outline, metadata: the outline titles joined as the title) and flushes
+// out. Errors from out.write() come out of end_sheet() or finish()
+// unchanged; once one has, every later call throws it again.
+//
+// Every code point is drawn: from the chosen font, else from an installed
+// font that has it (monospaced ones first), else as U+FFFD. C0 controls and
+// DEL are drawn as their Control Pictures (U+2400..U+2421).
+//
+// Throws std::runtime_error (one line, in the program's words) when the
+// font cannot be loaded.
+std::unique_ptr<Surface> make_cairo_document(DocumentFormat format, const FontChoice& font,
+                                             ByteSink& out);
+
+}  // namespace vellumix

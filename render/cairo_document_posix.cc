@@ -1,0 +1,338 @@
+#include "render/cairo_document.h"
+
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
+#include <cairo.h>
+
+#include <exception>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include "render/font_set.h"
+
+namespace vellumix {
+
+namespace {
+
+constexpr const char* creator = "vellumix 2.01";
+constexpr std::size_t title_limit = 200;       // bytes of the document title
+constexpr std::size_t write_chunk = 64 * 1024;  // bytes held before out is written
+
+// text with every byte that is not part of well-formed UTF-8, and every
+// control character, replaced by U+FFFD.
+std::string clean_utf8(std::string_view text) {
+  std::string clean;
+  clean.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = [&](std::size_t at) {
+      return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u;
+    };
+    const unsigned lead = byte(i);
+    std::size_t length = 0;
+    unsigned low = 0x80, high = 0xbf;  // the range of the second byte
+    if (lead >= 0x20 && lead < 0x7f) {
+      length = 1;
+    } else if (lead >= 0xc2 && lead <= 0xdf) {
+      length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+      length = 3;
+      if (lead == 0xe0) low = 0xa0;
+      if (lead == 0xed) high = 0x9f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+      length = 4;
+      if (lead == 0xf0) low = 0x90;
+      if (lead == 0xf4) high = 0x8f;
+    }
+    bool valid = length > 0;
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const unsigned next = byte(i + k);
+      valid = k == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xbf;
+    }
+    if (valid && length == 2 && lead == 0xc2 && byte(i + 1) < 0xa0) {  // a C1 control
+      clean += "\xef\xbf\xbd";
+      i += 2;
+    } else if (valid) {
+      clean.append(text.substr(i, length));
+      i += length;
+    } else {
+      clean += "\xef\xbf\xbd";
+      ++i;
+    }
+  }
+  return clean;
+}
+
+// text cut to at most limit bytes without splitting a character.
+std::string cut_utf8(std::string text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+  text.resize(end);
+  return text + "...";
+}
+
+// The title as a DSC comment: printable ASCII only.
+std::string dsc_title(const std::string& title) {
+  std::string comment = "%%Title: ";
+  for (const char c : title) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x80 && u < 0xc0) continue;  // the rest of a character already shown as '?'
+    comment += u >= 0x20 && u < 0x7f ? c : '?';
+  }
+  return comment;
+}
+
+class CairoDocument final : public Surface {
+ public:
+  CairoDocument(DocumentFormat format, const FontChoice& font, ByteSink& out)
+      : format_(format), out_(out), fonts_(font) {
+    buffer_.reserve(write_chunk);
+  }
+
+  ~CairoDocument() override {
+    // An unfinished document is abandoned: cairo's last words go nowhere.
+    discard_ = true;
+    if (cr_ != nullptr) cairo_destroy(cr_);
+    if (surface_ != nullptr) cairo_surface_destroy(surface_);
+  }
+
+  CairoDocument(const CairoDocument&) = delete;
+  CairoDocument& operator=(const CairoDocument&) = delete;
+
+  FontMetrics metrics() override { return fonts_.metrics(); }
+
+  void begin_sheet(double width, double height) override {
+    if (error_) std::rethrow_exception(error_);
+    if (in_sheet_ || finished_) throw std::logic_error("begin_sheet: a sheet is open or the document is finished");
+    if (surface_ == nullptr) {
+      create(width, height);
+    } else if (format_ == DocumentFormat::pdf) {
+      cairo_pdf_surface_set_size(surface_, width, height);
+    } else {
+      cairo_ps_surface_set_size(surface_, width, height);
+    }
+    check();
+    in_sheet_ = true;
+    ++sheet_;
+    types_.clear();
+    type_ = no_type;
+    runs_used_ = 0;
+    for (const std::string& title : pending_titles_) add_outline(title);
+    pending_titles_.clear();
+  }
+
+  void set_type(double x_scale, double y_scale) override {
+    if (x_scale == x_scale_ && y_scale == y_scale_) return;
+    x_scale_ = x_scale;
+    y_scale_ = y_scale;
+    type_ = no_type;
+  }
+
+  void draw(const Glyph* glyphs, std::size_t count, double baseline) override {
+    if (!in_sheet_) throw std::logic_error("draw: no sheet is open");
+    if (type_ == no_type) {
+      type_ = types_.size();
+      types_.push_back(Type{x_scale_, y_scale_});
+      run_of_font_.assign(run_of_font_.size(), no_run);
+    }
+    std::uint32_t last_font = no_run;
+    std::vector<cairo_glyph_t>* run = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+      const GlyphRef ref = fonts_.lookup(glyphs[i].code_point);
+      if (ref.font != last_font) {
+        run = &run_for(ref.font);
+        last_font = ref.font;
+      }
+      run->push_back(cairo_glyph_t{ref.glyph, glyphs[i].x, baseline});
+    }
+  }
+
+  void outline(std::string_view title) override {
+    const std::string clean = clean_utf8(title);
+    if (joined_titles_.size() <= title_limit) {
+      if (!joined_titles_.empty()) joined_titles_ += ", ";
+      joined_titles_ += clean;
+    }
+    if (in_sheet_) {
+      add_outline(clean);
+    } else {
+      pending_titles_.push_back(clean);
+    }
+  }
+
+  void end_sheet() override {
+    if (error_) std::rethrow_exception(error_);
+    if (!in_sheet_) throw std::logic_error("end_sheet: no sheet is open");
+    in_sheet_ = false;
+    std::size_t type = no_type;
+    for (std::size_t i = 0; i < runs_used_; ++i) {
+      Run& run = runs_[i];
+      if (run.type != type) {
+        type = run.type;
+        cairo_matrix_t matrix;
+        cairo_matrix_init_scale(&matrix, types_[type].x_scale, types_[type].y_scale);
+        cairo_set_font_matrix(cr_, &matrix);
+      }
+      cairo_set_font_face(cr_, fonts_.face(run.font));
+      cairo_show_glyphs(cr_, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+    }
+    cairo_show_page(cr_);
+    check();
+    send();
+  }
+
+  void finish() override {
+    if (error_) std::rethrow_exception(error_);
+    if (finished_) return;
+    if (in_sheet_) end_sheet();
+    finished_ = true;
+    if (surface_ == nullptr) return;
+    const std::string title = cut_utf8(joined_titles_, title_limit);
+    if (format_ == DocumentFormat::pdf) {
+      if (!title.empty()) cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
+      cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, creator);
+    } else if (!title.empty()) {
+      cairo_ps_surface_dsc_comment(surface_, dsc_title(title).c_str());
+    }
+    cairo_surface_finish(surface_);
+    check();
+    send();
+    guarded([&] { out_.flush(); });
+  }
+
+ private:
+  static constexpr std::size_t no_type = static_cast<std::size_t>(-1);
+  static constexpr std::uint32_t no_run = 0xffffffffu;
+
+  struct Type {
+    double x_scale;
+    double y_scale;
+  };
+  // The glyphs of one font in one type on the open sheet.
+  struct Run {
+    std::size_t type;
+    std::uint32_t font;
+    std::vector<cairo_glyph_t> glyphs;
+  };
+
+  void create(double width, double height) {
+    surface_ = format_ == DocumentFormat::pdf
+                   ? cairo_pdf_surface_create_for_stream(&CairoDocument::write, this, width, height)
+                   : cairo_ps_surface_create_for_stream(&CairoDocument::write, this, width, height);
+    cr_ = cairo_create(surface_);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr_, options);
+    cairo_font_options_destroy(options);
+  }
+
+  std::vector<cairo_glyph_t>& run_for(std::uint32_t font) {
+    if (font >= run_of_font_.size()) run_of_font_.resize(fonts_.size(), no_run);
+    std::uint32_t& index = run_of_font_[font];
+    if (index == no_run) {
+      if (runs_used_ == runs_.size()) runs_.emplace_back();
+      Run& run = runs_[runs_used_];
+      run.type = type_;
+      run.font = font;
+      run.glyphs.clear();
+      index = static_cast<std::uint32_t>(runs_used_++);
+    }
+    return runs_[index].glyphs;
+  }
+
+  void add_outline(const std::string& title) {
+    if (format_ != DocumentFormat::pdf) return;
+    const std::string link = "page=" + std::to_string(sheet_);
+    cairo_pdf_surface_add_outline(surface_, CAIRO_PDF_OUTLINE_ROOT, title.c_str(), link.c_str(),
+                                  cairo_pdf_outline_flags_t{});
+    check();
+  }
+
+  // Called by cairo with the document's bytes. No exception may pass
+  // through cairo: one from out is kept and rethrown once cairo returns.
+  static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
+    auto* self = static_cast<CairoDocument*>(closure);
+    if (self->discard_ || self->error_) return CAIRO_STATUS_WRITE_ERROR;
+    try {
+      self->buffer_.append(reinterpret_cast<const char*>(data), length);
+      if (self->buffer_.size() >= write_chunk) self->send_buffer();
+    } catch (...) {
+      self->error_ = std::current_exception();
+      return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
+  }
+
+  void send_buffer() {
+    out_.write(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+
+  // Sends what cairo has written so far.
+  void send() {
+    guarded([&] {
+      if (!buffer_.empty()) send_buffer();
+    });
+  }
+
+  template <typename Action>
+  void guarded(Action action) {
+    try {
+      action();
+    } catch (...) {
+      error_ = std::current_exception();
+      throw;
+    }
+  }
+
+  // After a cairo call: the error out threw, or cairo's own.
+  void check() {
+    if (error_) std::rethrow_exception(error_);
+    cairo_status_t status = cairo_surface_status(surface_);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_status(cr_);
+    if (status == CAIRO_STATUS_SUCCESS) return;
+    try {
+      if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+      throw std::runtime_error(std::string("vellumix: cannot draw the document: ") +
+                               cairo_status_to_string(status));
+    } catch (...) {
+      error_ = std::current_exception();
+      throw;
+    }
+  }
+
+  DocumentFormat format_;
+  ByteSink& out_;
+  FontSet fonts_;
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  std::string buffer_;
+  std::exception_ptr error_;
+  bool discard_ = false;
+  bool in_sheet_ = false;
+  bool finished_ = false;
+  int sheet_ = 0;
+
+  double x_scale_ = 10;
+  double y_scale_ = 10;
+  std::vector<Type> types_;
+  std::size_t type_ = no_type;
+  std::vector<Run> runs_;  // the first runs_used_ hold the open sheet's glyphs
+  std::size_t runs_used_ = 0;
+  std::vector<std::uint32_t> run_of_font_;  // for the current type
+
+  std::string joined_titles_;
+  std::vector<std::string> pending_titles_;
+};
+
+}  // namespace
+
+std::unique_ptr<Surface> make_cairo_document(DocumentFormat format, const FontChoice& font,
+                                             ByteSink& out) {
+  return std::make_unique<CairoDocument>(format, font, out);
+}
+
+}  // namespace vellumix

@@ -1,0 +1,137 @@
+#include "readers.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <stdexcept>
+
+namespace vellumix::testing {
+
+void StringSink::write(const char* data, std::size_t size) {
+  if (size > fail_after_ - bytes.size()) throw PrinterError{sink_failure};
+  bytes.append(data, size);
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "render_test.XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::file(const std::string& name, const std::string& bytes) const {
+  const std::string path = path_ + "/" + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+std::string quoted(const std::string& path) {
+  std::string result = "'";
+  for (const char c : path) {
+    if (c == '\'') {
+      result += "'\\''";
+    } else {
+      result += c;
+    }
+  }
+  return result + "'";
+}
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+CommandResult run(const std::string& command) {
+  TempDir scratch;
+  const std::string out = scratch.path() + "/out";
+  const std::string err = scratch.path() + "/err";
+  const int status = std::system((command + " >" + quoted(out) + " 2>" + quoted(err)).c_str());
+  CommandResult result;
+  result.status = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = slurp(out);
+  result.err = slurp(err);
+  return result;
+}
+
+bool have_tool(const std::string& name) {
+  return run("command -v " + quoted(name)).status == 0;
+}
+
+std::string utf8(std::u32string_view text) {
+  std::string bytes;
+  for (const char32_t c : text) {
+    if (c < 0x80) {
+      bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+      bytes += static_cast<char>(0xc0 | (c >> 6));
+      bytes += static_cast<char>(0x80 | (c & 0x3f));
+    } else if (c < 0x10000) {
+      bytes += static_cast<char>(0xe0 | (c >> 12));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+      bytes += static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+      bytes += static_cast<char>(0xf0 | (c >> 18));
+      bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+      bytes += static_cast<char>(0x80 | (c & 0x3f));
+    }
+  }
+  return bytes;
+}
+
+namespace {
+
+// The few entities pdftotext writes into its XHTML.
+std::string unescape(std::string text) {
+  const std::pair<const char*, const char*> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+  for (const auto& [entity, plain] : entities) {
+    for (std::size_t at = text.find(entity); at != std::string::npos;
+         at = text.find(entity, at + 1)) {
+      text.replace(at, std::char_traits<char>::length(entity), plain);
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<Word> parse_bbox(const std::string& xhtml) {
+  static const std::regex word(
+      R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+  std::vector<Word> words;
+  int page = 0;
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t next_page = xhtml.find("<page ", at);
+    const std::size_t end = xhtml.find("</page>", at);
+    if (next_page == std::string::npos || end == std::string::npos) break;
+    ++page;
+    const std::string body = xhtml.substr(next_page, end - next_page);
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), word);
+         it != std::sregex_iterator(); ++it) {
+      const std::smatch& m = *it;
+      words.push_back(Word{page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]),
+                           std::stod(m[4]), unescape(m[5])});
+    }
+    at = end + 1;
+  }
+  return words;
+}
+
+}  // namespace vellumix::testing
