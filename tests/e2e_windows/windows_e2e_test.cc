@@ -208,6 +208,23 @@ TEST_F(WindowsRun, UsageMissingFilesAndAMissingPrinter) {
       << no_printer.err;
 }
 
+// The Windows build draws no documents: asked for one, it says so before
+// anything is written and ends with status 2.
+TEST_F(WindowsRun, DocumentsAreRefusedBeforeAnythingIsWritten) {
+  write_file("A.C", alpha);
+  write_file("printer.out", "an earlier listing\f");
+  for (const char* arguments : {"--format=pdf A.C", "--format=ps A.C"}) {
+    SCOPED_TRACE(arguments);
+    Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.exit_status, 2u);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err,
+              "vellumix: PDF and PostScript output are not available in the Windows build; "
+              "use --format=raw\r\n");
+    EXPECT_EQ(read_file(printer_path()), "an earlier listing\f");
+  }
+}
+
 // Windows has no print commands: --help offers only what works there.
 TEST_F(WindowsRun, HelpOffersOnlyThePrinterFormsOfWindows) {
   Outcome help = run("--help");
