@@ -11,6 +11,7 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/arguments_windows.cc
     ${CMAKE_CURRENT_LIST_DIR}/cell_widths_windows.cc
     ${CMAKE_CURRENT_LIST_DIR}/paper_windows.cc
+    ${CMAKE_CURRENT_LIST_DIR}/destinations_windows.cc
     ${CMAKE_CURRENT_LIST_DIR}/documents_windows.cc
     ${CMAKE_CURRENT_LIST_DIR}/clock_windows.cc
     ${CMAKE_CURRENT_LIST_DIR}/console_windows.cc
@@ -24,12 +25,18 @@ else()
   # Unicode cell widths from utf8proc (Debian: libutf8proc-dev).
   find_path(VELLUMIX_UTF8PROC_INCLUDE utf8proc.h REQUIRED)
   find_library(VELLUMIX_UTF8PROC_LIBRARY utf8proc REQUIRED)
-  set(VELLUMIX_PLATFORM_LIBRARIES ${VELLUMIX_UTF8PROC_LIBRARY})
-  set(VELLUMIX_PLATFORM_INCLUDE_DIRS ${VELLUMIX_UTF8PROC_INCLUDE})
+  # Printers of the printing system through libcups (Debian: libcups2-dev).
+  find_path(VELLUMIX_CUPS_INCLUDE cups/cups.h REQUIRED)
+  find_library(VELLUMIX_CUPS_LIBRARY cups REQUIRED)
+  find_package(Threads REQUIRED)
+  set(VELLUMIX_PLATFORM_LIBRARIES ${VELLUMIX_UTF8PROC_LIBRARY} ${VELLUMIX_CUPS_LIBRARY}
+      Threads::Threads)
+  set(VELLUMIX_PLATFORM_INCLUDE_DIRS ${VELLUMIX_UTF8PROC_INCLUDE} ${VELLUMIX_CUPS_INCLUDE})
   list(APPEND VELLUMIX_PLATFORM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/arguments_posix.cc
     ${CMAKE_CURRENT_LIST_DIR}/cell_widths_posix.cc
     ${CMAKE_CURRENT_LIST_DIR}/paper_posix.cc
+    ${CMAKE_CURRENT_LIST_DIR}/destinations_posix.cc
     ${CMAKE_CURRENT_LIST_DIR}/documents_posix.cc
     ${CMAKE_CURRENT_LIST_DIR}/clock_posix.cc
     ${CMAKE_CURRENT_LIST_DIR}/console_posix.cc

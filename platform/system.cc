@@ -2,6 +2,7 @@
 
 #include "platform/cell_widths.h"
 #include "platform/clock.h"
+#include "platform/destinations.h"
 #include "platform/documents.h"
 #include "platform/paper.h"
 #include "platform/console.h"
@@ -21,6 +22,10 @@ class OsSystem : public System {
     std::unique_ptr<Printer> printer = vellumix::open_printer(name);
     files_.refuse(file_identity_of(*printer));
     return printer;
+  }
+  std::unique_ptr<PrintDestination> find_destination(const std::string& name,
+                                                     std::string& error) override {
+    return vellumix::find_destination(name, error);
   }
   std::string_view printer_help() const override { return vellumix::printer_help(); }
   LocalTime local_time() override { return read_local_time(); }

@@ -1,11 +1,14 @@
 #include "run/driver.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "listing/print_file.h"
 #include "pages/drawn_pages.h"
 #include "pages/paper.h"
 #include "listing/raw_pages.h"
+#include "run/destination.h"
 #include "run/long_options.h"
 #include "run/name_list.h"
 #include "run/options.h"
@@ -182,12 +185,17 @@ struct RunPlan {
 
 constexpr const char* default_font = "DejaVu Sans Mono";
 
-bool plan_drawing(const RunOptions& options, System& system, RunPlan& plan,
-                  std::string& error) {
+// The paper of drawn pages: --paper, else the printer's own default, else
+// the one the user's system is set up for.
+bool plan_drawing(const RunOptions& options, System& system, const std::string& printer_paper,
+                  RunPlan& plan, std::string& error) {
   std::string paper_name;
   std::string paper_source = "--paper";
   if (options.paper) {
     paper_name = *options.paper;
+  } else if (!printer_paper.empty()) {
+    paper_name = printer_paper;
+    paper_source = "the printer's default media";
   } else {
     DefaultPaper paper = system.default_paper();
     paper_name = paper.name;
@@ -203,22 +211,110 @@ bool plan_drawing(const RunOptions& options, System& system, RunPlan& plan,
   return system.check_font(plan.font, error);
 }
 
+// What a drawn format needs, once the format is known.
+bool finish_plan(const RunOptions& options, System& system, const std::string& printer_paper,
+                 RunPlan& plan, std::string& error) {
+  if (plan.format == Format::raw) return true;
+  plan.scan.settings.guess_encoding = !options.encoding;
+  return plan_drawing(options, system, printer_paper, plan, error);
+}
+
 std::optional<RunPlan> plan_run(const ArgumentList& args, const RunOptions& options,
                                 System& system, std::string& error) {
   RunPlan plan;
   plan.printer_name = options.printer ? *options.printer : system.printer_name();
-  plan.format = format_for(options, plan.printer_name);
   plan.scan = scan_options(args, system.switch_chars());
   Settings& settings = plan.scan.settings;
   settings.tab_width = options.tab_width;
   if (options.encoding) settings.encoding = *options.encoding;
-  if (plan.format == Format::raw) return plan;
-  settings.guess_encoding = !options.encoding;
-  if (!plan_drawing(options, system, plan, error)) return std::nullopt;
+  // A printer of the printing system says itself what it takes.
+  if (is_destination_name(plan.printer_name)) return plan;
+  plan.format = format_for(options, plan.printer_name);
+  if (!finish_plan(options, system, "", plan, error)) return std::nullopt;
   return plan;
 }
 
-const char* format_name(Format format) { return format == Format::pdf ? "pdf" : "ps"; }
+const char* format_name(Format format) {
+  switch (format) {
+    case Format::raw: return "raw";
+    case Format::pdf: return "pdf";
+    case Format::ps: return "ps";
+  }
+  return "";
+}
+
+std::string format_list(const std::vector<Format>& formats) {
+  std::string list;
+  for (Format format : formats) list += std::string(list.empty() ? "" : ", ") + format_name(format);
+  return list;
+}
+
+// The job's name in the queue: the files named on the command line.
+std::string job_title(const ArgumentList& args, const OptionScan& scan) {
+  std::string title;
+  for (std::size_t position : scan.file_args) {
+    title += (title.empty() ? "" : ", ") + args[position].text;
+    if (title.size() > 200) return title.substr(0, 200) + "...";
+  }
+  return title.empty() ? "vellumix" : title;
+}
+
+// The format, paper and job options of a job on `destination`, from what
+// it takes; false with `error` set when it takes none of them.
+bool plan_job(const RunOptions& options, System& system, PrintDestination& destination,
+              RunPlan& plan, std::string& error, int& status) {
+  const std::string quoted = "vellumix: printer \"" + plan.printer_name + "\" ";
+  std::vector<Format> formats = destination.formats();
+  status = status_printer_failed;
+  if (formats.empty()) {
+    error = quoted + "takes none of pdf, ps, raw (it takes " + destination.listed_formats() +
+            "): set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m everywhere) and print "
+            "to printer:QUEUE";
+    return false;
+  }
+  plan.format = formats.front();
+  if (options.format) {
+    plan.format = *options.format;
+    if (std::find(formats.begin(), formats.end(), plan.format) == formats.end()) {
+      error = quoted + "does not take --format=" + format_name(plan.format) + " (it takes " +
+              format_list(formats) + ")";
+      return false;
+    }
+  }
+  for (const auto& [name, value] : options.job_options) {
+    std::string reason = destination.check_option(name, value);
+    if (reason.empty()) continue;
+    error = quoted + reason;
+    return false;
+  }
+  status = status_missed;
+  return finish_plan(options, system, destination.default_paper(), plan, error);
+}
+
+// A job on a printer of the printing system, once it has been found and
+// takes what the run asks for; nullptr with `status` set when not.
+std::unique_ptr<Printer> start_job(const ArgumentList& args, const RunOptions& options,
+                                   System& system, RunPlan& plan, Console& console,
+                                   int& status) {
+  std::string error;
+  std::unique_ptr<PrintDestination> destination = system.find_destination(plan.printer_name, error);
+  if (!destination) {
+    console.err(error + "\n");
+    status = status_missed;
+    return nullptr;
+  }
+  if (!plan_job(options, system, *destination, plan, error, status)) {
+    console.err(error + "\n");
+    return nullptr;
+  }
+  JobRequest request;
+  request.format = plan.format;
+  request.title = job_title(args, plan.scan);
+  if (plan.paper) request.paper = std::string(plan.paper->name);
+  request.options = options.job_options;
+  request.wait = options.wait;
+  return destination->start_job(request);
+}
 
 // Prints the run onto the printer, raw or drawn.
 int print_onto(const ArgumentList& args, RunPlan& plan, NameList* names,
@@ -251,17 +347,23 @@ int print_run(const ArgumentList& args, const RunOptions& options, System& syste
                                        : plan->printer_name == "-" ? RunConsole::Out::to_err
                                                                    : RunConsole::Out::shown);
   if (!options.quiet) console.err(banner);
+  std::unique_ptr<Printer> printer;
+  try {
+    if (is_destination_name(plan->printer_name)) {
+      int status = status_printed;
+      printer = start_job(args, options, system, *plan, console, status);
+      if (!printer) return status;
+    } else {
+      printer = system.open_printer(plan->printer_name);
+    }
+  } catch (const PrinterError& error) {
+    report_printer_failure(console, "Fatal Error:  Unable to open printer device!\n", error);
+    return status_printer_failed;
+  }
   if (plan->format != Format::raw && plan->scan.settings.pause_per_page) {
     console.err(std::string("vellumix: -p does not pause with --format=") +
                 format_name(plan->format) + ": the pages go into one document\n");
     plan->scan.settings.pause_per_page = false;
-  }
-  std::unique_ptr<Printer> printer;
-  try {
-    printer = system.open_printer(plan->printer_name);
-  } catch (const PrinterError& error) {
-    report_printer_failure(console, "Fatal Error:  Unable to open printer device!\n", error);
-    return status_printer_failed;
   }
   std::unique_ptr<NameList> names;
   if (list_source) names = std::make_unique<NameList>(*list_source);

@@ -108,6 +108,29 @@ bool apply_font(std::string_view value, RunOptions& options, std::string& why) {
   return true;
 }
 
+bool apply_job_option(std::string_view value, RunOptions& options, std::string& why) {
+  std::size_t equals = value.find('=');
+  if (equals == 0 || equals == std::string_view::npos || equals + 1 == value.size()) {
+    why = "NAME=VALUE, a job option as lp -o takes it, e.g. sides=two-sided-long-edge";
+    return false;
+  }
+  std::string name(value.substr(0, equals));
+  std::string setting(value.substr(equals + 1));
+  for (auto& [known, known_value] : options.job_options) {
+    if (known == name) {
+      known_value = setting;
+      return true;
+    }
+  }
+  options.job_options.emplace_back(name, setting);
+  return true;
+}
+
+bool apply_no_wait(std::string_view, RunOptions& options, std::string&) {
+  options.wait = false;
+  return true;
+}
+
 bool apply_quiet(std::string_view, RunOptions& options, std::string&) {
   options.quiet = true;
   return true;
@@ -122,6 +145,8 @@ const OptionRule rules[] = {
     {"encoding", Takes::text, apply_encoding},
     {"paper", Takes::text, apply_paper},
     {"font", Takes::text, apply_font},
+    {"option", Takes::text, apply_job_option},
+    {"no-wait", Takes::nothing, apply_no_wait},
 };
 
 const OptionRule* rule_for(std::string_view name) {

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "listing/encoding.h"
 #include "run/argument.h"
@@ -22,6 +24,10 @@ struct RunOptions {
   std::optional<std::string> files0_from;  // --files0-from=FILE ("-": standard input)
   int tab_width = 0;                       // --tabs=N, 1..32; 0: chosen by extension
   bool quiet = false;                      // --quiet: no banner, no "Now printing"
+  // --option=NAME=VALUE, job options for a printer:, ipp:// or ipps://
+  // printer, in the order given; a NAME given again replaces its value.
+  std::vector<std::pair<std::string, std::string>> job_options;
+  bool wait = true;                        // --no-wait: end once the job is sent
 };
 
 // A long option is one typed argument "--name" or "--name=value" before a

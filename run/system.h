@@ -7,16 +7,10 @@
 #include "listing/cell_widths.h"
 #include "listing/io.h"
 #include "pages/surface.h"
+#include "run/destination.h"
 #include "run/long_options.h"
 
 namespace vellumix {
-
-// The printer stream of a run. close() sends what is left and throws
-// PrinterError when the bytes did not all reach the device.
-class Printer : public ByteSink {
- public:
-  virtual void close() = 0;
-};
 
 // A reading of the local clock.
 struct LocalTime {
@@ -45,6 +39,12 @@ class System {
   // throws PrinterError, whose detail names it and gives the system's
   // reason, when it cannot.
   virtual std::unique_ptr<Printer> open_printer(const std::string& name) = 0;
+  // Looks up a printer of the printing system (see is_destination_name);
+  // throws PrinterError, naming it and giving the reason, when it is not
+  // there, cannot be reached, or takes no jobs now. nullptr with `error`
+  // set (one line) where this system has no printing system for it.
+  virtual std::unique_ptr<PrintDestination> find_destination(const std::string& name,
+                                                             std::string& error) = 0;
   // The --help line on the printer forms this system offers.
   virtual std::string_view printer_help() const = 0;
   virtual LocalTime local_time() = 0;

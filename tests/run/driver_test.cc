@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+
 #include "tests/fakes.h"
 
 namespace vellumix {
@@ -24,6 +27,18 @@ class RecordingSystem : public System {
 
   std::string printer_name() override { return "lpt1"; }
   std::string_view printer_help() const override { return "Printer: here.\n"; }
+
+  // The printer of the printing system the tests print to, if any.
+  struct Destination {
+    std::vector<Format> takes;
+    std::string listed = "image/urf";
+    std::string default_paper;
+    std::map<std::string, std::string> options;  // name -> the one value it takes
+  };
+  std::optional<Destination> destination;
+  std::optional<JobRequest> job;  // what the run asked for
+  std::unique_ptr<PrintDestination> find_destination(const std::string& name,
+                                                     std::string&) override;
   std::unique_ptr<Printer> open_printer(const std::string& name) override {
     ++printers_opened;
     if (!printer_opens) throw PrinterError{"cannot open printer \"" + name + "\": No way"};
@@ -69,6 +84,34 @@ class RecordingSystem : public System {
     void wait_for_key(std::string_view) override {}
   } keyboard_;
 };
+
+class FakeDestination : public PrintDestination {
+ public:
+  FakeDestination(RecordingSystem& system) : system_(system), setup_(*system.destination) {}
+  std::vector<Format> formats() const override { return setup_.takes; }
+  std::string listed_formats() const override { return setup_.listed; }
+  std::string default_paper() const override { return setup_.default_paper; }
+  std::string check_option(const std::string& name, const std::string& value) override {
+    auto known = setup_.options.find(name);
+    if (known == setup_.options.end()) return "does not support the option \"" + name + "\"";
+    if (known->second == value) return "";
+    return "does not support " + name + "=" + value + " (supported: " + known->second + ")";
+  }
+  std::unique_ptr<Printer> start_job(const JobRequest& request) override {
+    system_.job = request;
+    return system_.open_printer("job");
+  }
+
+ private:
+  RecordingSystem& system_;
+  RecordingSystem::Destination setup_;
+};
+
+std::unique_ptr<PrintDestination> RecordingSystem::find_destination(const std::string& name,
+                                                                    std::string&) {
+  if (!destination) throw PrinterError{"cannot open printer \"" + name + "\": no such printer"};
+  return std::make_unique<FakeDestination>(*this);
+}
 
 bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -206,6 +249,74 @@ TEST(RunDriver, DoubleDashAloneNamesNoFiles) {
   RecordingSystem system;
   EXPECT_EQ(run_driver(args_of({"--"}), system), 0);
   EXPECT_TRUE(ends_with(system.console_.err_text, "\n\nError: No file names provided...\n\n"));
+}
+
+// A printer of the printing system decides the format by what it takes,
+// and refuses before the job what it does not take.
+TEST(RunDriver, PrinterOfThePrintingSystemDecidesWhatTheJobIs) {
+  const RecordingSystem::Destination raw_only{{Format::raw}, "", "", {{"copies", "2"}}};
+  const RecordingSystem::Destination pdf_only{{Format::pdf}, "application/pdf", "letter", {}};
+  const RecordingSystem::Destination raster{{}, "image/pwg-raster, image/urf", "", {}};
+  struct Case {
+    const char* name;
+    std::optional<RecordingSystem::Destination> destination;
+    std::initializer_list<const char*> args;
+    int status;
+    const char* err_end;  // "" for a job that printed
+  } cases[] = {
+      {"raw by default", raw_only, {"--printer=printer:q", "a.c"}, 0, ""},
+      {"a supported option", raw_only, {"--printer=printer:q", "--option=copies=2", "a.c"}, 0, ""},
+      {"unknown printer", std::nullopt, {"--printer=printer:nope", "a.c"}, 1,
+       "Fatal Error:  Unable to open printer device!\n"
+       "vellumix: cannot open printer \"printer:nope\": no such printer\n\n"},
+      {"format not taken", pdf_only, {"--printer=ipp://p/ipp/print", "--format=raw", "a.c"}, 1,
+       "vellumix: printer \"ipp://p/ipp/print\" does not take --format=raw (it takes pdf)\n"},
+      {"raster only", raster, {"--printer=printer:", "a.c"}, 1,
+       "vellumix: printer \"printer:\" takes none of pdf, ps, raw (it takes image/pwg-raster, "
+       "image/urf): set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m everywhere) and "
+       "print to printer:QUEUE\n"},
+      {"unsupported value", raw_only, {"--printer=printer:q", "--option=copies=3", "a.c"}, 1,
+       "vellumix: printer \"printer:q\" does not support copies=3 (supported: 2)\n"},
+      {"unsupported option", raw_only, {"--printer=printer:q", "--option=sides=x", "a.c"}, 1,
+       "vellumix: printer \"printer:q\" does not support the option \"sides\"\n"},
+      {"drawn pages need a font", pdf_only, {"--printer=printer:q", "a.c"}, 2,
+       "vellumix: no font \"DejaVu Sans Mono\" in this test\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingSystem system;
+    system.files_.files["a.c"] = {"a\n"};
+    system.destination = c.destination;
+    EXPECT_EQ(run_driver(args_of(c.args), system), c.status);
+    const std::string& err = system.console_.err_text;
+    if (*c.err_end == '\0') {
+      ASSERT_TRUE(system.job.has_value());
+      EXPECT_EQ(system.job->format, Format::raw);
+      EXPECT_EQ(system.job->title, "a.c");
+      EXPECT_NE(system.printed.find("Printout of \"A.C\""), std::string::npos);
+    } else {
+      EXPECT_TRUE(ends_with(err, c.err_end)) << err;
+      EXPECT_FALSE(system.job.has_value());
+      EXPECT_EQ(system.printed, "");
+    }
+  }
+}
+
+TEST(RunDriver, JobRequestCarriesTheOptionsAndTheWait) {
+  RecordingSystem system;
+  system.files_.files["a.c"] = {"a\n"};
+  system.files_.files["b.c"] = {"b\n"};
+  system.destination = RecordingSystem::Destination{{Format::raw}, "", "", {{"copies", "2"}}};
+  EXPECT_EQ(run_driver(args_of({"--printer=printer:q", "--option=copies=1", "--option=copies=2",
+                                "--no-wait", "a.c", "b.c"}),
+                       system),
+            0);
+  ASSERT_TRUE(system.job.has_value());
+  EXPECT_EQ(system.job->title, "a.c, b.c");
+  EXPECT_FALSE(system.job->wait);
+  ASSERT_EQ(system.job->options.size(), 1u);
+  EXPECT_EQ(system.job->options[0].first, "copies");
+  EXPECT_EQ(system.job->options[0].second, "2");
 }
 
 }  // namespace

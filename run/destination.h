@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "listing/io.h"
+#include "run/long_options.h"
+
+namespace vellumix {
+
+// The printer stream of a run. close() sends what is left and throws
+// PrinterError when the bytes did not all reach the device.
+class Printer : public ByteSink {
+ public:
+  virtual void close() = 0;
+};
+
+// True for the names of printers of the system's printing system:
+// "printer:NAME", "printer:" (the default one), "ipp://..." and
+// "ipps://..." (a printer by its address, with no queue).
+bool is_destination_name(std::string_view name);
+
+// What a run's job on such a printer is to be.
+struct JobRequest {
+  Format format = Format::raw;
+  std::string title;  // the job's name in the queue
+  std::string paper;  // drawn pages: the paper's name (a4, letter, ...)
+  std::vector<std::pair<std::string, std::string>> options;  // checked already
+  bool wait = true;  // follow the job until it has ended
+};
+
+// A printer of the printing system, looked up before anything is sent.
+class PrintDestination {
+ public:
+  virtual ~PrintDestination() = default;
+  // The formats it takes, the one to use when none is asked for first;
+  // empty when it takes none of them.
+  virtual std::vector<Format> formats() const = 0;
+  // The document formats it names itself, for a message when it takes
+  // none of ours.
+  virtual std::string listed_formats() const = 0;
+  // Its default paper as a paper name of ours; "" when it has none of them.
+  virtual std::string default_paper() const = 0;
+  // "" when it takes the job option NAME=VALUE, else a line (no
+  // "vellumix: ", no line end) that says what it takes instead.
+  virtual std::string check_option(const std::string& name, const std::string& value) = 0;
+  // The job's printer stream. The job is created at the first byte (a run
+  // that writes nothing makes none) and the document streams as it is
+  // written. close() ends the document and, when the request says so,
+  // follows the job to its end; a job that did not complete throws
+  // PrinterError naming the job and the printer's reason. An interrupt
+  // (SIGINT, SIGTERM, SIGHUP) while the stream is open cancels the job
+  // before the program ends by it.
+  virtual std::unique_ptr<Printer> start_job(const JobRequest& request) = 0;
+};
+
+}  // namespace vellumix
