@@ -191,8 +191,10 @@ std::string file_identity_of(const Printer& printer) {
 }
 
 std::string_view printer_help() {
-  return "Printer: --printer or $VELLUMIX_PRINTER: a file, a device, \"|command\" or\n"
-         "\"-\" (standard output) [Default: lpt1].\n";
+  return "Printer: --printer or $VELLUMIX_PRINTER: printer:NAME (a CUPS printer, as\n"
+         "lp -d NAME), printer: (the default one), ipp://HOST/PATH or ipps://... (a\n"
+         "printer by its address), a file, a device, \"|command\" or \"-\" (standard\n"
+         "output) [Default: lpt1].\n";
 }
 
 std::unique_ptr<Printer> open_printer(const std::string& name) {

@@ -70,7 +70,7 @@ mkdir sub
 # --- long option names
 offers vellumix --
 expect "all long options" "$(lines --printer= --files0-from= --tabs= --quiet --format= --paper= \
-  --font= --encoding= --help --version)"
+  --font= --encoding= --option= --no-wait --help --version)"
 offers vellumix a.c --t
 expect "--t" "--tabs=" nospace
 offers vellumix --q
@@ -98,8 +98,12 @@ offers vellumix --files0-from = l
 expect "--files0-from=l (split)" "$(lines list0 list1)" filenames
 offers vellumix --files0-from = -
 expect "--files0-from=- (split)" "$(lines - --tabs.txt)"
+# The CUPS printers come from lpstat -e; here a stand-in names one.
+lpstat() { [[ $1 == -e ]] && echo office; }
 offers vellumix --printer =
-expect "--printer= (split)" "$(lines --tabs.txt list0 list1 'my file.c' sub)" filenames
+expect "--printer= (split)" "$(lines --tabs.txt list0 list1 'my file.c' sub printer:office printer:)" filenames
+offers vellumix --printer = printer:o
+expect "--printer=printer:o (split)" "printer:office" filenames
 offers vellumix --printer = s
 expect "--printer=s (split)" "sub" filenames
 
