@@ -3,6 +3,7 @@
 // ("ipp://", "ipps://").
 
 #include <pthread.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -152,6 +153,29 @@ Ipp ask(Connection& connection, cups_dest_t* dest, ipp_op_t operation, int job_i
   return response;
 }
 
+// Cancels a job over a connection of its own: the run's connection may be
+// in the middle of sending the document, or broken.
+void cancel(cups_dest_t* dest, int job_id) {
+  Http http;
+  std::string resource = "/jobs/";
+  if (is_queue(dest)) {
+    http.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                            connect_timeout_ms, nullptr));
+  } else {
+    Connection connection = connect(dest);
+    http = std::move(connection.owned);
+    resource = connection.resource;
+  }
+  if (!http) return;
+  ipp_t* request = ippNewRequest(IPP_OP_CANCEL_JOB);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+               printer_uri(dest).c_str());
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job_id);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ippDelete(cupsDoRequest(http.get(), request, resource.c_str()));
+}
+
 // The printer's state as a line: "stopped: Paused (paused)".
 std::string state_line(ipp_t* printer) {
   std::string message = string_of(printer, "printer-state-message");
@@ -203,8 +227,7 @@ class InterruptGuard {
   void cancel_job() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!dest_ || job_id_ <= 0) return;
-    Connection connection = connect(dest_);
-    if (connection.reached) cupsCancelDestJob(connection.http(), dest_, job_id_);
+    cancel(dest_, job_id_);
     static constexpr char note[] = "\nvellumix: interrupted: the job was cancelled\n";
     write_all(STDERR_FILENO, note, sizeof note - 1);
   }
@@ -282,7 +305,7 @@ class JobPrinter : public Printer {
   ~JobPrinter() override {
     // A job left half sent (a failed write, an error in the run) must not
     // wait in the queue for the rest.
-    if (job_id_ > 0 && !finished_) cupsCancelDestJob(connection_.http(), dest_, job_id_);
+    if (job_id_ > 0 && !finished_) cancel(dest_, job_id_);
   }
 
   void write(const char* data, std::size_t size) override {
@@ -385,7 +408,7 @@ class JobPrinter : public Printer {
     if (!printer) return;
     int state = ippGetInteger(ippFindAttribute(printer.get(), "printer-state", IPP_TAG_ENUM), 0);
     if (state != IPP_PSTATE_STOPPED) return;
-    cupsCancelDestJob(connection_.http(), dest_, job_id_);
+    cancel(dest_, job_id_);
     progress.end();
     throw PrinterError{job() + " was cancelled: the printer is stopped: " +
                        state_line(printer.get())};

@@ -225,6 +225,22 @@ TEST_F(WindowsRun, DocumentsAreRefusedBeforeAnythingIsWritten) {
   }
 }
 
+// Printers of a printing system need the spooler, which this build does
+// not reach yet: a clear line, status 2, nothing written.
+TEST_F(WindowsRun, PrintingSystemPrintersAreRefusedWithStatusTwo) {
+  write_file("A.C", alpha);
+  write_file("printer.out", "an earlier listing\f");
+  for (const char* printer : {"printer:office", "printer:", "ipp://host/ipp/print"}) {
+    SCOPED_TRACE(printer);
+    Outcome outcome = run(std::string("--quiet --printer=") + printer + " A.C");
+    EXPECT_EQ(outcome.exit_status, 2u);
+    EXPECT_EQ(outcome.err, std::string("vellumix: printer \"") + printer +
+                               "\": printer: and ipp:// printers are not available in the "
+                               "Windows build yet; print to a file or a device\r\n");
+    EXPECT_EQ(read_file(printer_path()), "an earlier listing\f");
+  }
+}
+
 // Windows has no print commands: --help offers only what works there.
 TEST_F(WindowsRun, HelpOffersOnlyThePrinterFormsOfWindows) {
   Outcome help = run("--help");
