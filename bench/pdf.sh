@@ -1,0 +1,254 @@
+#!/usr/bin/env bash
+# Benchmarks vellumix's drawn documents (PDF and PostScript) against the
+# tools that turn source text into the same kind of document, on the same
+# input, and prints a table of wall time, throughput, peak resident memory
+# and output size. See bench/README.md.
+#
+#   bench/pdf.sh            files of 1 MB and 10 MB, a 50 MB file for the
+#                           memory check, median of 3 runs
+#   bench/pdf.sh --quick    0.2 MB and 0.5 MB, one run each, no memory
+#                           check: checks that it all works
+#
+# Options (after --quick, to override it):
+#   --sizes "A B"  sizes in MB of the two inputs, one file each   ("1 10")
+#   --big MB       size of the file for the memory check; 0: none    (50)
+#   --runs N       runs per figure; the median is shown                (3)
+#   --work DIR     where the build, tools, inputs and outputs go (build-bench/)
+#   --binary FILE  use this vellumix instead of building the release binary
+#
+# The peers (enscript, a2ps and ps2pdf from Ghostscript, paps) are timed when
+# they are installed; one that is missing is left out of the table with a
+# line that says so.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+sizes="1 10" big_mb=50 runs=3
+work=$root/build-bench binary=""
+
+while [ $# -gt 0 ]; do
+  case $1 in
+    --quick) sizes="0.2 0.5" big_mb=0 runs=1 ;;
+    --sizes) sizes=$2; shift ;;
+    --big) big_mb=$2; shift ;;
+    --runs) runs=$2; shift ;;
+    --work) work=$2; shift ;;
+    --binary) binary=$2; shift ;;
+    *) echo "usage: $0 [--quick] [--sizes \"A B\"] [--big MB] [--runs N] [--work DIR]" \
+            "[--binary FILE]" >&2; exit 2 ;;
+  esac
+  shift
+done
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+say() { echo "$@" >&2; }
+
+# Every tool draws on A4, whatever the machine's default.
+export PAPERSIZE=a4
+
+# --- the binary and the two helper tools -----------------------------------
+if [ -z "$binary" ]; then
+  say "building the release binary in $work/release ..."
+  cmake -S "$root" -B "$work/release" -DCMAKE_BUILD_TYPE=Release -DVELLUMIX_TESTS=OFF \
+    -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON >/dev/null
+  cmake --build "$work/release" -j2 >/dev/null
+  binary=$work/release/vellumix
+fi
+binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+
+tool() {  # builds bench/$1.cc into $work/$1 when it is missing or older
+  if [ ! -x "$work/$1" ] || [ "$root/bench/$1.cc" -nt "$work/$1" ]; then
+    "${CXX:-c++}" -std=c++17 -O2 -o "$work/$1" "$root/bench/$1.cc"
+  fi
+}
+tool measure
+tool make_corpus
+measure=$work/measure
+
+# --- the inputs, made once and kept -----------------------------------------
+data=$work/data
+mkdir -p "$data"
+# The .done stamp holds the generator's checksum: a changed generator
+# makes the input again.
+generator=$(cksum <"$root/bench/make_corpus.cc")
+made() {  # made NAME MODE SIZE: makes $data/NAME unless it is there already
+  if [ "$(cat "$data/$1.done" 2>/dev/null)" != "$generator" ]; then
+    say "making $1 ..."
+    rm -rf "${data:?}/$1"
+    "$work/make_corpus" "$2" "$data/$1" "$3"
+    echo "$generator" >"$data/$1.done"
+  fi
+}
+input() { echo "$data/file-$1MB.c"; }
+for mb in $sizes; do made "file-${mb}MB.c" file "$mb"; done
+[ "$big_mb" != 0 ] && made "file-${big_mb}MB.c" file "$big_mb"
+
+# --- the commands -----------------------------------------------------------
+# Each command is a key, the name shown in the table and the document it
+# writes. vellumix writes its printer itself; paps writes to standard
+# output, which measure opens on the document; a pipeline is timed as a
+# whole through sh -c. Its peak RSS is that of its largest process: wait4
+# reports the largest of the shell and the children it waited for.
+declare -A shown
+keys=(vellumix_pdf vellumix_ps vellumix_raw)
+shown[vellumix_pdf]="vellumix --format=pdf"
+shown[vellumix_ps]="vellumix --format=ps"
+shown[vellumix_raw]="vellumix --format=raw"
+missing=()
+peer() {  # peer KEY NAME PROGRAM...: KEY is timed if every PROGRAM is installed
+  local key=$1 name=$2 program
+  shift 2
+  for program in "$@"; do
+    if ! command -v "$program" >/dev/null; then
+      missing+=("${name//\\/}: $program is not installed, left out of the table.")
+      return
+    fi
+  done
+  keys+=("$key")
+  shown[$key]=$name
+}
+peer enscript 'enscript \| ps2pdf' enscript ps2pdf
+peer a2ps 'a2ps \| ps2pdf' a2ps ps2pdf
+peer paps 'paps' paps
+
+document() {  # document KEY: the file KEY writes
+  case $1 in
+    *_ps | paps) echo "$out/$1.ps" ;;
+    *_raw) echo "$out/$1.txt" ;;
+    *) echo "$out/$1.pdf" ;;
+  esac
+}
+
+# run KEY FILE DOC: times KEY once on FILE, writing DOC, and prints
+# measure's line.
+run() {
+  case $1 in
+    vellumix_*) "$measure" -- "$binary" "--format=${1#vellumix_}" "--printer=$3" "$2" ;;
+    enscript) "$measure" -- sh -c 'enscript -q -M A4 -p - "$0" | ps2pdf - "$1"' "$2" "$3" ;;
+    a2ps) "$measure" -- sh -c 'a2ps -q -M A4 -o - "$0" | ps2pdf - "$1"' "$2" "$3" ;;
+    paps) "$measure" -o "$3" -- paps --paper=a4 "$2" ;;
+  esac
+}
+
+# pages FILE: the sheets in a document (form feeds in a raw listing).
+pages() {
+  case $1 in
+    *.pdf) if command -v pdfinfo >/dev/null; then
+             pdfinfo "$1" | awk '$1 == "Pages:" { print $2 }'
+           else echo "?"; fi ;;
+    *.ps) grep -ac '^%%Page: ' "$1" || true ;;
+    *) tr -cd '\f' <"$1" | wc -c ;;
+  esac
+}
+
+# --- timing -----------------------------------------------------------------
+# median LOG COLUMN: the median of one column of measure's lines.
+median() { sort -g -k"$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'; }
+
+out=$work/out-pdf
+log=$out/log
+results=$out/results
+mkdir -p "$out"
+: >"$results"
+
+# row TAG KEY FILE: times KEY on FILE $runs times and records
+# "TAG:KEY seconds KiB bytes pages". The document is removed and synced
+# before each run, so no run pays for the write-back of the one before.
+row() {
+  local tag=$1 key=$2 file=$3 doc
+  doc=$(document "$key")
+  : >"$log"
+  for ((i = 0; i < runs; i++)); do
+    rm -f "$doc"; sync
+    run "$key" "$file" "$doc" >>"$log"
+    if [ "$(tail -1 "$log" | awk '{ print $3 }')" != 0 ] || [ ! -s "$doc" ]; then
+      say "failed: ${shown[$key]//\\/} on $file"; exit 1
+    fi
+  done
+  echo "$tag:$key $(median "$log" 1) $(median "$log" 2) $(wc -c <"$doc") $(pages "$doc")" >>"$results"
+  rm -f "$doc"
+}
+# figure KEY COLUMN: a recorded figure (2 seconds, 3 KiB, 4 bytes, 5 pages).
+figure() { awk -v k="$1" -v c="$2" '$1 == k { print $c }' "$results"; }
+
+for mb in $sizes; do
+  cat "$(input "$mb")" >/dev/null  # into the page cache before the first run
+  for key in "${keys[@]}"; do
+    say "timing ${shown[$key]//\\/} on $mb MB ..."
+    row "$mb" "$key" "$(input "$mb")"
+  done
+done
+if [ "$big_mb" != 0 ]; then
+  say "timing the memory check ..."
+  cat "$(input "$big_mb")" >/dev/null
+  row "$big_mb" vellumix_pdf "$(input "$big_mb")"
+fi
+
+# --- the tables -------------------------------------------------------------
+set -- $sizes
+small=$1 large=$2
+echo "Input: one file of C source for each size (make_corpus), A4 paper. Median of $runs run(s)."
+[ ${#missing[@]} -gt 0 ] && echo
+for line in "${missing[@]+"${missing[@]}"}"; do echo "- $line"; done
+echo
+echo "| Input | Command | Wall time (s) | MB/s | Peak RSS (KiB) | Pages | Output (KB) |"
+echo "|---|---|---:|---:|---:|---:|---:|"
+for mb in $sizes; do
+  for key in "${keys[@]}"; do
+    awk -v k="$mb:$key" -v mb="$mb" -v name="${shown[$key]}" '$1 == k {
+      printf "| %s MB | %s | %.3f | %.2f | %d | %s | %.0f |\n", mb, name, $2, mb / $2, $3, $5, $4 / 1e3
+    }' "$results"
+  done
+done
+
+if [ "$big_mb" != 0 ]; then
+  echo
+  echo "| Memory check (vellumix --format=pdf) | Wall time (s) | MB/s | Peak RSS (KiB) |"
+  echo "|---|---:|---:|---:|"
+  for mb in "$small" "$big_mb"; do
+    awk -v k="$mb:vellumix_pdf" -v mb="$mb" '$1 == k {
+      printf "| %s MB file | %.3f | %.2f | %d |\n", mb, $2, mb / $2, $3 }' "$results"
+  done
+fi
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# fastest KIND: the peer with the shortest time on the large input; KIND
+# "pdf" takes only the peers that make a PDF.
+fastest() {
+  local key best="" time best_time=""
+  for key in enscript a2ps paps; do
+    [ "$1" = pdf ] && [ "$key" = paps ] && continue
+    time=$(figure "$large:$key" 2)
+    [ -z "$time" ] && continue
+    if [ -z "$best" ] || awk -v a="$time" -v b="$best_time" 'BEGIN { exit !(a < b) }'; then
+      best=$key best_time=$time
+    fi
+  done
+  echo "$best"
+}
+speed_row() {  # speed_row KEY GOAL PEER_KIND LABEL
+  local peer
+  peer=$(fastest "$3")
+  if [ -n "$peer" ]; then
+    echo "| ${shown[$1]} MB/s / $4 (${shown[$peer]}), $large MB | $2 |" \
+         "$(ratio "$(figure "$large:$peer" 2)" "$(figure "$large:$1" 2)") |"
+  else
+    echo "| ${shown[$1]} MB/s / $4, $large MB | $2 | no peer installed |"
+  fi
+}
+echo
+echo "| Target | Goal | Measured |"
+echo "|---|---|---:|"
+speed_row vellumix_pdf ">= 3" any "fastest peer's MB/s"
+speed_row vellumix_pdf "(>= 3)" pdf "fastest PDF peer's MB/s"
+echo "| PDF size / raw listing size, $large MB | <= 0.5 |" \
+     "$(ratio "$(figure "$large:vellumix_pdf" 4)" "$(figure "$large:vellumix_raw" 4)") |"
+echo "| PostScript size / raw listing size, $large MB | - |" \
+     "$(ratio "$(figure "$large:vellumix_ps" 4)" "$(figure "$large:vellumix_raw" 4)") |"
+if [ "$big_mb" != 0 ]; then
+  kib=$(figure "$big_mb:vellumix_pdf" 3)
+  echo "| Peak RSS of the PDF, $big_mb MB file (MiB) | < 16 |" \
+       "$(awk -v k="$kib" 'BEGIN { printf "%.2f", k / 1024 }') |"
+  echo "| Peak RSS of the PDF, $big_mb MB file against $small MB file | within 20% |" \
+       "$(awk -v a="$kib" -v b="$(figure "$small:vellumix_pdf" 3)" \
+          'BEGIN { printf "%+.1f%%", 100 * (a - b) / b }') |"
+fi
