@@ -108,11 +108,16 @@ class CairoDocument final : public Surface {
     if (in_sheet_ || finished_) throw std::logic_error("begin_sheet: a sheet is open or the document is finished");
     if (surface_ == nullptr) {
       create(width, height);
-    } else if (format_ == DocumentFormat::pdf) {
-      cairo_pdf_surface_set_size(surface_, width, height);
-    } else {
-      cairo_ps_surface_set_size(surface_, width, height);
+    } else if (width != width_ || height != height_) {
+      // Only a change of size is told: each one is a record cairo keeps.
+      if (format_ == DocumentFormat::pdf) {
+        cairo_pdf_surface_set_size(surface_, width, height);
+      } else {
+        cairo_ps_surface_set_size(surface_, width, height);
+      }
     }
+    width_ = width;
+    height_ = height;
     check();
     in_sheet_ = true;
     ++sheet_;
@@ -320,6 +325,7 @@ class CairoDocument final : public Surface {
   double y_scale_ = 10;
   std::vector<Type> types_;
   std::size_t type_ = no_type;
+  double width_ = 0, height_ = 0;  // of the last sheet
   std::vector<Run> runs_;  // the first runs_used_ hold the open sheet's glyphs
   std::size_t runs_used_ = 0;
   std::vector<std::uint32_t> run_of_font_;  // for the current type
