@@ -5,7 +5,8 @@
 namespace vellumix {
 
 // Windows's character types: full-width forms and ideographs take two
-// cells, nonspacing and enclosing marks none.
+// cells, nonspacing and enclosing marks none. A letter made with a
+// diacritic (é) has the nonspacing type too, as a letter: it takes its cell.
 int UnicodeCellWidths::width(char32_t code_point) const {
   wchar_t units[2];
   int count = 1;
@@ -19,7 +20,7 @@ int UnicodeCellWidths::width(char32_t code_point) const {
   }
   WORD types[2] = {0, 0};
   if (!GetStringTypeW(CT_CTYPE3, units, count, types)) return 1;
-  if (types[0] & C3_NONSPACING) return 0;
+  if ((types[0] & C3_NONSPACING) && !(types[0] & C3_ALPHA)) return 0;
   if (types[0] & (C3_FULLWIDTH | C3_IDEOGRAPH)) return 2;
   return 1;
 }

@@ -4,8 +4,8 @@ namespace vellumix {
 
 bool check_document_font(const std::string&, std::string& error) {
   error =
-      "vellumix: PDF and PostScript output are not available in the Windows build; "
-      "use --format=raw";
+      "vellumix: the Windows build makes no PDF or PostScript files; print drawn pages "
+      "to printer:NAME, or use --format=raw";
   return false;
 }
 

@@ -73,8 +73,9 @@ std::string file_identity_of(const Printer& printer) {
 }
 
 std::string_view printer_help() {
-  return "Printer: --printer or %VELLUMIX_PRINTER%: a file, a device or \"-\" (standard\n"
-         "output) [Default: lpt1].\n";
+  return "Printer: --printer or %VELLUMIX_PRINTER%: printer:NAME (a Windows printer,\n"
+         "as the Printers settings name it), printer: (the default printer), a file, a\n"
+         "device or \"-\" (standard output) [Default: lpt1].\n";
 }
 
 // "lpt1" is the parallel port device itself; Windows resolves the reserved

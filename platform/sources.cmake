@@ -7,11 +7,14 @@ set(VELLUMIX_PLATFORM_SOURCES
 set(VELLUMIX_PLATFORM_LIBRARIES "")
 set(VELLUMIX_PLATFORM_INCLUDE_DIRS "")
 if(WIN32)
+  # The print spooler and the printer's device context.
+  set(VELLUMIX_PLATFORM_LIBRARIES winspool gdi32)
   list(APPEND VELLUMIX_PLATFORM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/arguments_windows.cc
     ${CMAKE_CURRENT_LIST_DIR}/cell_widths_windows.cc
     ${CMAKE_CURRENT_LIST_DIR}/paper_windows.cc
     ${CMAKE_CURRENT_LIST_DIR}/destinations_windows.cc
+    ${CMAKE_CURRENT_LIST_DIR}/gdi_pages_windows.cc
     ${CMAKE_CURRENT_LIST_DIR}/documents_windows.cc
     ${CMAKE_CURRENT_LIST_DIR}/clock_windows.cc
     ${CMAKE_CURRENT_LIST_DIR}/console_windows.cc

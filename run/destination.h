@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "listing/io.h"
+#include "pages/surface.h"
 #include "run/long_options.h"
 
 namespace vellumix {
@@ -16,6 +17,10 @@ namespace vellumix {
 class Printer : public ByteSink {
  public:
   virtual void close() = 0;
+  // A printer that draws pages itself (a Windows printer's device context)
+  // gives the surface to draw them on, instead of taking the bytes of a
+  // PDF or PostScript document; nullptr for the others.
+  virtual Surface* surface() { return nullptr; }
 };
 
 // True for the names of printers of the system's printing system:
@@ -28,6 +33,7 @@ struct JobRequest {
   Format format = Format::raw;
   std::string title;  // the job's name in the queue
   std::string paper;  // drawn pages: the paper's name (a4, letter, ...)
+  std::string font;   // drawn pages: the monospaced font family
   std::vector<std::pair<std::string, std::string>> options;  // checked already
   bool wait = true;  // follow the job until it has ended
 };
@@ -44,6 +50,12 @@ class PrintDestination {
   virtual std::string listed_formats() const = 0;
   // Its default paper as a paper name of ours; "" when it has none of them.
   virtual std::string default_paper() const = 0;
+  // Whether it draws pages itself (see Printer::surface); then its own
+  // default font and its own check of a font family replace the
+  // document's.
+  virtual bool draws_pages() const { return false; }
+  virtual std::string default_font() const { return ""; }
+  virtual bool check_font(const std::string&, std::string&) { return true; }
   // "" when it takes the job option NAME=VALUE, else a line (no
   // "vellumix: ", no line end) that says what it takes instead.
   virtual std::string check_option(const std::string& name, const std::string& value) = 0;

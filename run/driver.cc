@@ -192,8 +192,9 @@ constexpr const char* default_font = "DejaVu Sans Mono";
 
 // The paper of drawn pages: --paper, else the printer's own default, else
 // the one the user's system is set up for.
-bool plan_drawing(const RunOptions& options, System& system, const std::string& printer_paper,
+bool plan_drawing(const RunOptions& options, System& system, PrintDestination* destination,
                   RunPlan& plan, std::string& error) {
+  const std::string printer_paper = destination ? destination->default_paper() : "";
   std::string paper_name;
   std::string paper_source = "--paper";
   if (options.paper) {
@@ -212,16 +213,20 @@ bool plan_drawing(const RunOptions& options, System& system, const std::string& 
             "); known: " + paper_names();
     return false;
   }
+  if (destination && destination->draws_pages()) {
+    plan.font = options.font ? *options.font : destination->default_font();
+    return destination->check_font(plan.font, error);
+  }
   plan.font = options.font ? *options.font : default_font;
   return system.check_font(plan.font, error);
 }
 
 // What a drawn format needs, once the format is known.
-bool finish_plan(const RunOptions& options, System& system, const std::string& printer_paper,
+bool finish_plan(const RunOptions& options, System& system, PrintDestination* destination,
                  RunPlan& plan, std::string& error) {
   if (plan.format == Format::raw) return true;
   plan.scan.settings.guess_encoding = !options.encoding;
-  return plan_drawing(options, system, printer_paper, plan, error);
+  return plan_drawing(options, system, destination, plan, error);
 }
 
 std::optional<RunPlan> plan_run(const ArgumentList& args, const RunOptions& options,
@@ -235,7 +240,7 @@ std::optional<RunPlan> plan_run(const ArgumentList& args, const RunOptions& opti
   // A printer of the printing system says itself what it takes.
   if (is_destination_name(plan.printer_name)) return plan;
   plan.format = format_for(options, plan.printer_name);
-  if (!finish_plan(options, system, "", plan, error)) return std::nullopt;
+  if (!finish_plan(options, system, nullptr, plan, error)) return std::nullopt;
   return plan;
 }
 
@@ -293,7 +298,7 @@ bool plan_job(const RunOptions& options, System& system, PrintDestination& desti
     return false;
   }
   status = status_missed;
-  return finish_plan(options, system, destination.default_paper(), plan, error);
+  return finish_plan(options, system, &destination, plan, error);
 }
 
 // A job on a printer of the printing system, once it has been found and
@@ -316,6 +321,7 @@ std::unique_ptr<Printer> start_job(const ArgumentList& args, const RunOptions& o
   request.format = plan.format;
   request.title = job_title(args, plan.scan);
   if (plan.paper) request.paper = std::string(plan.paper->name);
+  request.font = plan.font;
   request.options = options.job_options;
   request.wait = options.wait;
   return destination->start_job(request);
@@ -328,7 +334,14 @@ int print_onto(const ArgumentList& args, RunPlan& plan, NameList* names,
     RawPages pages(printer);
     return print_files(args, plan.scan, names, options, system, pages, console);
   }
-  std::unique_ptr<Surface> surface = system.open_document(plan.format, plan.font, printer);
+  // A printer that draws by itself has its own surface; the others take a
+  // document's bytes.
+  Surface* surface = printer.surface();
+  std::unique_ptr<Surface> document;
+  if (!surface) {
+    document = system.open_document(plan.format, plan.font, printer);
+    surface = document.get();
+  }
   DrawnPages pages(*surface, system.cell_widths(), *plan.paper, plan.scan.settings.page_width);
   int status = print_files(args, plan.scan, names, options, system, pages, console);
   pages.finish();

@@ -219,26 +219,31 @@ TEST_F(WindowsRun, DocumentsAreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(outcome.exit_status, 2u);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err,
-              "vellumix: PDF and PostScript output are not available in the Windows build; "
-              "use --format=raw\r\n");
+              "vellumix: the Windows build makes no PDF or PostScript files; print drawn "
+              "pages to printer:NAME, or use --format=raw\r\n");
     EXPECT_EQ(read_file(printer_path()), "an earlier listing\f");
   }
 }
 
-// Printers of a printing system need the spooler, which this build does
-// not reach yet: a clear line, status 2, nothing written.
-TEST_F(WindowsRun, PrintingSystemPrintersAreRefusedWithStatusTwo) {
+// A printer the spooler does not know is a printer that cannot be opened;
+// ipp:// addresses are for the printers the system knows. Neither writes
+// anything.
+TEST_F(WindowsRun, UnknownSpoolerPrintersAndIppAddressesAreRefused) {
   write_file("A.C", alpha);
   write_file("printer.out", "an earlier listing\f");
-  for (const char* printer : {"printer:office", "printer:", "ipp://host/ipp/print"}) {
-    SCOPED_TRACE(printer);
-    Outcome outcome = run(std::string("--quiet --printer=") + printer + " A.C");
-    EXPECT_EQ(outcome.exit_status, 2u);
-    EXPECT_EQ(outcome.err, std::string("vellumix: printer \"") + printer +
-                               "\": printer: and ipp:// printers are not available in the "
-                               "Windows build yet; print to a file or a device\r\n");
-    EXPECT_EQ(read_file(printer_path()), "an earlier listing\f");
-  }
+  Outcome unknown = run("--quiet --printer=printer:nosuch A.C");
+  EXPECT_EQ(unknown.exit_status, 1u);
+  EXPECT_EQ(unknown.err.rfind("Fatal Error:  Unable to open printer device!\r\n"
+                              "vellumix: cannot open printer \"printer:nosuch\": ",
+                              0),
+            0u)
+      << unknown.err;
+  Outcome ipp = run("--quiet --printer=ipp://host/ipp/print A.C");
+  EXPECT_EQ(ipp.exit_status, 2u);
+  EXPECT_EQ(ipp.err,
+            "vellumix: printer \"ipp://host/ipp/print\": ipp:// printers are not reached from "
+            "the Windows build; add the printer to Windows and print to printer:NAME\r\n");
+  EXPECT_EQ(read_file(printer_path()), "an earlier listing\f");
 }
 
 // Windows has no print commands: --help offers only what works there.
@@ -246,6 +251,7 @@ TEST_F(WindowsRun, HelpOffersOnlyThePrinterFormsOfWindows) {
   Outcome help = run("--help");
   EXPECT_EQ(help.exit_status, 0u);
   EXPECT_NE(help.out.find("%VELLUMIX_PRINTER%"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("printer:NAME"), std::string::npos) << help.out;
   EXPECT_EQ(help.out.find("|command"), std::string::npos) << help.out;
   EXPECT_EQ(help.out.find("$VELLUMIX_PRINTER"), std::string::npos) << help.out;
 }

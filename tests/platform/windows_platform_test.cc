@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cell_widths.h"
 #include "platform/console.h"
 #include "platform/directory.h"
 #include "platform/input_files.h"
@@ -154,6 +155,19 @@ TEST_F(WindowsPlatformTest, ConsoleWritesEachLineFeedAsCarriageReturnLineFeed) {
   }
   EXPECT_EQ(read("OUT.TXT"), "Now printing \"A.C\"...\r\n");
   EXPECT_EQ(read("ERR.TXT"), "two\r\n\r\nlines");
+}
+
+// The cells a character takes, from Windows's character types.
+TEST(WindowsCellWidths, LettersWithDiacriticsTakeACellMarksNone) {
+  UnicodeCellWidths widths;
+  struct Case {
+    char32_t c;
+    int cells;
+  } cases[] = {{U'a', 1},      {0xe9, 1},   {0xdf, 1},   {0x2502, 1}, {0x0301, 0},
+               {0x05b0, 0},    {0x4e2d, 2}, {0xff21, 2}, {0x093f, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(widths.width(c.c), c.cells) << "U+" << std::hex << unsigned(c.c);
+  }
 }
 
 TEST(WindowsProcess, BothDashAndSlashStartAnOption) {
