@@ -1,0 +1,422 @@
+#!/bin/sh
+# The Windows program printing through the spooler, under wine: wine's
+# winspool shows every queue of the CUPS server named by CUPS_SERVER as a
+# Windows printer (driver: wine's PostScript driver), so a private cupsd on
+# a loopback port stands in for the print server. Its queues are raw, and
+# their device is a small "capture" backend that writes each job's bytes to
+# a file:
+#   - testq, and office (the default printer, for "printer:");
+#   - --format=raw: the job is, byte for byte, the listing that the same
+#     command line writes to a file (the "Printed on" stamps aside);
+#   - drawn pages (the default on a printer:): wine's driver turns them into
+#     DSC PostScript, read back with ghostscript: as many pages as the raw
+#     listing has form feeds, and its numbered rows and titles as text,
+#     UTF-8 included;
+#   - an unknown printer, a queue that rejects jobs, a run that prints
+#     nothing, --no-wait on a stopped queue.
+#   sh spooler_test.sh path/to/vellumix.exe
+# Exit status: 0 passed, 1 failed, 77 skipped (not root, or cupsd, lpadmin,
+# wine or gs missing).
+#
+# Learnt while building it:
+# - The queues must be raw: CUPS would otherwise filter the RAW bytes as text.
+# - Never let wine write into a pipe: its helper processes (services.exe,
+#   winedevice.exe) inherit the standard streams and keep a pipe open until
+#   the wineserver ends. Every run here writes to files.
+# - The prefix is made before cupsd is up; winspool reads the queues from
+#   CUPS at each process start, the default printer too.
+# - An unknown name fails OpenPrinter (1801); a rejecting queue lets every
+#   call through up to EndDocPrinter / EndDoc, which fail; a stopped queue
+#   takes the job and holds it.
+# - The server's printcap stays inside its directory, not /etc/printcap.
+set -u
+export PATH=/usr/sbin:/usr/bin:/sbin:/bin:$PATH   # cupsd and lpadmin live in sbin
+
+program=$(realpath "${1:?usage: spooler_test.sh PATH/TO/vellumix.exe}")
+
+skip() { echo "SKIP: $*; the spooler test did not run."; exit 77; }
+[ "$(id -u)" -eq 0 ] || skip "it needs root (cupsd runs the capture backend as root)"
+for tool in cupsd lpadmin lpstat lp cupsenable cupsdisable cupsreject cupsaccept \
+            wine wineserver wineboot gs timeout ss; do
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vellumix-spooler-XXXXXX")
+D=$work/cups
+CUPSD_PID=
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEARCH=win64
+export WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono or Gecko install
+unset DISPLAY WAYLAND_DISPLAY
+cleanup() {
+  wineserver -k </dev/null >/dev/null 2>&1
+  wineserver -w </dev/null >/dev/null 2>&1
+  if [ -n "$CUPSD_PID" ]; then
+    kill "$CUPSD_PID" 2>/dev/null
+    wait "$CUPSD_PID" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# Set-up failures are not the program's: they end the test at once.
+broken() {
+  echo "FAIL: test set-up: $*"
+  tail -20 "$D/log/error_log" 2>/dev/null
+  exit 1
+}
+
+# --- The server ------------------------------------------------------------
+
+chmod 755 "$work"
+mkdir -p "$D/etc" "$D/spool" "$D/cache" "$D/run" "$D/log" "$D/lib/backend" "$work/run"
+chmod 755 "$D"
+ln -s /usr/lib/cups/daemon "$D/lib/daemon"   # a private ServerBin still needs cups-exec
+cat >"$D/lib/backend/capture" <<'EOF'
+#!/bin/sh
+# CUPS backend "capture:/abs/path": writes the job's bytes, untouched, to /abs/path.
+[ $# -eq 0 ] && { echo 'direct capture "Unknown" "Capture job bytes to a file"'; exit 0; }
+out=${DEVICE_URI#capture:}
+if [ -n "${6:-}" ]; then cat -- "$6" >"$out.part"; else cat >"$out.part"; fi
+mv "$out.part" "$out"
+EOF
+chmod 700 "$D/lib/backend/capture"   # not o+x: a root cupsd runs it as root, not as lp
+cat >"$D/etc/cups-files.conf" <<EOF
+ServerRoot $D/etc
+ServerBin $D/lib
+RequestRoot $D/spool
+CacheDir $D/cache
+StateDir $D/run
+ErrorLog $D/log/error_log
+AccessLog $D/log/access_log
+PageLog $D/log/page_log
+Printcap $D/printcap
+EOF
+
+write_server_config() {  # $1 port
+  cat >"$D/etc/cupsd.conf" <<EOF
+LogLevel debug
+MaxLogSize 0
+Listen 127.0.0.1:$1
+Browsing No
+WebInterface No
+DefaultAuthType None
+ErrorPolicy abort-job
+PreserveJobHistory Yes
+<Location />
+  Order allow,deny
+  Allow from 127.0.0.1
+</Location>
+<Policy default>
+  JobPrivateAccess all
+  JobPrivateValues none
+  SubscriptionPrivateAccess all
+  SubscriptionPrivateValues none
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+EOF
+}
+
+port_in_use() { [ -n "$(ss -Hltn "sport = :$1" 2>/dev/null)" ]; }
+
+# Starts cupsd on the first free port of a quiet range; true once it answers.
+start_server() {
+  for port in $(seq 28931 28960); do
+    port_in_use "$port" && continue
+    write_server_config "$port"
+    export CUPS_SERVER=127.0.0.1:$port   # libcups in every wine process reads it
+    cupsd -f -c "$D/etc/cupsd.conf" -s "$D/etc/cups-files.conf" </dev/null >/dev/null 2>&1 &
+    CUPSD_PID=$!
+    for _ in $(seq 200); do
+      kill -0 "$CUPSD_PID" 2>/dev/null || break   # it quits on a port taken meanwhile
+      [ "$(lpstat -r 2>/dev/null)" = 'scheduler is running' ] && return 0
+      sleep 0.05
+    done
+    kill "$CUPSD_PID" 2>/dev/null
+    wait "$CUPSD_PID" 2>/dev/null
+    CUPSD_PID=
+  done
+  return 1
+}
+
+# The prefix first, while no server answers: nothing of the printers is
+# put into it by hand, winspool finds the queues by itself later.
+export CUPS_SERVER=127.0.0.1:28931
+wineboot --init </dev/null >/dev/null 2>&1
+wineserver -w </dev/null >/dev/null 2>&1
+[ -d "$WINEPREFIX/drive_c" ] || broken "wineboot made no prefix in $WINEPREFIX"
+
+start_server || broken "cupsd did not start on any port from 28931 to 28960"
+for queue in testq office; do
+  lpadmin -p "$queue" -E -v "capture:$D/out.$queue" -m raw 2>/dev/null ||
+    broken "lpadmin could not add $queue"
+done
+lpadmin -d office || broken "lpadmin could not make office the default"
+# One persistent wineserver for all the runs, its streams away from ours.
+wineserver -p </dev/null >/dev/null 2>&1
+
+# --- Helpers -------------------------------------------------------------------
+
+# Runs the program in $work/run with arguments $@; leaves its status in
+# $status and its output in $work/stdout, $work/stderr (line ends as Unix).
+run() {
+  (cd "$work/run" && timeout 40 wine "$program" "$@" </dev/null >"$work/stdout.raw" 2>"$work/stderr.raw")
+  status=$?
+  tr -d '\r' <"$work/stdout.raw" >"$work/stdout"
+  tr -d '\r' <"$work/stderr.raw" >"$work/stderr"
+}
+
+jobs_ever() { lpstat -W all -o 2>/dev/null | wc -l; }
+captured() { echo "$D/out.$1"; }
+
+# Waits until the server has had more than $1 jobs (at most 5 s: the
+# spooler hands a job to CUPS before the program ends), none of them is
+# left to print (at most 20 s) and a queue has captured a document.
+await_delivery() {
+  for i in $(seq 200); do
+    if [ "$(jobs_ever)" -gt "$1" ]; then
+      [ -z "$(lpstat -o 2>/dev/null)" ] && ls "$D"/out.* >/dev/null 2>&1 && return 0
+    elif [ "$i" -gt 50 ]; then
+      problem "the server got no job"
+      return 1
+    fi
+    sleep 0.1
+  done
+  problem "no queue captured a document within 20 s; on the server: $(lpstat -o)"
+  return 1
+}
+
+# The stamps change from run to run; the rest must match exactly.
+without_stamps() {
+  sed -E 's#^Printed on [0-9]{2}/[0-9]{2}/[0-9]{2} at [0-9]{2}:[0-9]{2}:[0-9]{2}#Printed on MM/DD/YY at HH:MM:SS#' "$1"
+}
+
+passed=0 failed=0 problems=
+problem() { problems="$problems
+    $*"; }
+verdict() {  # $1 name of the case; the problems found since the last verdict
+  if [ -z "$problems" ]; then
+    printf 'PASS: %s\n' "$1"
+    passed=$((passed + 1))
+  else
+    printf 'FAIL: %s:%s\n' "$1" "$problems"
+    failed=$((failed + 1))
+  fi
+  problems=
+}
+# The program's status and the end of its stderr, the banner left out.
+program_output() {
+  problem "status $status; stderr ends:"
+  problems="$problems
+$(sed '/^VELLUMIX (v/,/^$/d' "$work/stderr" | tail -4 | sed 's/^/      /')"
+}
+
+# Prints to queue $1 with the program's arguments $2...: one job, delivered
+# to that queue only, with status 0. The captured document is then in
+# $work/job.
+print_job() {
+  queue=$1
+  shift
+  rm -f "$D"/out.*
+  before=$(jobs_ever)
+  run "$@"
+  if [ $status -ne 0 ]; then program_output; return 1; fi
+  await_delivery "$before" || return 1
+  [ "$(jobs_ever)" -eq $((before + 1)) ] || problem "$(($(jobs_ever) - before)) jobs, not one"
+  for other in "$D"/out.*; do
+    [ "$other" = "$(captured "$queue")" ] || problem "a document went to ${other##*/out.}"
+  done
+  [ -e "$(captured "$queue")" ] || return 1
+  cp "$(captured "$queue")" "$work/job"
+}
+
+# The listing that the same arguments write to a file, in $work/file.lst.
+file_listing() {
+  rm -f "$work/run/file.lst"
+  run --printer=file.lst "$@"
+  [ $status -eq 0 ] || { problem "the listing to a file ended with status $status"; return 1; }
+  cp "$work/run/file.lst" "$work/file.lst"
+}
+
+# True when document $1 is the listing in $work/file.lst, the stamps aside;
+# else tells where they differ.
+same_as_file_listing() {
+  without_stamps "$1" >"$work/job.masked"
+  without_stamps "$work/file.lst" >"$work/file.masked"
+  cmp -s "$work/job.masked" "$work/file.masked" && return 0
+  problem "the job ($(wc -c <"$1") bytes) differs from the file listing ($(wc -c <"$work/file.lst") bytes): $(cmp "$work/job.masked" "$work/file.masked" 2>&1)"
+  problem "first differing lines (< job, > file): $(diff "$work/job.masked" "$work/file.masked" | head -6 | cat -v)"
+  return 1
+}
+
+# --- Input files ---------------------------------------------------------------
+
+cat >"$work/run/A.C" <<'EOF'
+#include <stdio.h>
+
+int main(void)
+{
+    printf("hello, world\n");
+    return 0;
+}
+EOF
+i=1
+while [ $i -le 150 ]; do
+  if [ $((i % 25)) -eq 0 ]; then
+    echo "static const char *long_row_$i = \"a row far wider than eighty columns, which the narrow listing has to wrap\";"
+  else
+    echo "int value_$i = $i * 7; /* row $i */"
+  fi
+  i=$((i + 1))
+done >"$work/run/B.C"
+printf '%s\n' 'const char *cafe = "café";' 'const char *street = "Straße";' \
+  'const char *greek = "λ → ∞";' >"$work/run/U.C"
+
+# --- The fixture on its own: a raw job through lp arrives untouched ----------
+
+printf 'line 1\r\nline 2\r\n\f' >"$work/probe"
+lp -d testq -o raw "$work/probe" >/dev/null 2>&1 || broken "lp could not print to testq"
+await_delivery 0 || broken "testq captured nothing from lp:$problems"
+cmp -s "$work/probe" "$(captured testq)" || broken "testq changed the bytes that lp sent"
+rm -f "$D"/out.*
+
+# --- 1. Raw bytes through the spooler -----------------------------------------
+
+# printer, queue that should receive the job, arguments
+while read -r printer queue args; do
+  # shellcheck disable=SC2086 # $args is a list of arguments
+  if file_listing $args && print_job "$queue" --printer="$printer" --format=raw $args; then
+    same_as_file_listing "$work/job"
+  fi
+  verdict "raw to $printer $args"
+done <<'EOF'
+printer:testq testq A.C B.C U.C
+printer:testq testq -w132 A.C B.C U.C
+printer: office A.C B.C
+EOF
+
+# --- 2. Drawn pages -------------------------------------------------------------
+
+squeezed() { tr -s ' \t' '  ' | sed 's/^ //; s/ $//'; }
+
+# Checks the PostScript in $work/job against the raw listing of the same
+# arguments in $work/file.lst: the page count, then every numbered row and
+# every title as text.
+check_drawn() {
+  head -c 15 "$work/job" | grep -q '^%!PS-Adobe-3.0' ||
+    problem "the job does not start with %!PS-Adobe-3.0 but with: $(head -c 40 "$work/job" | cat -v)"
+  want=$(tr -cd '\f' <"$work/file.lst" | wc -c)
+  got=$(grep -a '^%%Pages: [0-9]' "$work/job" | tail -1)
+  [ "$got" = "%%Pages: $want" ] || problem "the job says \"$got\", the raw listing has $want pages"
+  gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile="$work/job.txt" "$work/job" \
+    </dev/null >"$work/gs.out" 2>&1 || { problem "ghostscript cannot read the job: $(head -3 "$work/gs.out")"; return; }
+  squeezed <"$work/job.txt" >"$work/job.squeezed"
+  tr -d '\r' <"$work/file.lst" | grep -a -E '^[0-9]{4}: |^Printout of "' | squeezed >"$work/rows"
+  [ -s "$work/rows" ] || { problem "the raw listing has no numbered rows"; return; }
+  missing=0 first=
+  while IFS= read -r row; do
+    grep -qF -- "$row" "$work/job.squeezed" && continue
+    missing=$((missing + 1))
+    [ -n "$first" ] || first=$row
+  done <"$work/rows"
+  [ $missing -eq 0 ] ||
+    problem "$missing of $(wc -l <"$work/rows") rows are not in the pages' text, the first: \"$first\"; the text begins: $(head -4 "$work/job.squeezed")"
+}
+
+# printer, the option that draws ("-": none, the default), arguments
+while read -r printer draw args; do
+  [ "$draw" = - ] && draw=
+  # shellcheck disable=SC2086
+  if file_listing $args && print_job testq --printer="$printer" $draw $args; then
+    check_drawn
+  fi
+  verdict "drawn to $printer $draw $args"
+done <<'EOF'
+printer:testq - A.C B.C
+printer:testq - -w132 A.C B.C
+printer:testq - U.C
+printer:testq --format=ps A.C
+printer:testq --format=pdf -w132 A.C
+EOF
+# The characters themselves, not only what the raw listing holds.
+if file_listing U.C && print_job testq --printer=printer:testq U.C; then
+  gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile="$work/job.txt" "$work/job" \
+    </dev/null >/dev/null 2>&1
+  for text in 'café' 'Straße' 'λ → ∞'; do
+    grep -qF "$text" "$work/job.txt" || problem "\"$text\" is not in the pages' text"
+  done
+fi
+verdict "drawn UTF-8 comes back as its characters"
+
+# --- 3. Failures ----------------------------------------------------------------
+
+# A line of stderr naming printer $1 and giving a reason after the name.
+names_with_reason() {
+  awk -v name="$1" 'i = index($0, name) {
+      if (substr($0, i + length(name)) ~ /[[:alpha:]][[:alpha:]][[:alpha:]]/) found = 1
+    } END { exit !found }' "$work/stderr"
+}
+
+# printer, expected fatal message, what is done to testq first, arguments
+while IFS='|' read -r printer fatal setup args; do
+  [ -z "$setup" ] || $setup testq
+  rm -f "$D"/out.*
+  before=$(jobs_ever)
+  # shellcheck disable=SC2086
+  run --printer="$printer" $args A.C
+  if [ $status -ne 1 ] || ! grep -qF -- "$fatal" "$work/stderr" || ! names_with_reason "$printer"; then
+    problem "wanted status 1, \"$fatal\" and a line naming $printer with the reason"
+    program_output
+  fi
+  [ "$(jobs_ever)" -eq "$before" ] || problem "the server has a job from it: $(lpstat -W all -o | tail -1)"
+  ls "$D"/out.* >/dev/null 2>&1 && problem "a queue captured a document"
+  [ -z "$setup" ] || cupsaccept testq
+  verdict "$printer${setup:+ ($setup)} ${args:-drawn}: status 1 and the reason"
+done <<'EOF'
+printer:nosuch|Fatal Error:  Unable to open printer device!||--format=raw
+printer:nosuch|Fatal Error:  Unable to open printer device!||
+printer:testq|Fatal Error:|cupsreject|--format=raw
+printer:testq|Fatal Error:|cupsreject|
+EOF
+
+# A run that prints nothing sends no job.
+for format in raw ps; do
+  rm -f "$D"/out.*
+  before=$(jobs_ever)
+  run --printer=printer:testq --format=$format MISSING.C
+  [ $status -eq 2 ] || problem "status $status, not 2"
+  grep -qF 'Cannot open "MISSING.C"' "$work/stderr" || { problem "no message for MISSING.C"; program_output; }
+  [ "$(jobs_ever)" -eq "$before" ] || problem "the server has a job from it: $(lpstat -W all -o | tail -1)"
+  [ -z "$(lpstat -o)" ] || problem "lpstat -o shows: $(lpstat -o)"
+  ls "$D"/out.* >/dev/null 2>&1 && problem "a queue captured a document"
+  verdict "only a missing file, --format=$format: no job"
+done
+
+# --- 4. --no-wait ----------------------------------------------------------------
+
+# On a stopped queue the job waits on the server; --no-wait ends the run all
+# the same, and the job prints once the queue starts.
+if file_listing A.C; then
+  cupsdisable testq
+  rm -f "$D"/out.*
+  before=$(jobs_ever)
+  run --printer=printer:testq --format=raw --no-wait A.C
+  if [ $status -ne 0 ]; then
+    program_output
+  else
+    [ -n "$(lpstat -o testq)" ] || problem "no job waits on the stopped queue"
+    cupsenable testq
+    await_delivery "$before" && same_as_file_listing "$(captured testq)"
+  fi
+  cupsenable testq
+fi
+verdict "--no-wait on a stopped queue: the job waits, then prints"
+if file_listing -w132 B.C && print_job testq --printer=printer:testq --no-wait -w132 B.C; then
+  check_drawn
+fi
+verdict "--no-wait drawn: the job is delivered"
+
+echo "$passed passed, $failed failed"
+[ $failed -eq 0 ]
