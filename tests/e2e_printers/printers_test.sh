@@ -1,0 +1,1020 @@
+#!/bin/bash
+# Prints straight to CUPS destinations and IPP printers: the built program
+# with --printer=printer:NAME, printer: and ipp://... against servers of the
+# test's own, on loopback ports, under a temporary directory:
+#  - ippeveprinter, a simulated driverless printer that keeps every document
+#    it receives (-k): "pdfp" takes PDF only, "psp" PostScript only, and
+#    "doomed" is killed in the middle of jobs. Its print command is a small
+#    script that holds the job while a "hold" file exists, fails it while an
+#    "abort" file exists, and records the job's IPP attributes;
+#  - the private message bus and loopback-only avahi that ippeveprinter needs;
+#  - a private cupsd with raw queues whose device is a "capture" backend (the
+#    bytes of each job land in a file) and an IPP Everywhere queue "ev" on
+#    pdfp.
+# Documents are read back with pdfinfo and pdftotext (PostScript through
+# ghostscript first); jobs, their states and attributes with ipptool.
+#
+# Usage: printers_test.sh PATH/TO/vellumix
+# Exit status: 0 every case passed, 1 some failed (or the servers could not
+# be set up), 77 skipped (not root, or CUPS, ippeveprinter, the bus, avahi or
+# the readers are not installed).
+#
+# Learnt while building it:
+# - ippeveprinter without a print command (-c) simulates printing for 5 to
+#   15 s per job; with one, the job ends when the command does.
+# - ippeveprinter forgets finished jobs after about a minute; its log has a
+#   line "Create-Job successful-ok" (or Print-Job) for every job it made.
+# - Without cups-filters the everywhere queue takes application/vnd.cups-pdf
+#   but not application/pdf: "lp -d ev file.pdf" is refused, while
+#   "lp -o document-format=application/vnd.cups-pdf" passes it through.
+# - A job that the printer aborts shows in cupsd as canceled ("Print job
+#   canceled at printer.").
+# - While a document is still streaming in, cupsd shows its job as
+#   pending-held (job-incoming).
+# - Commands started in the background by a script ignore SIGINT (unless job
+#   control is on); env --default-signal=INT undoes that.
+set -uo pipefail
+export PATH=/usr/sbin:/usr/bin:/sbin:/bin:$PATH   # cupsd, lpadmin, cupsdisable live in sbin
+export LC_ALL=C
+
+PROGRAM=$(realpath "${1:?usage: printers_test.sh PATH/TO/vellumix}")
+FIXTURES=$(cd "$(dirname "$0")/../e2e/fixtures" && pwd)
+
+skip() { echo "SKIP: $*; the printing tests did not run."; exit 77; }
+[[ $(id -u) -eq 0 ]] || skip "they need root (cupsd runs the test's backend as root)"
+for tool in cupsd:cups-daemon lp:cups-client lpstat:cups-client lpadmin:cups-client \
+            cupsenable:cups-client cupsdisable:cups-client cupsreject:cups-client \
+            cancel:cups-client ippeveprinter:cups-ipp-utils ipptool:cups-ipp-utils \
+            dbus-daemon:dbus avahi-daemon:avahi-daemon pdfinfo:poppler-utils \
+            pdftotext:poppler-utils gs:ghostscript timeout:coreutils; do
+  command -v "${tool%%:*}" >/dev/null || skip "${tool%%:*} is not installed (Debian package ${tool#*:})"
+done
+env --default-signal=INT true 2>/dev/null || skip "env --default-signal is missing (coreutils 8.31 or later)"
+[[ -e /usr/lib/cups/daemon/cups-exec && -x /usr/lib/cups/backend/ipp ]] ||
+  skip "the CUPS daemon helpers are not in /usr/lib/cups"
+
+D=$(mktemp -d "${TMPDIR:-/tmp}/vellumix-printers-XXXXXX")
+chmod 755 "$D"   # cupsd runs the ipp backend as user lp
+W=$D/work        # the program's working directory
+T=$D/ipp         # ipptool test files
+mkdir -p "$W" "$T" "$D"/{log,run,etc,home/.cups,client}
+
+SERVER_PIDS=()   # every daemon started here, stopped by its pid at the end
+declare -A PRINTER_PID PRINTER_URI
+BG=              # a program run in the background, if any
+cleanup() {
+  trap - EXIT INT TERM HUP
+  [[ -n $BG ]] && kill -KILL "$BG" 2>/dev/null
+  local pid
+  for pid in "${PRINTER_PID[@]}" "${SERVER_PIDS[@]}"; do
+    [[ -n $pid ]] && kill "$pid" 2>/dev/null
+  done
+  for pid in "${PRINTER_PID[@]}" "${SERVER_PIDS[@]}"; do
+    [[ -n $pid ]] && wait "$pid" 2>/dev/null
+  done
+  rm -rf "$D"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+setup_failed() {
+  echo "FAIL: the test's servers could not be set up: $*"
+  local log
+  for log in "$D"/log/*; do
+    [[ -s $log ]] && { echo "--- end of $(basename "$log"):"; tail -8 "$log"; }
+  done
+  exit 1
+}
+
+# A loopback port that nothing listens on.
+free_port() {
+  if command -v python3 >/dev/null &&
+     python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])' 2>/dev/null; then
+    return
+  fi
+  local port
+  while :; do
+    port=$((20000 + RANDOM % 40000))
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
+  done
+}
+
+# Polls "$@" every 0.1 s until it succeeds or $1 seconds passed.
+wait_for() {
+  local seconds=$1 i
+  shift
+  for ((i = 0; i < seconds * 10; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# --- ipptool requests --------------------------------------------------------
+
+cat > "$T/get-jobs.test" <<'EOF'
+{
+  NAME "Get-Jobs"
+  OPERATION Get-Jobs
+  GROUP operation-attributes-tag
+  ATTR charset attributes-charset utf-8
+  ATTR naturalLanguage attributes-natural-language en
+  ATTR uri printer-uri $uri
+  ATTR name requesting-user-name root
+  ATTR keyword which-jobs $which
+  ATTR keyword requested-attributes job-id,job-state
+  STATUS successful-ok
+  DISPLAY job-id
+  DISPLAY job-state
+}
+EOF
+cat > "$T/get-job.test" <<'EOF'
+{
+  NAME "Get-Job-Attributes"
+  OPERATION Get-Job-Attributes
+  GROUP operation-attributes-tag
+  ATTR charset attributes-charset utf-8
+  ATTR naturalLanguage attributes-natural-language en
+  ATTR uri printer-uri $uri
+  ATTR integer job-id $job
+  ATTR name requesting-user-name root
+  ATTR keyword requested-attributes all
+  STATUS successful-ok
+}
+EOF
+cat > "$T/cancel-job.test" <<'EOF'
+{
+  NAME "Cancel-Job"
+  OPERATION Cancel-Job
+  GROUP operation-attributes-tag
+  ATTR charset attributes-charset utf-8
+  ATTR naturalLanguage attributes-natural-language en
+  ATTR uri printer-uri $uri
+  ATTR integer job-id $job
+  ATTR name requesting-user-name root
+  STATUS successful-ok
+}
+EOF
+cat > "$T/print-job.test" <<'EOF'
+{
+  NAME "Print-Job"
+  OPERATION Print-Job
+  GROUP operation-attributes-tag
+  ATTR charset attributes-charset utf-8
+  ATTR naturalLanguage attributes-natural-language en
+  ATTR uri printer-uri $uri
+  ATTR name requesting-user-name root
+  ATTR mimeMediaType document-format $filetype
+  GROUP job-attributes-tag
+  ATTR integer copies 2
+  FILE $filename
+  STATUS successful-ok
+}
+EOF
+
+# "id,state" of the jobs at $1 (a printer, or the CUPS server's "/"), $2 = all,
+# completed or not-completed.
+jobs_at() { ipptool -c -d which="$2" "$1" "$T/get-jobs.test" 2>/dev/null | tail -n +2; }
+max_job_id() { jobs_at "$1" all | awk -F, '$1 > m {m = $1} END {print m + 0}'; }
+# The ids of the jobs at $1 with an id above $2.
+jobs_after() { jobs_at "$1" all | awk -F, -v m="$2" '$1 > m {print $1}' | sort -n; }
+# The value of attribute $3 of job $2 at $1 (values of a set joined by ",").
+job_attr() {
+  ipptool -t -v -d job="$2" "$1" "$T/get-job.test" 2>/dev/null |
+    sed -n "s/^ *$3 ([^)]*) = //p" | tail -n 1
+}
+no_jobs_pending() { [[ -z $(jobs_at "$1" not-completed) ]]; }
+
+# --- The printers: ippeveprinter and what it needs ----------------------------
+
+cat > "$D/etc/bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$D/run/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default"><allow user="*"/><allow own="*"/><allow send_destination="*"/><allow receive_sender="*"/></policy>
+</busconfig>
+EOF
+cat > "$D/etc/avahi.conf" <<EOF
+[server]
+use-ipv4=yes
+use-ipv6=no
+allow-interfaces=lo
+enable-dbus=yes
+[wide-area]
+enable-wide-area=no
+[publish]
+disable-publishing=yes
+publish-addresses=no
+publish-hinfo=no
+publish-workstation=no
+EOF
+dbus-daemon --config-file="$D/etc/bus.conf" --nofork >"$D/log/dbus.log" 2>&1 </dev/null &
+SERVER_PIDS+=($!)
+export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$D/run/bus   # avahi and ippeveprinter find the bus here
+wait_for 10 test -S "$D/run/bus" || setup_failed "the message bus did not start"
+# avahi keeps its pid file in /run/avahi-daemon and will not start beside
+# another avahi ("Daemon already running"): in a mount namespace of its own
+# it gets an empty /run/avahi-daemon, and the machine's stays untouched.
+# ippeveprinter also starts without it (the avahi client waits for a daemon
+# on the bus), so a failure here is only reported.
+start_avahi() {
+  local avahi=(avahi-daemon -f "$D/etc/avahi.conf" --no-drop-root --no-chroot --no-rlimits) pid how
+  for how in private plain; do
+    if [[ $how == private ]]; then
+      command -v unshare >/dev/null && [[ -d /run/avahi-daemon ]] || continue
+      unshare --mount --propagation private \
+        sh -c 'mount -t tmpfs -o mode=755 tmpfs /run/avahi-daemon && exec "$@"' sh "${avahi[@]}" \
+        >"$D/log/avahi.log" 2>&1 </dev/null &
+    else
+      "${avahi[@]}" >"$D/log/avahi.log" 2>&1 </dev/null &
+    fi
+    pid=$!
+    if wait_for 10 eval 'grep -q "Server startup complete" "$D/log/avahi.log" || ! kill -0 $pid 2>/dev/null' &&
+       kill -0 "$pid" 2>/dev/null; then
+      SERVER_PIDS+=("$pid")
+      return 0
+    fi
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  echo "note: avahi-daemon did not start ($(tail -n 1 "$D/log/avahi.log")); going on without it"
+}
+start_avahi
+
+# start_printer NAME FORMAT: a simulated printer taking FORMAT only, on a free
+# port; its documents in $D/NAME/spool, its controls in $D/NAME/ctl.
+start_printer() {
+  local name=$1 format=$2 dir=$D/$1 port attempt
+  mkdir -p "$dir/spool" "$dir/ctl"
+  cat > "$dir/print-command" <<EOF
+#!/bin/sh
+# Print command of printer $name: \$1 is the document received.
+env | grep '^IPP_' | sort > "$dir/ctl/job-\$IPP_JOB_ID.env"
+n=0
+while [ -e "$dir/ctl/hold" ] && [ \$n -lt 600 ]; do sleep 0.1; n=\$((n + 1)); done
+[ -e "$dir/ctl/abort" ] && exit 1
+exit 0
+EOF
+  chmod 755 "$dir/print-command"
+  for attempt in 1 2 3; do
+    port=$(free_port)
+    # -n localhost: it answers on 127.0.0.1 under the name "localhost".
+    ippeveprinter -p "$port" -n localhost -r off -d "$dir/spool" -k -c "$dir/print-command" \
+      -f "$format" "vellumix test $name" >>"$D/log/$name.log" 2>&1 </dev/null &
+    PRINTER_PID[$name]=$!
+    PRINTER_URI[$name]=ipp://localhost:$port/ipp/print
+    wait_for 10 eval 'ipptool -q "${PRINTER_URI[$name]}" get-printer-attributes.test 2>/dev/null' && return 0
+    kill "${PRINTER_PID[$name]}" 2>/dev/null
+    wait "${PRINTER_PID[$name]}" 2>/dev/null
+    PRINTER_PID[$name]=
+  done
+  setup_failed "printer $name did not start"
+}
+
+# Stops printer $1 at once, as a printer dies.
+kill_printer() {
+  kill -KILL "${PRINTER_PID[$1]}" 2>/dev/null
+  wait "${PRINTER_PID[$1]}" 2>/dev/null
+  PRINTER_PID[$1]=
+}
+
+# The number of jobs printer $1 has made so far.
+jobs_made() { grep -cE ' (Create-Job|Print-Job) successful-ok' "$D/log/$1.log"; }
+# The documents printer $1 has received so far, oldest first.
+documents() { ls -1tr "$D/$1/spool" 2>/dev/null | grep -v '\.prn$'; }
+
+start_printer pdfp application/pdf
+start_printer psp application/postscript
+start_printer doomed application/pdf
+PDF_URI=${PRINTER_URI[pdfp]}
+PS_URI=${PRINTER_URI[psp]}
+
+# --- The CUPS server ---------------------------------------------------------
+
+C=$D/cups
+mkdir -p "$C"/{etc,spool,cache,run,lib/backend}
+ln -s /usr/lib/cups/daemon "$C/lib/daemon"          # a private ServerBin still needs cups-exec
+ln -s /usr/lib/cups/backend/ipp "$C/lib/backend/ipp"
+cat > "$C/lib/backend/capture" <<'EOF'
+#!/bin/sh
+# CUPS backend "capture:/abs/path": writes the job's bytes, untouched, to /abs/path.
+[ $# -eq 0 ] && { echo 'direct capture "Unknown" "Capture job bytes to a file"'; exit 0; }
+out=${DEVICE_URI#capture:}
+if [ -n "${6:-}" ]; then cat -- "$6" > "$out" || exit 1; else cat > "$out" || exit 1; fi
+EOF
+chmod 700 "$C/lib/backend/capture"   # not o+x: cupsd runs it as root, who may write in $D
+cat > "$C/etc/cups-files.conf" <<EOF
+ServerRoot $C/etc
+ServerBin $C/lib
+RequestRoot $C/spool
+CacheDir $C/cache
+StateDir $C/run
+ErrorLog $D/log/cups_error_log
+AccessLog $D/log/cups_access_log
+PageLog $D/log/cups_page_log
+Printcap $C/printcap
+EOF
+start_cupsd() {
+  local attempt
+  for attempt in 1 2 3; do
+    CUPS_PORT=$(free_port)
+    cat > "$C/etc/cupsd.conf" <<EOF
+LogLevel debug
+MaxLogSize 0
+Listen 127.0.0.1:$CUPS_PORT
+Browsing No
+WebInterface No
+DefaultAuthType None
+ErrorPolicy abort-job
+<Location />
+  Order allow,deny
+  Allow from 127.0.0.1
+</Location>
+<Policy default>
+  JobPrivateAccess all
+  JobPrivateValues none
+  SubscriptionPrivateAccess all
+  SubscriptionPrivateValues none
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+EOF
+    export CUPS_SERVER=127.0.0.1:$CUPS_PORT   # every lp, lpstat, lpadmin, and the program, use it
+    cupsd -f -c "$C/etc/cupsd.conf" -s "$C/etc/cups-files.conf" >"$D/log/cupsd.out" 2>&1 </dev/null &
+    CUPSD_PID=$!
+    wait_for 10 eval '[[ $(lpstat -r 2>/dev/null) == "scheduler is running" ]]' && return 0
+    kill "$CUPSD_PID" 2>/dev/null
+    wait "$CUPSD_PID" 2>/dev/null
+  done
+  setup_failed "cupsd did not start"
+}
+start_cupsd
+SERVER_PIDS+=("$CUPSD_PID")
+CUPS_URI=ipp://127.0.0.1:$CUPS_PORT/
+
+# The client side of every run, the program's and the checking tools': no
+# system lpoptions or client.conf, a home of our own, no default from the
+# environment.
+export HOME=$D/home CUPS_SERVERROOT=$D/client
+unset LPDEST PRINTER VELLUMIX_PRINTER PAPERSIZE
+
+{
+  lpadmin -p rawq -E -v "capture:$D/rawq.out" -m raw &&
+  lpadmin -p rawfail -E -v "capture:$D/no-such-dir/out" -m raw &&
+  lpadmin -p rawoff -E -v "capture:$D/rawoff.out" -m raw &&
+  lpadmin -p rawrej -E -v "capture:$D/rawrej.out" -m raw &&
+  lpadmin -d rawq
+} 2>"$D/log/lpadmin.err" || setup_failed "lpadmin could not add the raw queues"   # "Raw queues are deprecated"
+lpadmin -p ev -E -v "$PDF_URI" -m everywhere 2>>"$D/log/lpadmin.err" ||
+  setup_failed "lpadmin could not add the everywhere queue on $PDF_URI"
+OFF_REASON="toner cartridge missing"
+REJ_REASON="closed for maintenance"
+cupsdisable -r "$OFF_REASON" rawoff && cupsreject -r "$REJ_REASON" rawrej ||
+  setup_failed "could not disable rawoff or make rawrej reject jobs"
+printf 'Dest rawq/two copies=2\n' > "$HOME/.cups/lpoptions"   # an instance with its own option
+echo "servers up: cupsd at $CUPS_SERVER, printers pdfp $PDF_URI, psp $PS_URI, doomed ${PRINTER_URI[doomed]}"
+
+# --- Files to print ----------------------------------------------------------
+
+cp "$FIXTURES/hello.c" "$W/hello.c"
+for i in $(seq 1 120); do printf 'line %d\tcol\n' "$i"; done > "$W/pages.c"   # 3 pages
+: > "$W/empty.c"
+
+# --- Checking helpers ----------------------------------------------------------
+
+PASSED=0
+FAILED=0
+FAILED_NAMES=()
+WHY=()
+differs() { WHY+=("$*"); }
+# Ends a case: PASS, or FAIL with every difference and the program's output.
+verdict() {
+  if ((${#WHY[@]} == 0)); then
+    echo "PASS: $1"
+    PASSED=$((PASSED + 1))
+  else
+    echo "FAIL: $1"
+    local why
+    for why in "${WHY[@]}"; do echo "    - $why"; done
+    if [[ -s $D/stderr ]]; then
+      echo "    program's stderr:"
+      head -n 12 "$D/stderr" | sed 's/^/    | /'
+    fi
+    FAILED=$((FAILED + 1))
+    FAILED_NAMES+=("$1")
+  fi
+  WHY=()
+}
+
+# run [NAME=VALUE...] -- ARGS...: runs the program in $W (for 30 s at most);
+# leaves its status in $status, its output in $D/stdout and $D/stderr.
+run() {
+  local envs=()
+  while [[ $1 != -- ]]; do envs+=("$1"); shift; done
+  shift
+  status=0
+  (cd "$W" && exec env "${envs[@]}" timeout -k 5 30 "$PROGRAM" "$@") \
+    >"$D/stdout" 2>"$D/stderr" </dev/null || status=$?
+  [[ $status -eq 124 || $status -eq 137 ]] && differs "the program did not end within 30 s"
+}
+
+# start_bg ARGS...: the program in the background, standard input from
+# $D/fifo if it exists. A command put in the background by a script ignores
+# SIGINT; env --default-signal gives it back, as a terminal's job has it.
+start_bg() {
+  local input=/dev/null
+  [[ -p $D/fifo ]] && input=$D/fifo
+  (cd "$W" && exec env --default-signal=INT,QUIT "$PROGRAM" "$@") >"$D/stdout" 2>"$D/stderr" <"$input" 8>&- &
+  BG=$!
+}
+# end_bg SECONDS: waits for the background run; its status in $status.
+end_bg() {
+  if ! wait_for "$1" eval '! kill -0 "$BG" 2>/dev/null'; then
+    differs "the program was still running $1 s later"
+    kill -KILL "$BG" 2>/dev/null
+  fi
+  status=0
+  wait "$BG" 2>/dev/null || status=$?
+  BG=
+}
+bg_alive() { [[ -n $BG ]] && kill -0 "$BG" 2>/dev/null; }
+
+# Opens a pipe held by the test: the program reads its file list from it.
+open_pipe() { rm -f "$D/fifo"; mkfifo "$D/fifo"; exec 8<>"$D/fifo"; }
+close_pipe() { exec 8>&-; rm -f "$D/fifo"; }
+
+expect_status() { [[ $status -eq $1 ]] || differs "status $status, expected $1"; }
+
+# The stamps change from run to run; the rest must match exactly.
+without_stamps() {
+  local stamp='[0-9]{2}/[0-9]{2}/[0-9]{2} at [0-9]{2}:[0-9]{2}:[0-9]{2}'
+  sed -E "s#^Printed on $stamp\r\$#Printed on MM/DD/YY at HH:MM:SS\r#" "$1"
+}
+
+# expect_lines FATAL PREFIX: stderr has the line FATAL and right after it a
+# line starting with PREFIX; the latter is left in $NEXT_LINE.
+expect_lines() {
+  NEXT_LINE=$(awk -v f="$1" 'found {print; exit} $0 == f {found = 1}' "$D/stderr")
+  if ! grep -qxF -- "$1" "$D/stderr"; then
+    differs "stderr lacks the line: $1"
+  elif [[ $NEXT_LINE != "$2"* ]]; then
+    differs "the line after \"$1\" is \"$NEXT_LINE\", expected it to begin with: $2"
+  fi
+}
+# The job id $1 appears as a number in $NEXT_LINE.
+expect_job_named() {
+  [[ $NEXT_LINE =~ (^|[^0-9])$1([^0-9]|$) ]] || differs "\"$NEXT_LINE\" does not name job $1"
+}
+
+# The state of the world before a run, to tell which jobs the run made.
+mark() {
+  CUPS_MARK=$(max_job_id "$CUPS_URI")
+  local name
+  for name in pdfp psp doomed; do
+    [[ -n ${PRINTER_PID[$name]} ]] || continue
+    declare -g "MADE_$name=$(jobs_made "$name")" "LAST_$name=$(max_job_id "${PRINTER_URI[$name]}")"
+    documents "$name" > "$D/$name.before"
+  done
+}
+new_cups_jobs() { jobs_after "$CUPS_URI" "$CUPS_MARK"; }
+new_jobs_made() { local v=MADE_$1; echo $(( $(jobs_made "$1") - ${!v} )); }
+# The ids of the jobs printer $1 has made since the mark.
+new_printer_jobs() { local v=LAST_$1; jobs_after "${PRINTER_URI[$1]}" "${!v}"; }
+new_documents() { documents "$1" | grep -vxF -f "$D/$1.before"; }
+expect_no_job() {
+  local jobs made name
+  jobs=$(new_cups_jobs)
+  [[ -z $jobs ]] || differs "the CUPS server has new jobs: $(echo $jobs)"
+  for name in pdfp psp; do
+    made=$(new_jobs_made "$name")
+    [[ $made -eq 0 ]] || differs "printer $name made $made job(s)"
+  done
+}
+
+# Waits until neither the server nor printer pdfp has an unfinished job.
+settle() {
+  rm -f "$D"/pdfp/ctl/hold "$D"/pdfp/ctl/abort "$D"/doomed/ctl/hold
+  wait_for 20 no_jobs_pending "$CUPS_URI" ||
+    { echo "    (the server still has unfinished jobs, canceling them)"; cancel -a -x 2>/dev/null; }
+  wait_for 20 no_jobs_pending "$PDF_URI" || echo "    (printer pdfp still has unfinished jobs)"
+}
+
+# check_document FILE KIND PAPER PAGES WANT: the document FILE is KIND (pdf
+# or ps), on PAPER (letter, a4 or -), has PAGES pages and shows every row of
+# the file WANT (rows with their spaces squeezed).
+norm() { tr -d '\r' | sed -E 's/[[:space:]]+/ /g; s/^ //; s/ $//'; }
+check_document() {
+  local file=$1 kind=$2 paper=$3 pages=$4 want=$5 pdf=$1 size got
+  case $kind in
+    pdf) [[ $(head -c 5 "$file") == %PDF- ]] || { differs "the document is not a PDF: $(head -c 20 "$file" | tr -c '[:print:]' .)"; return; } ;;
+    ps)  [[ $(head -c 4 "$file") == %!PS ]] || { differs "the document is not PostScript: $(head -c 20 "$file" | tr -c '[:print:]' .)"; return; }
+         pdf=$D/from-ps.pdf
+         gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o "$pdf" "$file" >/dev/null 2>&1 ||
+           { differs "ghostscript cannot read the PostScript document"; return; } ;;
+  esac
+  pdfinfo "$pdf" > "$D/pdfinfo" 2>&1 || { differs "pdfinfo cannot read the document: $(head -n 2 "$D/pdfinfo")"; return; }
+  got=$(awk '/^Pages:/ {print $2}' "$D/pdfinfo")
+  [[ $got == "$pages" ]] || differs "the document has $got pages, the raw listing $pages sheets"
+  size=$(awk '/^Page size:/ {printf "%.0fx%.0f", $3, $5}' "$D/pdfinfo")
+  case $paper in
+    letter) [[ $size == 612x792 ]] || differs "pages of $size pt, expected Letter (612x792)" ;;
+    a4)     [[ $size == 595x842 ]] || differs "pages of $size pt, expected A4 (595x842)" ;;
+  esac
+  pdftotext -layout "$pdf" - 2>/dev/null | norm | sort -u > "$D/doc.rows"
+  grep -aE '^([0-9]{4}: |Printout of )' "$want" | norm | sort -u > "$D/want.rows"
+  local missing
+  missing=$(comm -23 "$D/want.rows" "$D/doc.rows")
+  [[ -z $missing ]] ||
+    differs "$(wc -l <<< "$missing") listing rows are not in the document, the first: $(head -n 1 <<< "$missing")"
+}
+
+# --- The fixture checks itself ---------------------------------------------------
+# Every server and every reader is tried with the tools alone, so that a case
+# that fails later fails because of the program.
+
+fixture_ok=1
+fixture_fail() { echo "FAIL: fixture: $*"; fixture_ok=0; }
+
+(cd "$W" && "$PROGRAM" --quiet --printer="$D/fix.prn" --format=raw hello.c pages.c &&
+              "$PROGRAM" --quiet --printer="$D/fix.pdf" --format=pdf hello.c pages.c) </dev/null >/dev/null 2>&1 &&
+  [[ -s $D/fix.prn && -s $D/fix.pdf ]] ||
+  fixture_fail "the program cannot write the raw listing or a PDF to a file"
+FIX_PAGES=$(tr -cd '\f' < "$D/fix.prn" | wc -c)
+
+mark
+rm -f "$D/rawq.out"
+id=$(lp -d rawq -o raw "$D/fix.prn" 2>&1 | awk '/^request id is/ {print $4}')
+if wait_for 15 test -s "$D/rawq.out" && wait_for 15 eval '[[ $(job_attr "$CUPS_URI" "${id##*-}" job-state) == completed ]]'; then
+  cmp -s "$D/fix.prn" "$D/rawq.out" || fixture_fail "lp -d rawq: the captured bytes differ from the file sent"
+else
+  fixture_fail "lp -d rawq: job $id did not complete with its bytes captured"
+fi
+[[ $(new_cups_jobs) == "${id##*-}" ]] || fixture_fail "Get-Jobs does not show job $id as the one new job"
+
+lp -d rawq/two -o raw "$D/fix.prn" >/dev/null 2>&1
+id=$(max_job_id "$CUPS_URI")
+[[ $(job_attr "$CUPS_URI" "$id" copies) == 2 ]] || fixture_fail "lp -d rawq/two: job $id has not copies=2"
+
+mark
+id=$(lp -d ev -o document-format=application/vnd.cups-pdf -o copies=2 "$D/fix.pdf" 2>&1 | awk '/^request id is/ {print $4}')
+if wait_for 30 eval '[[ $(job_attr "$CUPS_URI" "${id##*-}" job-state) == completed ]]' &&
+   wait_for 10 eval '[[ -n $(new_documents pdfp) ]]'; then
+  doc=$D/pdfp/spool/$(new_documents pdfp | tail -n 1)
+  check_document "$doc" pdf - "$FIX_PAGES" "$D/fix.prn"
+  for why in "${WHY[@]}"; do fixture_fail "lp -d ev: $why"; done
+  WHY=()
+  [[ $(job_attr "$CUPS_URI" "${id##*-}" copies) == 2 ]] || fixture_fail "lp -d ev -o copies=2: the job has not copies=2"
+  [[ $(new_jobs_made pdfp) -eq 1 ]] || fixture_fail "lp -d ev: printer pdfp made $(new_jobs_made pdfp) jobs, not 1"
+  grep -qx 'IPP_COPIES=2' "$D/pdfp/ctl/job-$(basename "$doc" | cut -d- -f1).env" 2>/dev/null ||
+    fixture_fail "lp -d ev -o copies=2: the printer's job has not IPP_COPIES=2"
+else
+  fixture_fail "lp -d ev: job $id did not complete with a document at the printer"
+fi
+[[ $(pdfinfo "$D/fix.pdf" 2>/dev/null | awk '/^Pages:/ {print $2}') == "$FIX_PAGES" ]] ||
+  fixture_fail "the PDF of hello.c pages.c does not have the $FIX_PAGES sheets of the raw listing"
+
+# The direct printers take Print-Job from ipptool; the job keeps copies=2.
+(cd "$W" && "$PROGRAM" --quiet --printer="$D/fix.ps" --format=ps --paper=letter hello.c) >/dev/null 2>&1 </dev/null
+for p in pdfp:application/pdf:fix.pdf psp:application/postscript:fix.ps; do
+  IFS=: read -r name type file <<< "$p"
+  mark
+  ipptool -q -d filetype="$type" -f "$D/$file" "${PRINTER_URI[$name]}" "$T/print-job.test" ||
+    { fixture_fail "ipptool Print-Job to $name failed"; continue; }
+  id=$(max_job_id "${PRINTER_URI[$name]}")
+  wait_for 15 eval '[[ $(job_attr "${PRINTER_URI[$name]}" "$id" job-state) == completed ]]' ||
+    fixture_fail "printer $name: job $id did not complete"
+  [[ $(job_attr "${PRINTER_URI[$name]}" "$id" copies) == 2 ]] || fixture_fail "printer $name: job $id has not copies=2"
+  [[ $(new_documents "$name" | wc -l) -eq 1 && $(new_jobs_made "$name") -eq 1 ]] ||
+    fixture_fail "printer $name: one job should leave one document"
+done
+doc=$D/psp/spool/$(new_documents psp | tail -n 1)
+check_document "$doc" ps letter 1 "$W/hello.c"
+for why in "${WHY[@]}"; do fixture_fail "PostScript at psp: $why"; done
+WHY=()
+
+# A held job stays processing; "abort" makes the printer abort it.
+touch "$D/pdfp/ctl/hold"
+ipptool -q -d filetype=application/pdf -f "$D/fix.pdf" "$PDF_URI" "$T/print-job.test"
+id=$(max_job_id "$PDF_URI")
+wait_for 10 eval '[[ $(job_attr "$PDF_URI" "$id" job-state) == processing ]]' ||
+  fixture_fail "a held job at pdfp is not processing"
+touch "$D/pdfp/ctl/abort"
+rm -f "$D/pdfp/ctl/hold"
+wait_for 10 eval '[[ $(job_attr "$PDF_URI" "$id" job-state) == aborted ]]' ||
+  fixture_fail "the abort control does not abort the job at pdfp"
+rm -f "$D/pdfp/ctl/abort"
+
+# The failing, disabled and rejecting queues.
+lp -d rawfail -o raw "$D/fix.prn" >/dev/null 2>&1
+id=$(max_job_id "$CUPS_URI")
+wait_for 15 eval '[[ $(job_attr "$CUPS_URI" "$id" job-state) == aborted ]]' ||
+  fixture_fail "a job on rawfail is not aborted: $(job_attr "$CUPS_URI" "$id" job-state)"
+lpstat -p rawoff 2>&1 | grep -q disabled || fixture_fail "rawoff is not disabled"
+lp -d rawrej "$D/fix.prn" >/dev/null 2>&1 && fixture_fail "rawrej accepted a job"
+settle
+((fixture_ok)) || { echo "the fixture does not work; no case was run"; exit 1; }
+echo "fixture: every server and reader works"
+
+if ! "$PROGRAM" --help 2>/dev/null | grep -q 'printer:'; then
+  echo "note: this vellumix does not mention printer: in --help; the cases below are expected to fail"
+fi
+
+# --- Cases: printing to a destination ------------------------------------------
+# label | printer setting | arguments | where it lands | kind | paper | status | job attributes
+#   setting: opt:DEST (--printer=DEST) or env:DEST (VELLUMIX_PRINTER=DEST)
+#   lands: rawq (the capture file), pdfp or psp (the printer's spool)
+#   kind: raw (compared byte for byte with --printer=FILE --format=raw), pdf, ps
+PRINT_CASES=(
+  "raw queue by --printer, raw by default    | opt:printer:rawq     | hello.c pages.c                     | rawq | raw | -      | 0 | -"
+  "raw queue by VELLUMIX_PRINTER             | env:printer:rawq     | hello.c                             | rawq | raw | -      | 0 | -"
+  "the default destination, printer:         | opt:printer:         | -w132 hello.c                       | rawq | raw | -      | 0 | -"
+  "an instance, printer:rawq/two             | opt:printer:rawq/two | hello.c                             | rawq | raw | -      | 0 | copies=2"
+  "a missing file among others: status 2     | opt:printer:rawq     | hello.c missing.c                   | rawq | raw | -      | 2 | -"
+  "--format=pdf to the raw queue             | opt:printer:rawq     | --format=pdf --paper=a4 hello.c     | rawq | pdf | a4     | 0 | -"
+  "everywhere queue: PDF on its Letter       | opt:printer:ev       | hello.c pages.c                     | pdfp | pdf | letter | 0 | -"
+  "everywhere queue with --paper=a4          | opt:printer:ev       | --paper=a4 pages.c                  | pdfp | pdf | a4     | 0 | -"
+  "everywhere queue with --option=copies=2   | opt:printer:ev       | --option=copies=2 hello.c           | pdfp | pdf | letter | 0 | copies=2"
+  "IPP printer by URI: PDF on its Letter     | opt:$PDF_URI         | hello.c pages.c                     | pdfp | pdf | letter | 0 | -"
+  "IPP printer by VELLUMIX_PRINTER, a4       | env:$PDF_URI         | --paper=a4 hello.c                  | pdfp | pdf | a4     | 0 | -"
+  "IPP printer with two --option             | opt:$PDF_URI         | --option=copies=2 --option=sides=one-sided hello.c | pdfp | pdf | letter | 0 | copies=2 sides=one-sided"
+  "PostScript-only printer: ps by default    | opt:$PS_URI          | hello.c pages.c                     | psp  | ps  | letter | 0 | -"
+)
+
+trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; echo "${s%"${s##*[![:space:]]}"}"; }
+
+print_case() {
+  local label setting args lands kind paper want_status attrs
+  IFS='|' read -r label setting args lands kind paper want_status attrs <<< "$1"
+  label=$(trim "$label"); setting=$(trim "$setting"); lands=$(trim "$lands")
+  kind=$(trim "$kind"); paper=$(trim "$paper"); attrs=$(trim "$attrs")
+  want_status=$(trim "$want_status")
+  local -a argv files envs=()
+  read -ra argv <<< "$args"
+  local dest=${setting#*:} a
+  # The same files as the raw listing, for what the document must show.
+  for a in "${argv[@]}"; do
+    case $a in --format=*|--paper=*|--option=*) ;; *) files+=("$a") ;; esac
+  done
+  (cd "$W" && "$PROGRAM" --quiet --printer="$D/want.prn" --format=raw "${files[@]}") >/dev/null 2>&1 </dev/null
+  local pages
+  pages=$(tr -cd '\f' < "$D/want.prn" | wc -c)
+
+  mark
+  rm -f "$D/rawq.out"
+  if [[ $setting == env:* ]]; then
+    run "VELLUMIX_PRINTER=$dest" -- "${argv[@]}"
+  else
+    run -- --printer="$dest" "${argv[@]}"
+  fi
+  expect_status "$want_status"
+
+  # One job, completed, in the server (CUPS destinations) or at the printer.
+  local job at
+  if [[ $dest == printer:* ]]; then
+    at=$CUPS_URI
+    job=$(new_cups_jobs)
+  else
+    at=$dest
+    [[ $(new_jobs_made "$lands") -eq 1 ]] || differs "printer $lands made $(new_jobs_made "$lands") jobs, expected 1"
+    job=$(new_printer_jobs "$lands")
+    [[ -n $(new_cups_jobs) ]] && differs "the CUPS server has new jobs, the printer was named by URI"
+  fi
+  if [[ $(wc -w <<< "$job") -ne 1 ]]; then
+    differs "expected one new job, found: $(echo $job)"
+  else
+    local state
+    state=$(job_attr "$at" "$job" job-state)
+    [[ $state == completed ]] || differs "job $job is $state, expected completed once the program ended"
+    for a in $attrs; do
+      [[ $a == - ]] && continue
+      local got
+      got=$(job_attr "$at" "$job" "${a%%=*}")
+      [[ $got == "${a#*=}" ]] || differs "job $job has ${a%%=*}=$got, expected ${a#*=}"
+    done
+  fi
+
+  # The document that landed.
+  local doc=
+  case $lands in
+    rawq) wait_for 10 test -e "$D/rawq.out" && doc=$D/rawq.out ;;
+    *)    wait_for 10 eval '[[ -n $(new_documents "$lands") ]]' && doc=$D/$lands/spool/$(new_documents "$lands" | tail -n 1) ;;
+  esac
+  if [[ -z $doc ]]; then
+    differs "no document reached $lands"
+  elif [[ $kind == raw ]]; then
+    cmp -s <(without_stamps "$doc") <(without_stamps "$D/want.prn") ||
+      differs "the bytes at $lands differ from --printer=FILE --format=raw: $(cmp <(without_stamps "$doc") <(without_stamps "$D/want.prn") 2>&1 | head -n 1)"
+  else
+    check_document "$doc" "$kind" "$paper" "$pages" "$D/want.prn"
+  fi
+  verdict "$label"
+}
+
+echo "--- printing to destinations"
+for c in "${PRINT_CASES[@]}"; do print_case "$c"; done
+
+# --- Cases: refused before anything is sent ---------------------------------------
+# label | destination | arguments | the one line on stderr (status 1, no job)
+REFUSED_CASES=(
+  "raw to the everywhere queue          | printer:ev | --format=raw hello.c | vellumix: printer \"printer:ev\" does not take --format=raw (it takes pdf)"
+  "ps to the everywhere queue           | printer:ev | --format=ps hello.c  | vellumix: printer \"printer:ev\" does not take --format=ps (it takes pdf)"
+  "raw to the PDF printer by URI        | $PDF_URI   | --format=raw hello.c | vellumix: printer \"$PDF_URI\" does not take --format=raw (it takes pdf)"
+  "pdf to the PostScript printer        | $PS_URI    | --format=pdf hello.c | vellumix: printer \"$PS_URI\" does not take --format=pdf (it takes ps)"
+  "two-sided on the one-sided queue     | printer:ev | --option=sides=two-sided-long-edge hello.c | vellumix: printer \"printer:ev\" does not support sides=two-sided-long-edge (supported: one-sided)"
+  "two-sided on the one-sided printer   | $PDF_URI   | --option=sides=two-sided-long-edge hello.c | vellumix: printer \"$PDF_URI\" does not support sides=two-sided-long-edge (supported: one-sided)"
+  "an option the queue does not know    | printer:ev | --option=frobnicate=yes hello.c | vellumix: printer \"printer:ev\" does not support the option \"frobnicate\""
+)
+refused_case() {
+  local label dest args line
+  IFS='|' read -r label dest args line <<< "$1"
+  label=$(trim "$label"); dest=$(trim "$dest"); line=$(trim "$line")
+  local -a argv
+  read -ra argv <<< "$args"
+  mark
+  run -- --printer="$dest" "${argv[@]}"
+  expect_status 1
+  [[ $(cat "$D/stderr") == "$line" ]] || differs "stderr is not the one line: $line"
+  expect_no_job
+  verdict "refused: $label"
+}
+echo "--- formats and options the destination does not take"
+for c in "${REFUSED_CASES[@]}"; do refused_case "$c"; done
+
+# --- Cases: usage errors and runs that print nothing -------------------------------
+# label | destination | arguments | status   (no job either way)
+NO_JOB_CASES=(
+  "--option without = is a usage error       | printer:ev   | --option=x hello.c       | 2"
+  "--option=copies without a value           | $PDF_URI     | --option=copies hello.c  | 2"
+  "only a missing file, everywhere queue     | printer:ev   | missing.c                | 2"
+  "only an empty file, everywhere queue      | printer:ev   | empty.c                  | 0"
+  "missing and empty files, printer by URI   | $PDF_URI     | missing.c empty.c        | 2"
+  "only an empty file, raw queue             | printer:rawq | empty.c                  | 0"
+)
+no_job_case() {
+  local label dest args want
+  IFS='|' read -r label dest args want <<< "$1"
+  label=$(trim "$label"); dest=$(trim "$dest"); want=$(trim "$want")
+  local -a argv
+  read -ra argv <<< "$args"
+  mark
+  run -- --printer="$dest" "${argv[@]}"
+  expect_status "$want"
+  expect_no_job
+  verdict "no job: $label"
+}
+echo "--- runs that create no job"
+for c in "${NO_JOB_CASES[@]}"; do no_job_case "$c"; done
+
+# --- Cases: the printer or server cannot be opened ---------------------------------
+CLOSED_PORT=$(free_port)
+OPEN_FATAL='Fatal Error:  Unable to open printer device!'
+# label | environment | destination
+OPEN_CASES=(
+  "an unknown destination                | -                                  | printer:nope"
+  "the CUPS server is not there          | CUPS_SERVER=127.0.0.1:$CLOSED_PORT | printer:ev"
+  "no IPP printer at the URI             | -                                  | ipp://localhost:$CLOSED_PORT/ipp/print"
+  "no IPPS printer at the URI            | -                                  | ipps://localhost:$CLOSED_PORT/ipp/print"
+)
+open_case() {
+  local label envs dest
+  IFS='|' read -r label envs dest <<< "$1"
+  label=$(trim "$label"); envs=$(trim "$envs"); dest=$(trim "$dest")
+  [[ $envs == - ]] && envs=
+  mark
+  run $envs -- --printer="$dest" hello.c
+  expect_status 1
+  expect_lines "$OPEN_FATAL" "vellumix: cannot open printer \"$dest\": "
+  expect_no_job
+  verdict "cannot open: $label"
+}
+echo "--- destinations that cannot be opened"
+for c in "${OPEN_CASES[@]}"; do open_case "$c"; done
+
+# label | destination | the reason given to cupsdisable/cupsreject | other words for it
+STOPPED_CASES=(
+  "a disabled queue    | printer:rawoff | $OFF_REASON | disabled|stopped|paused"
+  "a rejecting queue   | printer:rawrej | $REJ_REASON | not accepting|rejecting"
+)
+stopped_case() {
+  local label dest reason words
+  IFS='|' read -r label dest reason words <<< "$1"
+  label=$(trim "$label"); dest=$(trim "$dest"); reason=$(trim "$reason"); words=$(trim "$words")
+  mark
+  run -- --printer="$dest" hello.c
+  expect_status 1
+  grep -q '^vellumix: ' "$D/stderr" || differs "stderr has no line beginning \"vellumix: \""
+  grep -qiE -- "$reason|$words" "$D/stderr" || differs "stderr does not give the reason (\"$reason\", or: $words)"
+  local pending
+  pending=$(lpstat -o "${dest#printer:}" 2>/dev/null)
+  [[ -z $pending ]] || differs "a job is left waiting on the queue: $pending"
+  verdict "stopped queue: $label"
+  cancel -a "${dest#printer:}" 2>/dev/null
+}
+echo "--- queues that are disabled or reject jobs"
+for c in "${STOPPED_CASES[@]}"; do stopped_case "$c"; done
+
+# --- Cases: how a job ends ---------------------------------------------------------
+WRITE_FATAL='Fatal Error:  Unable to write to printer device!'
+
+# The job fails: label | control file at pdfp | destination
+FAILED_JOB_CASES=(
+  "the printer aborts the job (by URI)          | abort | $PDF_URI"
+  "the printer aborts it behind the queue       | abort | printer:ev"
+  "the raw queue's device fails                 | -     | printer:rawfail"
+)
+failed_job_case() {
+  local label control dest
+  IFS='|' read -r label control dest <<< "$1"
+  label=$(trim "$label"); control=$(trim "$control"); dest=$(trim "$dest")
+  [[ $control != - ]] && touch "$D/pdfp/ctl/$control"
+  mark
+  run -- --printer="$dest" hello.c
+  expect_status 1
+  expect_lines "$WRITE_FATAL" "vellumix: "
+  local job
+  if [[ $dest == printer:* ]]; then job=$(new_cups_jobs); else job=$(new_printer_jobs pdfp); fi
+  if [[ $(wc -w <<< "$job") -eq 1 ]]; then expect_job_named "$job"; else differs "expected one new job, found: $(echo $job)"; fi
+  verdict "job fails: $label"
+  settle
+}
+echo "--- jobs that fail"
+for c in "${FAILED_JOB_CASES[@]}"; do failed_job_case "$c"; done
+
+# Waits until the run in the background has a job that is processing at $1
+# (the server or a printer); the job's id in $JOB.
+await_processing_job() {
+  local at=$1 after=$2
+  JOB=
+  wait_for 20 eval 'JOB=$(jobs_after "$at" "$after" | tail -n 1); [[ -n $JOB && $(job_attr "$at" "$JOB" job-state) == processing ]]' ||
+    { differs "no job of the run was processing at $at within 20 s"; return 1; }
+}
+
+canceled_case() {  # $1 label, $2 destination, $3 where to cancel (cups|printer)
+  touch "$D/pdfp/ctl/hold"
+  mark
+  local at=$CUPS_URI mark_id=$CUPS_MARK
+  [[ $3 == printer ]] && { at=$PDF_URI; mark_id=$(max_job_id "$PDF_URI"); }
+  start_bg --printer="$2" hello.c
+  if await_processing_job "$at" "$mark_id"; then
+    ipptool -q -d job="$JOB" "$at" "$T/cancel-job.test" || differs "could not cancel job $JOB"
+    end_bg 20
+    expect_status 1
+    expect_lines "$WRITE_FATAL" "vellumix: "
+    expect_job_named "$JOB"
+  else
+    kill -TERM "$BG" 2>/dev/null; end_bg 10
+  fi
+  verdict "job fails: $1"
+  settle
+}
+canceled_case "the job is canceled in the server while it prints" printer:ev cups
+canceled_case "the job is canceled at the printer while it prints" "$PDF_URI" printer
+
+echo "--- waiting for the job"
+# The run ends only when the job does.
+touch "$D/pdfp/ctl/hold"
+mark
+PDF_MARK=$(max_job_id "$PDF_URI")
+start_bg --printer="$PDF_URI" hello.c
+if await_processing_job "$PDF_URI" "$PDF_MARK"; then
+  bg_alive || differs "the program ended while its job $JOB was still processing"
+  rm -f "$D/pdfp/ctl/hold"
+  end_bg 20
+  expect_status 0
+  [[ $(job_attr "$PDF_URI" "$JOB" job-state) == completed ]] || differs "job $JOB is $(job_attr "$PDF_URI" "$JOB" job-state)"
+else
+  kill -TERM "$BG" 2>/dev/null; end_bg 10
+fi
+verdict "the run waits until its job at the printer has completed"
+settle
+
+# --no-wait ends once the document is sent.
+for dest in printer:ev "$PDF_URI"; do
+  touch "$D/pdfp/ctl/hold"
+  mark
+  PDF_MARK=$(max_job_id "$PDF_URI")
+  state=
+  run -- --no-wait --printer="$dest" hello.c
+  expect_status 0
+  if [[ $dest == printer:* ]]; then at=$CUPS_URI; job=$(new_cups_jobs); else at=$PDF_URI; job=$(jobs_after "$PDF_URI" "$PDF_MARK"); fi
+  if [[ $(wc -w <<< "$job") -eq 1 ]]; then
+    state=$(job_attr "$at" "$job" job-state)
+    [[ $state == completed ]] && differs "job $job is completed although the printer holds it"
+    rm -f "$D/pdfp/ctl/hold"
+    wait_for 20 eval '[[ $(job_attr "$at" "$job" job-state) == completed ]]' ||
+      differs "job $job did not complete after the printer let it go: $(job_attr "$at" "$job" job-state)"
+  else
+    differs "expected one new job, found: $(echo $job)"
+  fi
+  verdict "--no-wait to $dest ends while the printer still holds the job"
+  settle
+done
+
+# --- Cases: signals during a job -----------------------------------------------------
+# label | signal | destination | where the job is (cups or pdfp)
+SIGNAL_CASES=(
+  "SIGINT, everywhere queue  | INT  | printer:ev   | cups"
+  "SIGTERM, raw queue        | TERM | printer:rawq | cups"
+  "SIGHUP, printer by URI    | HUP  | $PDF_URI     | pdfp"
+)
+signal_case() {
+  local label sig dest where
+  IFS='|' read -r label sig dest where <<< "$1"
+  label=$(trim "$label"); sig=$(trim "$sig"); dest=$(trim "$dest"); where=$(trim "$where")
+  local at=$CUPS_URI mark_id
+  [[ $where == pdfp ]] && at=$PDF_URI
+  mark_id=$(max_job_id "$at")
+  mark
+  open_pipe
+  start_bg --quiet --files0-from=- --printer="$dest"
+  printf 'pages.c\0' >&8
+  JOB=
+  if wait_for 20 eval 'JOB=$(jobs_after "$at" "$mark_id" | tail -n 1); [[ -n $JOB ]]'; then
+    bg_alive || differs "the program ended before the signal, with the file list still open"
+    kill -"$sig" "$BG" 2>/dev/null
+    end_bg 20
+    local signo
+    signo=$(kill -l "$sig")
+    [[ $status -eq $((128 + signo)) ]] || differs "status $status, expected $((128 + signo)) (ended by SIG$sig)"
+    wait_for 10 eval '[[ $(job_attr "$at" "$JOB" job-state) == canceled ]]' ||
+      differs "job $JOB is $(job_attr "$at" "$JOB" job-state), expected canceled"
+    wait_for 10 no_jobs_pending "$at" || differs "jobs are left pending at $at: $(jobs_at "$at" not-completed | tr '\n' ' ')"
+    [[ $where == cups ]] && { wait_for 10 no_jobs_pending "$PDF_URI" || differs "jobs are left pending at printer pdfp"; }
+  else
+    differs "no job appeared at $at within 20 s of the first file's name"
+    kill -KILL "$BG" 2>/dev/null; end_bg 5
+  fi
+  close_pipe
+  verdict "signal: $label"
+  settle
+}
+echo "--- signals during a job"
+for c in "${SIGNAL_CASES[@]}"; do signal_case "$c"; done
+
+# --- Cases: the printer dies -----------------------------------------------------------
+echo "--- the printer or server dies during the job"
+DOOMED_URI=${PRINTER_URI[doomed]}
+# While the document is being sent: the file list is still open when the
+# printer dies, and closed after it.
+mark_id=$(max_job_id "$DOOMED_URI")
+open_pipe
+start_bg --quiet --files0-from=- --printer="$DOOMED_URI"
+printf 'pages.c\0' >&8
+if wait_for 20 eval '[[ -n $(jobs_after "$DOOMED_URI" "$mark_id") ]]'; then
+  kill_printer doomed
+  printf 'hello.c\0' >&8
+  close_pipe
+  end_bg 30
+  expect_status 1
+  expect_lines "$WRITE_FATAL" "vellumix: "
+else
+  differs "no job appeared at printer doomed within 20 s"
+  kill -KILL "$BG" 2>/dev/null; end_bg 5
+  close_pipe
+  kill_printer doomed
+fi
+verdict "the printer dies while the document is sent"
+
+# While the printer prints: the job is held there when it dies.
+start_printer doomed application/pdf
+DOOMED_URI=${PRINTER_URI[doomed]}
+touch "$D/doomed/ctl/hold"
+start_bg --printer="$DOOMED_URI" hello.c
+if await_processing_job "$DOOMED_URI" 0; then
+  kill_printer doomed
+  end_bg 30
+  expect_status 1
+  expect_lines "$WRITE_FATAL" "vellumix: "
+  expect_job_named "$JOB"
+else
+  kill -KILL "$BG" 2>/dev/null; end_bg 5
+fi
+verdict "the printer dies while it prints the job"
+
+# Last, as it takes the server away: cupsd stops while the job prints.
+touch "$D/pdfp/ctl/hold"
+mark
+start_bg --printer=printer:ev hello.c
+if await_processing_job "$CUPS_URI" "$CUPS_MARK"; then
+  kill "$CUPSD_PID"
+  wait "$CUPSD_PID" 2>/dev/null
+  end_bg 30
+  expect_status 1
+  expect_lines "$WRITE_FATAL" "vellumix: "
+else
+  kill -KILL "$BG" 2>/dev/null; end_bg 5
+fi
+verdict "the CUPS server stops while the job prints"
+rm -f "$D/pdfp/ctl/hold"
+
+echo
+echo "$PASSED passed, $FAILED failed ($SECONDS s)"
+if ((FAILED)); then
+  printf 'failed: %s\n' "${FAILED_NAMES[@]}"
+  exit 1
+fi
+exit 0
