@@ -15,6 +15,7 @@
 # ghostscript first); jobs, their states and attributes with ipptool.
 #
 # Usage: printers_test.sh PATH/TO/vellumix
+# With VERBOSE=1 in the environment every case shows the program's stderr.
 # Exit status: 0 every case passed, 1 some failed (or the servers could not
 # be set up), 77 skipped (not root, or CUPS, ippeveprinter, the bus, avahi or
 # the readers are not installed).
@@ -65,6 +66,7 @@ BG=              # a program run in the background, if any
 cleanup() {
   trap - EXIT INT TERM HUP
   [[ -n $BG ]] && kill -KILL "$BG" 2>/dev/null
+  rm -f "$D"/*/ctl/hold   # a held print command ends within 0.1 s
   local pid
   for pid in "${PRINTER_PID[@]}" "${SERVER_PIDS[@]}"; do
     [[ -n $pid ]] && kill "$pid" 2>/dev/null
@@ -395,6 +397,7 @@ differs() { WHY+=("$*"); }
 verdict() {
   if ((${#WHY[@]} == 0)); then
     echo "PASS: $1"
+    [[ ${VERBOSE:-} == 1 && -s $D/stderr ]] && grep -v '^VELLUMIX (v\|^Copyright (C)\|^$' "$D/stderr" | sed 's/^/    | /'
     PASSED=$((PASSED + 1))
   else
     echo "FAIL: $1"
@@ -718,7 +721,8 @@ echo "--- printing to destinations"
 for c in "${PRINT_CASES[@]}"; do print_case "$c"; done
 
 # --- Cases: refused before anything is sent ---------------------------------------
-# label | destination | arguments | the one line on stderr (status 1, no job)
+# label | destination | arguments | the one line on stderr (status 1, no job);
+# --quiet leaves out the banner, which goes to stderr too.
 REFUSED_CASES=(
   "raw to the everywhere queue          | printer:ev | --format=raw hello.c | vellumix: printer \"printer:ev\" does not take --format=raw (it takes pdf)"
   "ps to the everywhere queue           | printer:ev | --format=ps hello.c  | vellumix: printer \"printer:ev\" does not take --format=ps (it takes pdf)"
@@ -735,7 +739,7 @@ refused_case() {
   local -a argv
   read -ra argv <<< "$args"
   mark
-  run -- --printer="$dest" "${argv[@]}"
+  run -- --quiet --printer="$dest" "${argv[@]}"
   expect_status 1
   [[ $(cat "$D/stderr") == "$line" ]] || differs "stderr is not the one line: $line"
   expect_no_job
@@ -861,6 +865,8 @@ canceled_case() {  # $1 label, $2 destination, $3 where to cancel (cups|printer)
   start_bg --printer="$2" hello.c
   if await_processing_job "$at" "$mark_id"; then
     ipptool -q -d job="$JOB" "$at" "$T/cancel-job.test" || differs "could not cancel job $JOB"
+    # The printer cancels a job only once its print command has ended.
+    rm -f "$D/pdfp/ctl/hold"
     end_bg 20
     expect_status 1
     expect_lines "$WRITE_FATAL" "vellumix: "
@@ -986,6 +992,7 @@ touch "$D/doomed/ctl/hold"
 start_bg --printer="$DOOMED_URI" hello.c
 if await_processing_job "$DOOMED_URI" 0; then
   kill_printer doomed
+  rm -f "$D/doomed/ctl/hold"   # its print command, left behind, ends too
   end_bg 30
   expect_status 1
   expect_lines "$WRITE_FATAL" "vellumix: "
