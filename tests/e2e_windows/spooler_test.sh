@@ -16,7 +16,7 @@
 #     nothing, --no-wait on a stopped queue.
 #   sh spooler_test.sh path/to/vellumix.exe
 # Exit status: 0 passed, 1 failed, 77 skipped (not root, or cupsd, lpadmin,
-# wine or gs missing).
+# wine, gs or pdfinfo missing).
 #
 # Learnt while building it:
 # - The queues must be raw: CUPS would otherwise filter the RAW bytes as text.
@@ -30,14 +30,14 @@
 #   takes the job and holds it.
 # - The server's printcap stays inside its directory, not /etc/printcap.
 set -u
-export PATH=/usr/sbin:/usr/bin:/sbin:/bin:$PATH   # cupsd and lpadmin live in sbin
+export PATH="/usr/sbin:/usr/bin:/sbin:/bin:$PATH"   # cupsd and lpadmin live in sbin
 
 program=$(realpath "${1:?usage: spooler_test.sh PATH/TO/vellumix.exe}")
 
 skip() { echo "SKIP: $*; the spooler test did not run."; exit 77; }
 [ "$(id -u)" -eq 0 ] || skip "it needs root (cupsd runs the capture backend as root)"
 for tool in cupsd lpadmin lpstat lp cupsenable cupsdisable cupsreject cupsaccept \
-            wine wineserver wineboot gs timeout ss; do
+            wine wineserver wineboot gs ps2pdf pdfinfo timeout ss; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 
@@ -74,7 +74,8 @@ chmod 755 "$D"
 ln -s /usr/lib/cups/daemon "$D/lib/daemon"   # a private ServerBin still needs cups-exec
 cat >"$D/lib/backend/capture" <<'EOF'
 #!/bin/sh
-# CUPS backend "capture:/abs/path": writes the job's bytes, untouched, to /abs/path.
+# CUPS backend "capture:/abs/path": writes the job's bytes, untouched, to /abs/path
+# (through /abs/path.part, so that the file is there only once complete).
 [ $# -eq 0 ] && { echo 'direct capture "Unknown" "Capture job bytes to a file"'; exit 0; }
 out=${DEVICE_URI#capture:}
 if [ -n "${6:-}" ]; then cat -- "$6" >"$out.part"; else cat >"$out.part"; fi
@@ -126,7 +127,7 @@ start_server() {
   for port in $(seq 28931 28960); do
     port_in_use "$port" && continue
     write_server_config "$port"
-    export CUPS_SERVER=127.0.0.1:$port   # libcups in every wine process reads it
+    export CUPS_SERVER="127.0.0.1:$port"   # libcups in every wine process reads it
     cupsd -f -c "$D/etc/cupsd.conf" -s "$D/etc/cups-files.conf" </dev/null >/dev/null 2>&1 &
     CUPSD_PID=$!
     for _ in $(seq 200); do
@@ -299,7 +300,22 @@ EOF
 
 # --- 2. Drawn pages -------------------------------------------------------------
 
-squeezed() { tr -s ' \t' '  ' | sed 's/^ //; s/ $//'; }
+# The text of the PostScript in $work/job, in $work/job.txt: ghostscript
+# makes a PDF of it first, turning sheets that lie across upright (txtwrite
+# reads the PostScript's own coordinates, where their rows run down the
+# sheet).
+drawn_text() {
+  ps2pdf "$work/job" "$work/job.pdf" </dev/null >"$work/gs.out" 2>&1 &&
+    gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile="$work/job.txt" "$work/job.pdf" \
+      </dev/null >>"$work/gs.out" 2>&1 && return 0
+  problem "ghostscript cannot read the job: $(head -3 "$work/gs.out")"
+  return 1
+}
+
+# Without white space: drawn rows space their cells wider than the font's
+# letters, which text extraction turns into gaps of its own choosing; a long
+# line folds onto the next row, with a mark in the margin.
+bare() { tr -d ' \t\r\n\f' | sed 's/↵//g'; }
 
 # Checks the PostScript in $work/job against the raw listing of the same
 # arguments in $work/file.lst: the page count, then every numbered row and
@@ -310,19 +326,22 @@ check_drawn() {
   want=$(tr -cd '\f' <"$work/file.lst" | wc -c)
   got=$(grep -a '^%%Pages: [0-9]' "$work/job" | tail -1)
   [ "$got" = "%%Pages: $want" ] || problem "the job says \"$got\", the raw listing has $want pages"
-  gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile="$work/job.txt" "$work/job" \
-    </dev/null >"$work/gs.out" 2>&1 || { problem "ghostscript cannot read the job: $(head -3 "$work/gs.out")"; return; }
-  squeezed <"$work/job.txt" >"$work/job.squeezed"
-  tr -d '\r' <"$work/file.lst" | grep -a -E '^[0-9]{4}: |^Printout of "' | squeezed >"$work/rows"
+  drawn_text || return
+  sheets=$(pdfinfo "$work/job.pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
+  [ "$sheets" = "$want" ] || problem "ghostscript finds ${sheets:-no} pages in it, the raw listing has $want"
+  bare <"$work/job.txt" >"$work/job.bare"
+  tr -d '\r' <"$work/file.lst" | grep -a -E '^[0-9]{4}: |^Printout of "' >"$work/rows"
   [ -s "$work/rows" ] || { problem "the raw listing has no numbered rows"; return; }
   missing=0 first=
   while IFS= read -r row; do
-    grep -qF -- "$row" "$work/job.squeezed" && continue
+    printf '%s' "$row" | bare >"$work/row.bare"
+    grep -qF -f "$work/row.bare" "$work/job.bare" && continue
     missing=$((missing + 1))
     [ -n "$first" ] || first=$row
   done <"$work/rows"
   [ $missing -eq 0 ] ||
-    problem "$missing of $(wc -l <"$work/rows") rows are not in the pages' text, the first: \"$first\"; the text begins: $(head -4 "$work/job.squeezed")"
+    problem "$missing of $(wc -l <"$work/rows") rows are not in the pages' text, the first: \"$first\"; the text begins:
+$(head -8 "$work/job.txt" | tr -s ' ' | tr -d '\r' | sed 's/^/      /')"
 }
 
 # printer, the option that draws ("-": none, the default), arguments
@@ -341,11 +360,10 @@ printer:testq --format=ps A.C
 printer:testq --format=pdf -w132 A.C
 EOF
 # The characters themselves, not only what the raw listing holds.
-if file_listing U.C && print_job testq --printer=printer:testq U.C; then
-  gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile="$work/job.txt" "$work/job" \
-    </dev/null >/dev/null 2>&1
-  for text in 'café' 'Straße' 'λ → ∞'; do
-    grep -qF "$text" "$work/job.txt" || problem "\"$text\" is not in the pages' text"
+if file_listing U.C && print_job testq --printer=printer:testq U.C && drawn_text; then
+  bare <"$work/job.txt" >"$work/job.bare"
+  for text in 'café' 'Straße' 'λ→∞'; do
+    grep -qF "$text" "$work/job.bare" || problem "\"$text\" is not in the pages' text"
   done
 fi
 verdict "drawn UTF-8 comes back as its characters"
