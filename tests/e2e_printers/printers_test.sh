@@ -717,8 +717,6 @@ print_case() {
   verdict "$label"
 }
 
-echo "--- printing to destinations"
-for c in "${PRINT_CASES[@]}"; do print_case "$c"; done
 
 # --- Cases: refused before anything is sent ---------------------------------------
 # label | destination | arguments | the one line on stderr (status 1, no job);
@@ -745,8 +743,6 @@ refused_case() {
   expect_no_job
   verdict "refused: $label"
 }
-echo "--- formats and options the destination does not take"
-for c in "${REFUSED_CASES[@]}"; do refused_case "$c"; done
 
 # --- Cases: usage errors and runs that print nothing -------------------------------
 # label | destination | arguments | status   (no job either way)
@@ -770,8 +766,6 @@ no_job_case() {
   expect_no_job
   verdict "no job: $label"
 }
-echo "--- runs that create no job"
-for c in "${NO_JOB_CASES[@]}"; do no_job_case "$c"; done
 
 # --- Cases: the printer or server cannot be opened ---------------------------------
 CLOSED_PORT=$(free_port)
@@ -795,8 +789,6 @@ open_case() {
   expect_no_job
   verdict "cannot open: $label"
 }
-echo "--- destinations that cannot be opened"
-for c in "${OPEN_CASES[@]}"; do open_case "$c"; done
 
 # label | destination | the reason given to cupsdisable/cupsreject | other words for it
 STOPPED_CASES=(
@@ -818,8 +810,6 @@ stopped_case() {
   verdict "stopped queue: $label"
   cancel -a "${dest#printer:}" 2>/dev/null
 }
-echo "--- queues that are disabled or reject jobs"
-for c in "${STOPPED_CASES[@]}"; do stopped_case "$c"; done
 
 # --- Cases: how a job ends ---------------------------------------------------------
 WRITE_FATAL='Fatal Error:  Unable to write to printer device!'
@@ -845,8 +835,6 @@ failed_job_case() {
   verdict "job fails: $label"
   settle
 }
-echo "--- jobs that fail"
-for c in "${FAILED_JOB_CASES[@]}"; do failed_job_case "$c"; done
 
 # Waits until the run in the background has a job that is processing at $1
 # (the server or a printer); the job's id in $JOB.
@@ -877,39 +865,35 @@ canceled_case() {  # $1 label, $2 destination, $3 where to cancel (cups|printer)
   verdict "job fails: $1"
   settle
 }
-canceled_case "the job is canceled in the server while it prints" printer:ev cups
-canceled_case "the job is canceled at the printer while it prints" "$PDF_URI" printer
-
-echo "--- waiting for the job"
-# The run ends only when the job does.
-touch "$D/pdfp/ctl/hold"
-mark
-PDF_MARK=$(max_job_id "$PDF_URI")
-start_bg --printer="$PDF_URI" hello.c
-if await_processing_job "$PDF_URI" "$PDF_MARK"; then
-  bg_alive || differs "the program ended while its job $JOB was still processing"
-  rm -f "$D/pdfp/ctl/hold"
-  end_bg 20
-  expect_status 0
-  [[ $(job_attr "$PDF_URI" "$JOB" job-state) == completed ]] || differs "job $JOB is $(job_attr "$PDF_URI" "$JOB" job-state)"
-else
-  kill -TERM "$BG" 2>/dev/null; end_bg 10
-fi
-verdict "the run waits until its job at the printer has completed"
-settle
-
-# --no-wait ends once the document is sent.
-for dest in printer:ev "$PDF_URI"; do
+wait_case() {  # the run ends only when its job does
   touch "$D/pdfp/ctl/hold"
   mark
-  PDF_MARK=$(max_job_id "$PDF_URI")
-  state=
+  local pdf_mark
+  pdf_mark=$(max_job_id "$PDF_URI")
+  start_bg --printer="$PDF_URI" hello.c
+  if await_processing_job "$PDF_URI" "$pdf_mark"; then
+    bg_alive || differs "the program ended while its job $JOB was still processing"
+    rm -f "$D/pdfp/ctl/hold"
+    end_bg 20
+    expect_status 0
+    [[ $(job_attr "$PDF_URI" "$JOB" job-state) == completed ]] || differs "job $JOB is $(job_attr "$PDF_URI" "$JOB" job-state)"
+  else
+    kill -TERM "$BG" 2>/dev/null; end_bg 10
+  fi
+  verdict "the run waits until its job at the printer has completed"
+  settle
+}
+
+no_wait_case() {  # $1 destination: --no-wait ends once the document is sent
+  local dest=$1 at job pdf_mark
+  touch "$D/pdfp/ctl/hold"
+  mark
+  pdf_mark=$(max_job_id "$PDF_URI")
   run -- --no-wait --printer="$dest" hello.c
   expect_status 0
-  if [[ $dest == printer:* ]]; then at=$CUPS_URI; job=$(new_cups_jobs); else at=$PDF_URI; job=$(jobs_after "$PDF_URI" "$PDF_MARK"); fi
+  if [[ $dest == printer:* ]]; then at=$CUPS_URI; job=$(new_cups_jobs); else at=$PDF_URI; job=$(jobs_after "$PDF_URI" "$pdf_mark"); fi
   if [[ $(wc -w <<< "$job") -eq 1 ]]; then
-    state=$(job_attr "$at" "$job" job-state)
-    [[ $state == completed ]] && differs "job $job is completed although the printer holds it"
+    [[ $(job_attr "$at" "$job" job-state) == completed ]] && differs "job $job is completed although the printer holds it"
     rm -f "$D/pdfp/ctl/hold"
     wait_for 20 eval '[[ $(job_attr "$at" "$job" job-state) == completed ]]' ||
       differs "job $job did not complete after the printer let it go: $(job_attr "$at" "$job" job-state)"
@@ -918,7 +902,7 @@ for dest in printer:ev "$PDF_URI"; do
   fi
   verdict "--no-wait to $dest ends while the printer still holds the job"
   settle
-done
+}
 
 # --- Cases: signals during a job -----------------------------------------------------
 # label | signal | destination | where the job is (cups or pdfp)
@@ -958,65 +942,110 @@ signal_case() {
   verdict "signal: $label"
   settle
 }
+# The printer dies while the document is being sent: the file list is still
+# open when it dies, and closed after it.
+dies_while_sent_case() {
+  local uri=${PRINTER_URI[doomed]} mark_id
+  mark_id=$(max_job_id "$uri")
+  open_pipe
+  start_bg --quiet --files0-from=- --printer="$uri"
+  printf 'pages.c\0' >&8
+  if wait_for 20 eval '[[ -n $(jobs_after "$uri" "$mark_id") ]]'; then
+    kill_printer doomed
+    printf 'hello.c\0' >&8
+    close_pipe
+    end_bg 30
+    expect_status 1
+    expect_lines "$WRITE_FATAL" "vellumix: "
+  else
+    differs "no job appeared at printer doomed within 20 s"
+    kill -KILL "$BG" 2>/dev/null; end_bg 5
+    close_pipe
+    kill_printer doomed
+  fi
+  verdict "the printer dies while the document is sent"
+}
+
+# The printer dies while it prints: the job is held there when it dies.
+dies_while_printing_case() {
+  start_printer doomed application/pdf
+  local uri=${PRINTER_URI[doomed]}
+  touch "$D/doomed/ctl/hold"
+  start_bg --printer="$uri" hello.c
+  if await_processing_job "$uri" 0; then
+    kill_printer doomed
+    rm -f "$D/doomed/ctl/hold"   # its print command, left behind, ends too
+    end_bg 30
+    expect_status 1
+    expect_lines "$WRITE_FATAL" "vellumix: "
+    expect_job_named "$JOB"
+  else
+    kill -KILL "$BG" 2>/dev/null; end_bg 5
+  fi
+  verdict "the printer dies while it prints the job"
+}
+
+# cupsd stops while the job prints; last, as it takes the server away.
+server_stops_case() {
+  touch "$D/pdfp/ctl/hold"
+  mark
+  start_bg --printer=printer:ev hello.c
+  if await_processing_job "$CUPS_URI" "$CUPS_MARK"; then
+    kill "$CUPSD_PID"
+    wait "$CUPSD_PID" 2>/dev/null
+    end_bg 30
+    expect_status 1
+    expect_lines "$WRITE_FATAL" "vellumix: "
+  else
+    kill -KILL "$BG" 2>/dev/null; end_bg 5
+  fi
+  verdict "the CUPS server stops while the job prints"
+  rm -f "$D/pdfp/ctl/hold"
+}
+
+# --- Running the cases, within a budget of time ----------------------------------------
+# A program that hangs costs up to 30 s a case; past the budget the cases
+# left count as failed, so that the test ends well before ctest's timeout.
+BUDGET=230
+budget_left() {
+  ((SECONDS < BUDGET)) && return 0
+  if [[ -z ${OUT_OF_TIME:-} ]]; then
+    OUT_OF_TIME=1
+    echo "FAIL: the cases left were not run: the test has taken over $BUDGET s"
+    FAILED=$((FAILED + 1))
+    FAILED_NAMES+=("(cases left out after $BUDGET s)")
+  fi
+  return 1
+}
+each() {  # each FUNCTION ROW...: FUNCTION on every row while time is left
+  local f=$1 row
+  shift
+  for row; do budget_left && "$f" "$row"; done
+}
+
+echo "--- printing to destinations"
+each print_case "${PRINT_CASES[@]}"
+echo "--- formats and options the destination does not take"
+each refused_case "${REFUSED_CASES[@]}"
+echo "--- runs that create no job"
+each no_job_case "${NO_JOB_CASES[@]}"
+echo "--- destinations that cannot be opened"
+each open_case "${OPEN_CASES[@]}"
+echo "--- queues that are disabled or reject jobs"
+each stopped_case "${STOPPED_CASES[@]}"
+echo "--- jobs that fail"
+each failed_job_case "${FAILED_JOB_CASES[@]}"
+budget_left && canceled_case "the job is canceled in the server while it prints" printer:ev cups
+budget_left && canceled_case "the job is canceled at the printer while it prints" "$PDF_URI" printer
+echo "--- waiting for the job"
+budget_left && wait_case
+each no_wait_case printer:ev "$PDF_URI"
 echo "--- signals during a job"
-for c in "${SIGNAL_CASES[@]}"; do signal_case "$c"; done
-
-# --- Cases: the printer dies -----------------------------------------------------------
+each signal_case "${SIGNAL_CASES[@]}"
 echo "--- the printer or server dies during the job"
-DOOMED_URI=${PRINTER_URI[doomed]}
-# While the document is being sent: the file list is still open when the
-# printer dies, and closed after it.
-mark_id=$(max_job_id "$DOOMED_URI")
-open_pipe
-start_bg --quiet --files0-from=- --printer="$DOOMED_URI"
-printf 'pages.c\0' >&8
-if wait_for 20 eval '[[ -n $(jobs_after "$DOOMED_URI" "$mark_id") ]]'; then
-  kill_printer doomed
-  printf 'hello.c\0' >&8
-  close_pipe
-  end_bg 30
-  expect_status 1
-  expect_lines "$WRITE_FATAL" "vellumix: "
-else
-  differs "no job appeared at printer doomed within 20 s"
-  kill -KILL "$BG" 2>/dev/null; end_bg 5
-  close_pipe
-  kill_printer doomed
-fi
-verdict "the printer dies while the document is sent"
-
-# While the printer prints: the job is held there when it dies.
-start_printer doomed application/pdf
-DOOMED_URI=${PRINTER_URI[doomed]}
-touch "$D/doomed/ctl/hold"
-start_bg --printer="$DOOMED_URI" hello.c
-if await_processing_job "$DOOMED_URI" 0; then
-  kill_printer doomed
-  rm -f "$D/doomed/ctl/hold"   # its print command, left behind, ends too
-  end_bg 30
-  expect_status 1
-  expect_lines "$WRITE_FATAL" "vellumix: "
-  expect_job_named "$JOB"
-else
-  kill -KILL "$BG" 2>/dev/null; end_bg 5
-fi
-verdict "the printer dies while it prints the job"
-
-# Last, as it takes the server away: cupsd stops while the job prints.
-touch "$D/pdfp/ctl/hold"
-mark
-start_bg --printer=printer:ev hello.c
-if await_processing_job "$CUPS_URI" "$CUPS_MARK"; then
-  kill "$CUPSD_PID"
-  wait "$CUPSD_PID" 2>/dev/null
-  end_bg 30
-  expect_status 1
-  expect_lines "$WRITE_FATAL" "vellumix: "
-else
-  kill -KILL "$BG" 2>/dev/null; end_bg 5
-fi
-verdict "the CUPS server stops while the job prints"
-rm -f "$D/pdfp/ctl/hold"
+budget_left && dies_while_sent_case
+budget_left && dies_while_printing_case
+budget_left && server_stops_case
 
 echo
 echo "$PASSED passed, $FAILED failed ($SECONDS s)"
