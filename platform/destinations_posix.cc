@@ -436,7 +436,8 @@ class CupsDestination : public PrintDestination {
     // A raw queue passes every document on unchanged, so the formats it
     // lists say nothing about its device: it gets the raw listing unless
     // another format is asked for.
-    if (string_of(printer_.get(), "printer-make-and-model") == "Local Raw Printer") {
+    raw_queue_ = string_of(printer_.get(), "printer-make-and-model") == "Local Raw Printer";
+    if (raw_queue_) {
       mimes_ = {"application/vnd.cups-raw", "application/vnd.cups-raw", "application/vnd.cups-raw"};
       formats_ = {Format::raw, Format::pdf, Format::ps};
       return;
@@ -478,9 +479,18 @@ class CupsDestination : public PrintDestination {
            attribute_text(supported) + ")";
   }
 
+  // The paper drawn goes out as the job's media; a raw queue passes the
+  // document on as it is, so its device decides.
+  std::string check_paper(const std::string& paper) override {
+    std::string media = media_of_paper(paper);
+    if (raw_queue_ || media.empty()) return "";
+    return check_option("media", media);
+  }
+
   std::unique_ptr<Printer> start_job(const JobRequest& request) override {
     std::vector<std::pair<std::string, std::string>> options = request.options;
-    if (request.format != Format::raw) add_page_options(request.paper, options);
+    if (request.format != Format::raw && !raw_queue_) add_page_options(request.paper, options);
+    add_saved_options(options);
     return std::make_unique<JobPrinter>(name_, link_, mime_for(request.format),
                                         std::move(options), request);
   }
@@ -510,22 +520,29 @@ class CupsDestination : public PrintDestination {
   void add_page_options(const std::string& paper,
                         std::vector<std::pair<std::string, std::string>>& options) {
     std::string media = media_of_paper(paper);
-    if (!media.empty() && !given(options, "media")) {
-      std::string refused = check_option("media", media);
-      if (!refused.empty()) {
-        throw PrinterError{"cannot print on printer \"" + name_ + "\": it " + refused};
-      }
-      options.emplace_back("media", media);
-    }
+    if (!media.empty() && !given(options, "media")) options.emplace_back("media", media);
     if (!given(options, "print-scaling") &&
         cupsCheckDestSupported(http(), dest(), info(), "print-scaling", "none")) {
       options.emplace_back("print-scaling", "none");
     }
   }
 
+  // The options saved for the destination or its instance (lpoptions), as
+  // lp sends them: those that are job attributes of the printer, where the
+  // run does not set them itself.
+  void add_saved_options(std::vector<std::pair<std::string, std::string>>& options) {
+    cups_dest_t* saved = dest();
+    for (int i = 0; i < saved->num_options; ++i) {
+      const char* name = saved->options[i].name;
+      if (given(options, name) || !cupsFindDestSupported(http(), saved, info(), name)) continue;
+      options.emplace_back(name, saved->options[i].value);
+    }
+  }
+
   std::string name_;
   std::shared_ptr<Link> link_;
   Ipp printer_;
+  bool raw_queue_ = false;
   Mimes mimes_;
   std::vector<Format> formats_;
 };
@@ -556,6 +573,14 @@ Dest look_up(const std::string& name) {
   if (dest) return dest;
   ipp_status_t status = cupsLastError();
   if (failed(status) && status != IPP_STATUS_ERROR_NOT_FOUND) throw cannot_open(name, last_error());
+  // A server that does not answer looks the same as one without the queue.
+  Http server(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                           connect_timeout_ms, nullptr));
+  if (!server) {
+    std::string where = cupsServer();
+    if (where.empty() || where[0] != '/') where += ":" + std::to_string(ippPort());
+    throw cannot_open(name, "the printing system at " + where + " does not answer");
+  }
   throw cannot_open(name, queue.empty() ? "no default printer is set (lpstat -d)"
                                         : "no such printer (lpstat -e lists them)");
 }

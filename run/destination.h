@@ -59,6 +59,9 @@ class PrintDestination {
   // "" when it takes the job option NAME=VALUE, else a line (no
   // "vellumix: ", no line end) that says what it takes instead.
   virtual std::string check_option(const std::string& name, const std::string& value) = 0;
+  // "" when it takes drawn pages on `paper` (a paper name of ours), else
+  // a line as check_option gives.
+  virtual std::string check_paper(const std::string&) { return ""; }
   // The job's printer stream. The job is created at the first byte (a run
   // that writes nothing makes none) and the document streams as it is
   // written. close() ends the document and, when the request says so,

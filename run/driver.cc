@@ -298,7 +298,13 @@ bool plan_job(const RunOptions& options, System& system, PrintDestination& desti
     return false;
   }
   status = status_missed;
-  return finish_plan(options, system, &destination, plan, error);
+  if (!finish_plan(options, system, &destination, plan, error)) return false;
+  if (!plan.paper) return true;
+  std::string reason = destination.check_paper(std::string(plan.paper->name));
+  if (reason.empty()) return true;
+  error = quoted + reason;
+  status = status_printer_failed;
+  return false;
 }
 
 // A job on a printer of the printing system, once it has been found and
