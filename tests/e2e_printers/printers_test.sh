@@ -729,6 +729,7 @@ REFUSED_CASES=(
   "two-sided on the one-sided queue     | printer:ev | --option=sides=two-sided-long-edge hello.c | vellumix: printer \"printer:ev\" does not support sides=two-sided-long-edge (supported: one-sided)"
   "two-sided on the one-sided printer   | $PDF_URI   | --option=sides=two-sided-long-edge hello.c | vellumix: printer \"$PDF_URI\" does not support sides=two-sided-long-edge (supported: one-sided)"
   "an option the queue does not know    | printer:ev | --option=frobnicate=yes hello.c | vellumix: printer \"printer:ev\" does not support the option \"frobnicate\""
+  "a paper the printer does not have    | printer:ev | --paper=a3 hello.c | vellumix: printer \"printer:ev\" does not support media=iso_a3_297x420mm (supported: iso_a4_210x297mm, na_number-10_4.125x9.5in, iso_dl_110x220mm, na_legal_8.5x14in, na_letter_8.5x11in)"
 )
 refused_case() {
   local label dest args line
