@@ -575,6 +575,9 @@ TEST_F(LongOptionsTest, AHundredThousandListedNamesInOrderInFlatMemory) {
   EXPECT_TRUE(SameBytes(printed, expected(files, {}, printed, when)));
 
   // Keeping the names would cost more than 10 MB for the longer list.
+  // AddressSanitizer holds on to freed memory, so there peak memory says
+  // nothing about what the program keeps.
+  if (std::getenv("ASAN_OPTIONS")) return;
   const long small_kib = runs[0].measured.max_rss_kib;
   const long big_kib = big.measured.max_rss_kib;
   EXPECT_GT(small_kib, 0);
