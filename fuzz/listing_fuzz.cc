@@ -24,14 +24,21 @@ namespace {
 constexpr std::size_t piece_limit = 499;
 constexpr char ctrl_z = 26;
 
-// The pieces a file's text prints as, read byte by byte: LF, CR LF and a
-// lone CR end a line, Ctrl-Z ends the text, a line longer than the limit
-// comes in pieces, and a line end right after a full piece belongs to it.
-std::vector<std::string> reference_pieces(std::string_view text) {
+// The pieces a file's text prints as, read byte by byte as text-mode
+// reading delivers it: Ctrl-Z ends the text and CR LF becomes LF; then LF,
+// CR LF and a lone CR end a line (so CR CR LF is one line end), a line
+// longer than the limit comes in pieces, and a line end right after a full
+// piece belongs to it.
+std::vector<std::string> reference_pieces(std::string_view raw) {
+  std::string text;
+  for (std::size_t i = 0; i < raw.size() && raw[i] != ctrl_z; ++i) {
+    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+    text += raw[i];
+  }
   std::vector<std::string> pieces;
   std::string piece;
   bool just_cut = false;
-  for (std::size_t i = 0; i < text.size() && text[i] != ctrl_z; ++i) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == '\r' || c == '\n') {
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
