@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "listing/ascii_case.h"
 #include "listing/byte_scan.h"
 
 namespace vellumix {
@@ -109,15 +110,6 @@ bool is_ascii_word(const unsigned char* p) {
   return (word & 0x8080808080808080ULL) == 0;
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 

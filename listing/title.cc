@@ -1,17 +1,9 @@
 #include "listing/title.h"
 
+#include "listing/ascii_case.h"
 namespace vellumix {
 
 namespace {
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 int tab_width_for(std::string_view extension) {
   struct Rule {

@@ -1,5 +1,7 @@
 #include "pages/paper.h"
 
+#include "listing/ascii_case.h"
+
 namespace vellumix {
 
 namespace {
@@ -18,21 +20,11 @@ constexpr Paper papers[] = {
     {"executive", 7.25 * inch, 10.5 * inch},
 };
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool names_match(std::string_view given, std::string_view known) {
-  if (given.size() != known.size()) return false;
-  for (std::size_t i = 0; i < given.size(); ++i) {
-    if (ascii_lower(given[i]) != known[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<Paper> paper_named(std::string_view name) {
   for (const Paper& paper : papers) {
-    if (names_match(name, paper.name)) return paper;
+    if (same_ignoring_case(name, paper.name)) return paper;
   }
   return std::nullopt;
 }

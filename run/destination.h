@@ -27,6 +27,8 @@ class Printer : public ByteSink {
 // "printer:NAME", "printer:" (the default one), "ipp://..." and
 // "ipps://..." (a printer by its address, with no queue).
 bool is_destination_name(std::string_view name);
+// True for the last two: a printer by its address.
+bool is_printer_address(std::string_view name);
 
 // What a run's job on such a printer is to be.
 struct JobRequest {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "listing/print_file.h"
+#include "listing/ascii_case.h"
 #include "pages/drawn_pages.h"
 #include "pages/paper.h"
 #include "listing/raw_pages.h"
@@ -157,16 +158,6 @@ std::unique_ptr<ByteSource> open_name_list(const RunOptions& options, System& sy
   if (!options.files0_from) return nullptr;
   const std::string& name = *options.files0_from;
   return name == "-" ? system.standard_input() : system.files().open(name);
-}
-
-bool ends_with_ignoring_case(const std::string& text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  for (std::size_t i = 0; i < end.size(); ++i) {
-    char c = text[text.size() - end.size() + i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != end[i]) return false;
-  }
-  return true;
 }
 
 // --format, or else what the printer's name says: a .pdf or .ps file gets

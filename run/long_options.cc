@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "listing/ascii_case.h"
 #include "pages/paper.h"
 
 namespace vellumix {
@@ -58,15 +59,6 @@ bool apply_tabs(std::string_view value, RunOptions& options, std::string& why) {
     return false;
   }
   options.tab_width = *width;
-  return true;
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
   return true;
 }
 
