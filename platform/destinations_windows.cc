@@ -11,34 +11,12 @@
 #include <cstring>
 
 #include "platform/gdi_pages.h"
+#include "platform/text_windows.h"
+#include "platform/write_all_windows.h"
 
 namespace vellumix {
 
 namespace {
-
-std::string system_message(DWORD error) {
-  char text[512];
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, error, 0, text, sizeof text, nullptr);
-  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
-                        text[length - 1] == ' ' || text[length - 1] == '.')) {
-    --length;
-  }
-  if (length == 0) return "error " + std::to_string(error);
-  return std::string(text, length);
-}
-
-std::wstring wide(const std::string& text) {
-  if (text.empty()) return L"";
-  int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-  std::wstring out(std::size_t(length > 0 ? length : 0), L'\0');
-  if (length > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &out[0], length);
-  return out;
-}
-
-bool starts_with_ignoring_case(const std::string& text, const char* start) {
-  return _strnicmp(text.c_str(), start, std::strlen(start)) == 0;
-}
 
 // The job a Ctrl-C or a closed console window is to delete. A console
 // handler runs on a thread of its own and reaches only static storage.
@@ -51,8 +29,7 @@ BOOL WINAPI delete_job_and_end(DWORD) {
   if (printer && job) {
     SetJobW(printer, job, 0, nullptr, JOB_CONTROL_DELETE);
     static const char note[] = "\r\nvellumix: interrupted: the job was deleted\r\n";
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), note, sizeof note - 1, &written, nullptr);
+    write_all(GetStdHandle(STD_ERROR_HANDLE), note, sizeof note - 1);
   }
   return FALSE;  // then the console as the pause left it, and the end
 }
@@ -96,8 +73,7 @@ class ProgressLine {
 
  private:
   void write(const std::string& text) {
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), DWORD(text.size()), &written, nullptr);
+    write_all(GetStdHandle(STD_ERROR_HANDLE), text.data(), text.size());
   }
   bool shown_ = false;
   std::size_t last_ = 0;
@@ -415,7 +391,7 @@ std::wstring windows_name(const std::string& name) {
 }  // namespace
 
 std::unique_ptr<PrintDestination> find_destination(const std::string& name, std::string& error) {
-  if (!starts_with_ignoring_case(name, "printer:")) {
+  if (is_printer_address(name)) {
     error = "vellumix: printer \"" + name +
             "\": ipp:// printers are not reached from the Windows build; add the printer to "
             "Windows and print to printer:NAME";

@@ -5,24 +5,12 @@
 #include <utility>
 
 #include "platform/file_identity_windows.h"
+#include "platform/text_windows.h"
 #include "platform/write_all_windows.h"
 
 namespace vellumix {
 
 namespace {
-
-// The system's message for a Windows error code, without its line end.
-std::string system_message(DWORD error) {
-  char text[512];
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, error, 0, text, sizeof text, nullptr);
-  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
-                        text[length - 1] == ' ' || text[length - 1] == '.')) {
-    --length;
-  }
-  if (length == 0) return "error " + std::to_string(error);
-  return std::string(text, length);
-}
 
 PrinterError failure(const char* what, const std::string& name) {
   return PrinterError{std::string("cannot ") + what + " printer \"" + name +
