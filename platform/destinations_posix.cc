@@ -137,15 +137,21 @@ std::string printer_uri(cups_dest_t* dest) {
   return uri ? uri : "";
 }
 
-// An IPP request about the printer or one of its jobs, answered or null.
-Ipp ask(Connection& connection, cups_dest_t* dest, ipp_op_t operation, int job_id,
-        const std::vector<const char*>& wanted) {
+// A request to the printer, about one of its jobs when job_id > 0.
+ipp_t* new_request(ipp_op_t operation, cups_dest_t* dest, int job_id) {
   ipp_t* request = ippNewRequest(operation);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                printer_uri(dest).c_str());
   if (job_id > 0) ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job_id);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                cupsUser());
+  return request;
+}
+
+// An IPP request about the printer or one of its jobs, answered or null.
+Ipp ask(Connection& connection, cups_dest_t* dest, ipp_op_t operation, int job_id,
+        const std::vector<const char*>& wanted) {
+  ipp_t* request = new_request(operation, dest, job_id);
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                 int(wanted.size()), nullptr, wanted.data());
   Ipp response(cupsDoRequest(connection.http(), request, connection.resource.c_str()));
@@ -167,12 +173,7 @@ void cancel(cups_dest_t* dest, int job_id) {
     resource = connection.resource;
   }
   if (!http) return;
-  ipp_t* request = ippNewRequest(IPP_OP_CANCEL_JOB);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-               printer_uri(dest).c_str());
-  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job_id);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-               cupsUser());
+  ipp_t* request = new_request(IPP_OP_CANCEL_JOB, dest, job_id);
   ippDelete(cupsDoRequest(http.get(), request, resource.c_str()));
 }
 
@@ -182,7 +183,9 @@ std::string state_line(ipp_t* printer) {
   std::string reasons = attribute_text(ippFindAttribute(printer, "printer-state-reasons",
                                                         IPP_TAG_KEYWORD));
   std::string line = message;
-  if (!reasons.empty() && reasons != "none") line += (line.empty() ? "" : " ") + ("(" + reasons + ")");
+  if (!reasons.empty() && reasons != "none") {
+    line += (line.empty() ? "(" : " (") + reasons + ")";
+  }
   return line.empty() ? "no reason given" : line;
 }
 
@@ -279,9 +282,11 @@ class ProgressLine {
 // What a destination and its jobs share: the printer, the connection to
 // it and what it said it supports.
 struct Link {
-  Dest dest;
+  Dest owned_dest;
   Connection connection;
-  Info info;
+  Info owned_info;
+  cups_dest_t* dest() const { return owned_dest.get(); }
+  cups_dinfo_t* info() const { return owned_info.get(); }
   http_t* http() const { return connection.http(); }
 };
 
@@ -295,9 +300,6 @@ class JobPrinter : public Printer {
              std::vector<std::pair<std::string, std::string>> options, JobRequest request)
       : name_(std::move(name)),
         link_(std::move(link)),
-        dest_(link_->dest.get()),
-        info_(link_->info.get()),
-        connection_(link_->connection),
         mime_(std::move(mime)),
         options_(std::move(options)),
         request_(std::move(request)) {}
@@ -305,13 +307,13 @@ class JobPrinter : public Printer {
   ~JobPrinter() override {
     // A job left half sent (a failed write, an error in the run) must not
     // wait in the queue for the rest.
-    if (job_id_ > 0 && !finished_) cancel(dest_, job_id_);
+    if (job_id_ > 0 && !finished_) cancel(link_->dest(), job_id_);
   }
 
   void write(const char* data, std::size_t size) override {
     if (size == 0) return;
     if (job_id_ == 0) begin();
-    if (cupsWriteRequestData(connection_.http(), data, size) != HTTP_STATUS_CONTINUE) {
+    if (cupsWriteRequestData(link_->http(), data, size) != HTTP_STATUS_CONTINUE) {
       throw PrinterError{"cannot write to printer \"" + name_ + "\": " + last_error()};
     }
   }
@@ -319,7 +321,7 @@ class JobPrinter : public Printer {
 
   void close() override {
     if (job_id_ == 0) return;
-    if (failed(cupsFinishDestDocument(connection_.http(), dest_, info_))) {
+    if (failed(cupsFinishDestDocument(link_->http(), link_->dest(), link_->info()))) {
       throw PrinterError{job() + " was refused: " + last_error()};
     }
     finished_ = true;
@@ -339,15 +341,15 @@ class JobPrinter : public Printer {
       count = cupsAddOption(option.c_str(), value.c_str(), count, &options);
     }
     int job_id = 0;
-    ipp_status_t status = cupsCreateDestJob(connection_.http(), dest_, info_, &job_id,
-                                            request_.title.c_str(), count, options);
+    ipp_status_t status = cupsCreateDestJob(link_->http(), link_->dest(), link_->info(),
+                                            &job_id, request_.title.c_str(), count, options);
     cupsFreeOptions(count, options);
     if (failed(status) || job_id <= 0) {
       throw PrinterError{"cannot write to printer \"" + name_ + "\": " + last_error()};
     }
     job_id_ = job_id;
-    guard_.job_started(dest_, job_id_);
-    if (cupsStartDestDocument(connection_.http(), dest_, info_, job_id_,
+    guard_.job_started(link_->dest(), job_id_);
+    if (cupsStartDestDocument(link_->http(), link_->dest(), link_->info(), job_id_,
                               request_.title.c_str(), mime_.c_str(), 0, nullptr,
                               1) != HTTP_STATUS_CONTINUE) {
       throw PrinterError{job() + ": the document was not taken: " + last_error()};
@@ -359,7 +361,7 @@ class JobPrinter : public Printer {
     ProgressLine progress;
     int unanswered = 0;
     for (;;) {
-      Ipp state = ask(connection_, dest_, IPP_OP_GET_JOB_ATTRIBUTES, job_id_,
+      Ipp state = ask(link_->connection, link_->dest(), IPP_OP_GET_JOB_ATTRIBUTES, job_id_,
                       {"job-state", "job-state-reasons", "job-printer-state-message",
                        "job-state-message", "job-impressions-completed"});
       if (!state) {
@@ -392,7 +394,8 @@ class JobPrinter : public Printer {
   }
 
   static std::string reasons(ipp_t* state) {
-    std::string line = attribute_text(ippFindAttribute(state, "job-state-reasons", IPP_TAG_KEYWORD));
+    std::string line =
+        attribute_text(ippFindAttribute(state, "job-state-reasons", IPP_TAG_KEYWORD));
     for (const char* name : {"job-printer-state-message", "job-state-message"}) {
       std::string message = string_of(state, name);
       if (!message.empty()) line += (line.empty() ? "" : "; ") + message;
@@ -403,12 +406,12 @@ class JobPrinter : public Printer {
   // A job that waits in a stopped queue would wait for as long as the
   // queue is stopped: it is cancelled and the run fails.
   void check_printer_takes_it(ProgressLine& progress) {
-    Ipp printer = ask(connection_, dest_, IPP_OP_GET_PRINTER_ATTRIBUTES, 0,
+    Ipp printer = ask(link_->connection, link_->dest(), IPP_OP_GET_PRINTER_ATTRIBUTES, 0,
                       {"printer-state", "printer-state-message", "printer-state-reasons"});
     if (!printer) return;
     int state = ippGetInteger(ippFindAttribute(printer.get(), "printer-state", IPP_TAG_ENUM), 0);
     if (state != IPP_PSTATE_STOPPED) return;
-    cancel(dest_, job_id_);
+    cancel(link_->dest(), job_id_);
     progress.end();
     throw PrinterError{job() + " was cancelled: the printer is stopped: " +
                        state_line(printer.get())};
@@ -416,9 +419,6 @@ class JobPrinter : public Printer {
 
   std::string name_;
   std::shared_ptr<Link> link_;
-  cups_dest_t* dest_;
-  cups_dinfo_t* info_;
-  Connection& connection_;
   std::string mime_;
   std::vector<std::pair<std::string, std::string>> options_;
   JobRequest request_;
@@ -469,11 +469,12 @@ class CupsDestination : public PrintDestination {
   }
 
   std::string check_option(const std::string& name, const std::string& value) override {
-    if (cupsCheckDestSupported(http(), dest(), info(), name.c_str(), value.c_str())) {
+    if (cupsCheckDestSupported(link_->http(), link_->dest(), link_->info(), name.c_str(),
+                               value.c_str())) {
       return "";
     }
     ipp_attribute_t* supported =
-        cupsFindDestSupported(http(), dest(), info(), name.c_str());
+        cupsFindDestSupported(link_->http(), link_->dest(), link_->info(), name.c_str());
     if (!supported) return "does not support the option \"" + name + "\"";
     return "does not support " + name + "=" + value + " (supported: " +
            attribute_text(supported) + ")";
@@ -496,9 +497,6 @@ class CupsDestination : public PrintDestination {
   }
 
  private:
-  http_t* http() const { return link_->http(); }
-  cups_dest_t* dest() const { return link_->dest.get(); }
-  cups_dinfo_t* info() const { return link_->info.get(); }
 
   std::string mime_for(Format format) const {
     switch (format) {
@@ -522,7 +520,8 @@ class CupsDestination : public PrintDestination {
     std::string media = media_of_paper(paper);
     if (!media.empty() && !given(options, "media")) options.emplace_back("media", media);
     if (!given(options, "print-scaling") &&
-        cupsCheckDestSupported(http(), dest(), info(), "print-scaling", "none")) {
+        cupsCheckDestSupported(link_->http(), link_->dest(), link_->info(), "print-scaling",
+                               "none")) {
       options.emplace_back("print-scaling", "none");
     }
   }
@@ -531,10 +530,13 @@ class CupsDestination : public PrintDestination {
   // lp sends them: those that are job attributes of the printer, where the
   // run does not set them itself.
   void add_saved_options(std::vector<std::pair<std::string, std::string>>& options) {
-    cups_dest_t* saved = dest();
+    cups_dest_t* saved = link_->dest();
     for (int i = 0; i < saved->num_options; ++i) {
       const char* name = saved->options[i].name;
-      if (given(options, name) || !cupsFindDestSupported(http(), saved, info(), name)) continue;
+      if (given(options, name) ||
+          !cupsFindDestSupported(link_->http(), saved, link_->info(), name)) {
+        continue;
+      }
       options.emplace_back(name, saved->options[i].value);
     }
   }
@@ -551,12 +553,8 @@ PrinterError cannot_open(const std::string& name, const std::string& reason) {
   return PrinterError{"cannot open printer \"" + name + "\": " + reason};
 }
 
-bool starts_with_ignoring_case(const std::string& text, const char* start) {
-  return strncasecmp(text.c_str(), start, std::strlen(start)) == 0;
-}
-
 Dest look_up(const std::string& name) {
-  if (starts_with_ignoring_case(name, "ipp://") || starts_with_ignoring_case(name, "ipps://")) {
+  if (is_printer_address(name)) {
     Dest dest(cupsGetDestWithURI(nullptr, name.c_str()));
     if (!dest) throw cannot_open(name, "not a printer's address: " + last_error());
     return dest;
@@ -607,7 +605,8 @@ std::unique_ptr<PrintDestination> find_destination(const std::string& name, std:
   if (state == IPP_PSTATE_STOPPED) {
     throw cannot_open(name, "it is stopped: " + state_line(printer.get()));
   }
-  auto link = std::make_shared<Link>(Link{std::move(dest), std::move(connection), std::move(info)});
+  auto link =
+      std::make_shared<Link>(Link{std::move(dest), std::move(connection), std::move(info)});
   return std::make_unique<CupsDestination>(name, std::move(link), std::move(printer));
 }
 
