@@ -40,44 +40,10 @@ while [ $# -gt 0 ]; do
 done
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
-say() { echo "$@" >&2; }
-
 # Every tool draws on A4, whatever the machine's default.
 export PAPERSIZE=a4
 
-# --- the binary and the two helper tools -----------------------------------
-if [ -z "$binary" ]; then
-  say "building the release binary in $work/release ..."
-  cmake -S "$root" -B "$work/release" -DCMAKE_BUILD_TYPE=Release -DVELLUMIX_TESTS=OFF \
-    -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON >/dev/null
-  cmake --build "$work/release" -j2 >/dev/null
-  binary=$work/release/vellumix
-fi
-binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
-
-tool() {  # builds bench/$1.cc into $work/$1 when it is missing or older
-  if [ ! -x "$work/$1" ] || [ "$root/bench/$1.cc" -nt "$work/$1" ]; then
-    "${CXX:-c++}" -std=c++17 -O2 -o "$work/$1" "$root/bench/$1.cc"
-  fi
-}
-tool measure
-tool make_corpus
-measure=$work/measure
-
-# --- the inputs, made once and kept -----------------------------------------
-data=$work/data
-mkdir -p "$data"
-# The .done stamp holds the generator's checksum: a changed generator
-# makes the input again.
-generator=$(cksum <"$root/bench/make_corpus.cc")
-made() {  # made NAME MODE SIZE: makes $data/NAME unless it is there already
-  if [ "$(cat "$data/$1.done" 2>/dev/null)" != "$generator" ]; then
-    say "making $1 ..."
-    rm -rf "${data:?}/$1"
-    "$work/make_corpus" "$2" "$data/$1" "$3"
-    echo "$generator" >"$data/$1.done"
-  fi
-}
+. "$root/bench/common.sh"
 input() { echo "$data/file-$1MB.c"; }
 for mb in $sizes; do made "file-${mb}MB.c" file "$mb"; done
 [ "$big_mb" != 0 ] && made "file-${big_mb}MB.c" file "$big_mb"
