@@ -296,55 +296,15 @@ PS_URI=${PRINTER_URI[psp]}
 
 # --- The CUPS server ---------------------------------------------------------
 
+. "$(dirname "$0")/../private_cupsd.sh"
 C=$D/cups
-mkdir -p "$C"/{etc,spool,cache,run,lib/backend}
-ln -s /usr/lib/cups/daemon "$C/lib/daemon"          # a private ServerBin still needs cups-exec
+write_cupsd_files "$C" "$D/log/cups_"
 ln -s /usr/lib/cups/backend/ipp "$C/lib/backend/ipp"
-cat > "$C/lib/backend/capture" <<'EOF'
-#!/bin/sh
-# CUPS backend "capture:/abs/path": writes the job's bytes, untouched, to /abs/path.
-[ $# -eq 0 ] && { echo 'direct capture "Unknown" "Capture job bytes to a file"'; exit 0; }
-out=${DEVICE_URI#capture:}
-if [ -n "${6:-}" ]; then cat -- "$6" > "$out" || exit 1; else cat > "$out" || exit 1; fi
-EOF
-chmod 700 "$C/lib/backend/capture"   # not o+x: cupsd runs it as root, who may write in $D
-cat > "$C/etc/cups-files.conf" <<EOF
-ServerRoot $C/etc
-ServerBin $C/lib
-RequestRoot $C/spool
-CacheDir $C/cache
-StateDir $C/run
-ErrorLog $D/log/cups_error_log
-AccessLog $D/log/cups_access_log
-PageLog $D/log/cups_page_log
-Printcap $C/printcap
-EOF
 start_cupsd() {
   local attempt
   for attempt in 1 2 3; do
     CUPS_PORT=$(free_port)
-    cat > "$C/etc/cupsd.conf" <<EOF
-LogLevel debug
-MaxLogSize 0
-Listen 127.0.0.1:$CUPS_PORT
-Browsing No
-WebInterface No
-DefaultAuthType None
-ErrorPolicy abort-job
-<Location />
-  Order allow,deny
-  Allow from 127.0.0.1
-</Location>
-<Policy default>
-  JobPrivateAccess all
-  JobPrivateValues none
-  SubscriptionPrivateAccess all
-  SubscriptionPrivateValues none
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-EOF
+    write_cupsd_conf "$C" "$CUPS_PORT"
     export CUPS_SERVER=127.0.0.1:$CUPS_PORT   # every lp, lpstat, lpadmin, and the program, use it
     cupsd -f -c "$C/etc/cupsd.conf" -s "$C/etc/cups-files.conf" >"$D/log/cupsd.out" 2>&1 </dev/null &
     CUPSD_PID=$!

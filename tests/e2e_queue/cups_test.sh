@@ -55,80 +55,11 @@ fail() {
 
 # --- A private server --------------------------------------------------------
 
-make_server_files() {
-  chmod 755 "$D"
-  mkdir -p "$D"/{etc,spool,cache,run,log,lib/backend,work}
-  ln -s /usr/lib/cups/daemon "$D/lib/daemon"   # a private ServerBin still needs cups-exec
-  cat > "$D/lib/backend/capture" <<'EOF'
-#!/bin/sh
-# CUPS backend "capture:/abs/path": writes the job's bytes, untouched, to /abs/path.
-[ $# -eq 0 ] && { echo 'direct capture "Unknown" "Capture job bytes to a file"'; exit 0; }
-out=${DEVICE_URI#capture:}
-if [ -n "${6:-}" ]; then cat -- "$6" > "$out"; else cat > "$out"; fi
-EOF
-  chmod 700 "$D/lib/backend/capture"
-  cat > "$D/etc/cups-files.conf" <<EOF
-ServerRoot $D/etc
-ServerBin $D/lib
-RequestRoot $D/spool
-CacheDir $D/cache
-StateDir $D/run
-ErrorLog $D/log/error_log
-AccessLog $D/log/access_log
-PageLog $D/log/page_log
-EOF
-}
-
-write_server_config() {  # $1 port
-  cat > "$D/etc/cupsd.conf" <<EOF
-LogLevel debug
-MaxLogSize 0
-Listen 127.0.0.1:$1
-Browsing No
-WebInterface No
-DefaultAuthType None
-ErrorPolicy abort-job
-<Location />
-  Order allow,deny
-  Allow from 127.0.0.1
-</Location>
-<Policy default>
-  JobPrivateAccess all
-  JobPrivateValues none
-  SubscriptionPrivateAccess all
-  SubscriptionPrivateValues none
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-EOF
-}
-
-port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-
-# Starts cupsd on the first free port of a quiet range; true once it answers.
-start_server() {
-  local port
-  for port in $(seq 28631 28660); do
-    port_in_use "$port" && continue
-    write_server_config "$port"
-    export CUPS_SERVER=127.0.0.1:$port   # every lp, also the program's, talks to it
-    cupsd -f -c "$D/etc/cupsd.conf" -s "$D/etc/cups-files.conf" &
-    CUPSD_PID=$!
-    for _ in $(seq 200); do
-      kill -0 "$CUPSD_PID" 2>/dev/null || break   # it quits on a port taken meanwhile
-      [[ $(lpstat -r 2>/dev/null) == 'scheduler is running' ]] && return 0
-      sleep 0.05
-    done
-    kill "$CUPSD_PID" 2>/dev/null || true
-    wait "$CUPSD_PID" 2>/dev/null || true
-    CUPSD_PID=
-  done
-  return 1
-}
-
-make_server_files
-start_server || fail "cupsd did not start on any port from 28631 to 28660"
+. "$(dirname "$0")/../private_cupsd.sh"
+mkdir -p "$D/log" "$D/work"
+write_cupsd_files "$D" "$D/log/"
+start_cupsd_in_range "$D" 28631 28660 ||
+  fail "cupsd did not start on any port from 28631 to 28660"
 lpadmin -p testq -E -v "capture:$D/out" -m raw 2>/dev/null || fail "lpadmin could not add testq"
 echo "cupsd running at $CUPS_SERVER"
 

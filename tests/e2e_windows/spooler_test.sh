@@ -68,79 +68,10 @@ broken() {
 
 # --- The server ------------------------------------------------------------
 
+. "$(dirname "$0")/../private_cupsd.sh"
 chmod 755 "$work"
-mkdir -p "$D/etc" "$D/spool" "$D/cache" "$D/run" "$D/log" "$D/lib/backend" "$work/run"
-chmod 755 "$D"
-ln -s /usr/lib/cups/daemon "$D/lib/daemon"   # a private ServerBin still needs cups-exec
-cat >"$D/lib/backend/capture" <<'EOF'
-#!/bin/sh
-# CUPS backend "capture:/abs/path": writes the job's bytes, untouched, to /abs/path
-# (through /abs/path.part, so that the file is there only once complete).
-[ $# -eq 0 ] && { echo 'direct capture "Unknown" "Capture job bytes to a file"'; exit 0; }
-out=${DEVICE_URI#capture:}
-if [ -n "${6:-}" ]; then cat -- "$6" >"$out.part"; else cat >"$out.part"; fi
-mv "$out.part" "$out"
-EOF
-chmod 700 "$D/lib/backend/capture"   # not o+x: a root cupsd runs it as root, not as lp
-cat >"$D/etc/cups-files.conf" <<EOF
-ServerRoot $D/etc
-ServerBin $D/lib
-RequestRoot $D/spool
-CacheDir $D/cache
-StateDir $D/run
-ErrorLog $D/log/error_log
-AccessLog $D/log/access_log
-PageLog $D/log/page_log
-Printcap $D/printcap
-EOF
-
-write_server_config() {  # $1 port
-  cat >"$D/etc/cupsd.conf" <<EOF
-LogLevel debug
-MaxLogSize 0
-Listen 127.0.0.1:$1
-Browsing No
-WebInterface No
-DefaultAuthType None
-ErrorPolicy abort-job
-PreserveJobHistory Yes
-<Location />
-  Order allow,deny
-  Allow from 127.0.0.1
-</Location>
-<Policy default>
-  JobPrivateAccess all
-  JobPrivateValues none
-  SubscriptionPrivateAccess all
-  SubscriptionPrivateValues none
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-EOF
-}
-
-port_in_use() { [ -n "$(ss -Hltn "sport = :$1" 2>/dev/null)" ]; }
-
-# Starts cupsd on the first free port of a quiet range; true once it answers.
-start_server() {
-  for port in $(seq 28931 28960); do
-    port_in_use "$port" && continue
-    write_server_config "$port"
-    export CUPS_SERVER="127.0.0.1:$port"   # libcups in every wine process reads it
-    cupsd -f -c "$D/etc/cupsd.conf" -s "$D/etc/cups-files.conf" </dev/null >/dev/null 2>&1 &
-    CUPSD_PID=$!
-    for _ in $(seq 200); do
-      kill -0 "$CUPSD_PID" 2>/dev/null || break   # it quits on a port taken meanwhile
-      [ "$(lpstat -r 2>/dev/null)" = 'scheduler is running' ] && return 0
-      sleep 0.05
-    done
-    kill "$CUPSD_PID" 2>/dev/null
-    wait "$CUPSD_PID" 2>/dev/null
-    CUPSD_PID=
-  done
-  return 1
-}
+mkdir -p "$D/log" "$work/run"
+write_cupsd_files "$D" "$D/log/"
 
 # The prefix first, while no server answers: nothing of the printers is
 # put into it by hand, winspool finds the queues by itself later.
@@ -149,7 +80,8 @@ wineboot --init </dev/null >/dev/null 2>&1
 wineserver -w </dev/null >/dev/null 2>&1
 [ -d "$WINEPREFIX/drive_c" ] || broken "wineboot made no prefix in $WINEPREFIX"
 
-start_server || broken "cupsd did not start on any port from 28931 to 28960"
+start_cupsd_in_range "$D" 28931 28960 "PreserveJobHistory Yes" ||
+  broken "cupsd did not start on any port from 28931 to 28960"
 for queue in testq office; do
   lpadmin -p "$queue" -E -v "capture:$D/out.$queue" -m raw 2>/dev/null ||
     broken "lpadmin could not add $queue"
