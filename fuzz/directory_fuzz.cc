@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fuzz/fakes.h"
-#include "platform/directory.h"
+#include "os/directory.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz/fakes.h"
-#include "run/expand.h"
+#include "args/expand.h"
 
 namespace {
 

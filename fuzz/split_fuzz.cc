@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/fakes.h"
-#include "run/split.h"
+#include "args/split.h"
 
 namespace {
 

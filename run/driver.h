@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/argument.h"
+#include "args/argument.h"
 #include "run/system.h"
 
 namespace vellumix {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "listing/encoding.h"
-#include "run/argument.h"
+#include "args/argument.h"
 
 namespace vellumix {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "listing/settings.h"
-#include "run/argument.h"
+#include "args/argument.h"
 
 namespace vellumix {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/arguments.h"
+#include "os/arguments.h"
 
 namespace {
 

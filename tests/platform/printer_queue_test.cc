@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/input_files.h"
-#include "platform/printer.h"
-#include "platform/process.h"
+#include "os/input_files.h"
+#include "printers/local_printer.h"
+#include "os/process_setup.h"
 
 namespace vellumix {
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/cell_widths.h"
-#include "platform/console.h"
-#include "platform/directory.h"
-#include "platform/input_files.h"
-#include "platform/printer.h"
-#include "platform/process.h"
-#include "run/expand.h"
+#include "os/unicode_widths.h"
+#include "os/console.h"
+#include "os/directory.h"
+#include "os/input_files.h"
+#include "printers/local_printer.h"
+#include "os/process_setup.h"
+#include "args/expand.h"
 
 namespace vellumix {
 namespace {

@@ -1,4 +1,4 @@
-#include "run/expand.h"
+#include "args/expand.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/arguments.h"
-#include "platform/directory.h"
+#include "os/arguments.h"
+#include "os/directory.h"
 
 namespace vellumix {
 namespace {

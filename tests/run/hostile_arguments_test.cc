@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "run/expand.h"
-#include "run/split.h"
+#include "args/expand.h"
+#include "args/split.h"
 
 namespace vellumix {
 namespace {

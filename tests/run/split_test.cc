@@ -1,4 +1,4 @@
-#include "run/split.h"
+#include "args/split.h"
 
 #include <gtest/gtest.h>
 

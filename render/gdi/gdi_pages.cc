@@ -1,0 +1,302 @@
+#include "render/gdi_pages.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "listing/io.h"
+#include "os/windows/text_windows.h"
+
+namespace vellumix {
+
+namespace {
+
+// The font families of the system by name: all, or the monospaced ones.
+struct FamilyList {
+  bool monospaced_only;
+  std::set<std::string> names;
+};
+
+int CALLBACK add_family(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM list) {
+  auto* families = reinterpret_cast<FamilyList*>(list);
+  bool monospaced = (font->lfPitchAndFamily & 3) == FIXED_PITCH;
+  if ((monospaced || !families->monospaced_only) && font->lfFaceName[0] != L'@') {
+    families->names.insert(narrow(font->lfFaceName));
+  }
+  return 1;
+}
+
+std::set<std::string> installed_families(bool monospaced_only) {
+  FamilyList families{monospaced_only, {}};
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) return families.names;
+  LOGFONTW query{};
+  query.lfCharSet = DEFAULT_CHARSET;
+  EnumFontFamiliesExW(dc, &query, add_family, reinterpret_cast<LPARAM>(&families), 0);
+  DeleteDC(dc);
+  return families.names;
+}
+
+std::set<std::string> monospaced_families() { return installed_families(true); }
+
+// Where the family's name is matched case-blind, its own spelling.
+std::string installed_spelling(const std::set<std::string>& families, const std::string& name) {
+  for (const std::string& family : families) {
+    if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, family.c_str(), -1, name.c_str(), -1) ==
+        CSTR_EQUAL) {
+      return family;
+    }
+  }
+  return "";
+}
+
+// Fonts that fill in characters the chosen family lacks: symbols and
+// control pictures, CJK, and what fontconfig's fonts bring under wine.
+constexpr const char* fallback_families[] = {
+    "Segoe UI Symbol", "Segoe UI Emoji", "MS Gothic", "SimSun", "Malgun Gothic",
+    "Arial Unicode MS", "FreeMono", "DejaVu Sans Mono", "DejaVu Sans", "Lucida Sans Unicode"};
+
+HFONT make_font(const std::string& family, int height, int width) {
+  return CreateFontW(height, width, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                     FIXED_PITCH | FF_MODERN, wide(family).c_str());
+}
+
+bool font_has(HDC dc, HFONT font, wchar_t unit) {
+  HGDIOBJ old = SelectObject(dc, font);
+  WORD index = 0xffff;
+  DWORD got = GetGlyphIndicesW(dc, &unit, 1, &index, GGI_MARK_NONEXISTING_GLYPHS);
+  SelectObject(dc, old);
+  return got != GDI_ERROR && index != 0xffff;
+}
+
+class GdiPages : public Surface {
+ public:
+  explicit GdiPages(GdiJob job) : job_(std::move(job)) {
+    measure_ = CreateCompatibleDC(nullptr);
+    std::set<std::string> installed = monospaced_families();
+    std::string spelling = installed_spelling(installed, job_.family);
+    if (!spelling.empty()) job_.family = spelling;
+    families_.push_back(job_.family);
+    installed = installed_families(false);
+    for (const char* family : fallback_families) {
+      std::string fallback = installed_spelling(installed, family);
+      if (!fallback.empty() && fallback != job_.family) families_.push_back(fallback);
+    }
+    for (const std::string& family : families_) {
+      probe_fonts_.push_back(make_font(family, -256, 0));
+    }
+  }
+
+  ~GdiPages() override {
+    if (dc_) {
+      if (in_document_) AbortDoc(dc_);
+      DeleteDC(dc_);
+    }
+    for (auto& [key, fonts] : fonts_) {
+      for (HFONT font : fonts) DeleteObject(font);
+    }
+    for (HFONT font : probe_fonts_) DeleteObject(font);
+    if (measure_) DeleteDC(measure_);
+  }
+
+  FontMetrics metrics() override {
+    FontMetrics metrics;
+    const int em = 2048;
+    HFONT font = make_font(job_.family, -em, 0);
+    HGDIOBJ old = SelectObject(measure_, font);
+    SIZE size{};
+    if (GetTextExtentPoint32W(measure_, L"M", 1, &size) && size.cx > 0) {
+      metrics.advance = double(size.cx) / em;
+    }
+    TEXTMETRICW text{};
+    if (GetTextMetricsW(measure_, &text)) {
+      metrics.ascent = double(text.tmAscent) / em;
+      metrics.descent = double(text.tmDescent) / em;
+    }
+    // The box-drawing bar sets how tall a row is, so boxes join.
+    GLYPHMETRICS glyph{};
+    const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    if (font_has(measure_, font, 0x2502) &&
+        GetGlyphOutlineW(measure_, 0x2502, GGO_METRICS, &glyph, 0, nullptr, &identity) !=
+            GDI_ERROR &&
+        glyph.gmBlackBoxY > 0) {
+      metrics.ascent = double(glyph.gmptGlyphOrigin.y) / em;
+      metrics.descent = double(int(glyph.gmBlackBoxY) - glyph.gmptGlyphOrigin.y) / em;
+    }
+    SelectObject(measure_, old);
+    DeleteObject(font);
+    advance_ = metrics.advance;
+    return metrics;
+  }
+
+  void begin_sheet(double width, double height) override {
+    if (!dc_) start_document(width > height);
+    if (StartPage(dc_) <= 0) fail();
+    SetTextAlign(dc_, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
+    SetBkMode(dc_, TRANSPARENT);
+  }
+
+  void set_type(double x_scale, double y_scale) override {
+    x_scale_ = x_scale;
+    y_scale_ = y_scale;
+  }
+
+  void draw(const Glyph* glyphs, std::size_t count, double baseline) override {
+    const std::vector<HFONT>& fonts = fonts_for_type();
+    const int y = int(std::lround(baseline * dpi_y_ / 72 - offset_y_));
+    std::size_t from = 0;
+    while (from < count) {
+      std::size_t font = font_of(glyphs[from].code_point);
+      std::size_t to = from + 1;
+      while (to < count && font_of(glyphs[to].code_point) == font) ++to;
+      draw_run(glyphs + from, to - from, font, fonts[font], y);
+      from = to;
+    }
+  }
+
+  void outline(std::string_view) override {}
+
+  void end_sheet() override {
+    if (EndPage(dc_) <= 0) fail();
+  }
+
+  void finish() override {
+    if (!dc_) return;
+    in_document_ = false;
+    if (EndDoc(dc_) <= 0) fail();
+  }
+
+ private:
+  [[noreturn]] void fail() const {
+    throw PrinterError{"cannot write to printer \"" + job_.shown_name +
+                       "\": " + system_message(GetLastError())};
+  }
+
+  void start_document(bool landscape) {
+    DEVMODEW* mode = job_.devmode.size() >= sizeof(DEVMODEW)
+                         ? reinterpret_cast<DEVMODEW*>(job_.devmode.data())
+                         : nullptr;
+    if (mode) {
+      mode->dmOrientation = landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+      mode->dmFields |= DM_ORIENTATION;
+    }
+    dc_ = CreateDCW(L"WINSPOOL", job_.printer.c_str(), nullptr, mode);
+    if (!dc_) fail();
+    dpi_x_ = GetDeviceCaps(dc_, LOGPIXELSX);
+    dpi_y_ = GetDeviceCaps(dc_, LOGPIXELSY);
+    offset_x_ = GetDeviceCaps(dc_, PHYSICALOFFSETX);
+    offset_y_ = GetDeviceCaps(dc_, PHYSICALOFFSETY);
+    if (dpi_x_ <= 0 || dpi_y_ <= 0) fail();
+    DOCINFOW info{};
+    info.cbSize = sizeof info;
+    info.lpszDocName = job_.document.c_str();
+    int job = StartDocW(dc_, &info);
+    if (job <= 0) fail();
+    in_document_ = true;
+    if (job_.started) job_.started(job);
+  }
+
+  // The fonts of every family at the current type, made once a type.
+  const std::vector<HFONT>& fonts_for_type() {
+    std::vector<HFONT>& fonts = fonts_[{x_scale_, y_scale_}];
+    if (fonts.empty()) {
+      const int height = -int(std::lround(y_scale_ * dpi_y_ / 72));
+      const int width = int(std::lround(advance_ * x_scale_ * dpi_x_ / 72));
+      for (const std::string& family : families_) fonts.push_back(make_font(family, height, width));
+    }
+    return fonts;
+  }
+
+  // The first family that has the character; one past the last for a
+  // character none has (drawn as U+FFFD in the chosen family).
+  std::size_t font_of(char32_t c) {
+    if (c < 0x80 || c > 0xffff) return 0;
+    auto known = font_of_.find(c);
+    if (known != font_of_.end()) return known->second;
+    std::size_t font = families_.size();
+    for (std::size_t i = 0; i < probe_fonts_.size(); ++i) {
+      if (font_has(measure_, probe_fonts_[i], wchar_t(c))) {
+        font = i;
+        break;
+      }
+    }
+    font_of_[c] = font;
+    return font;
+  }
+
+  void draw_run(const Glyph* glyphs, std::size_t count, std::size_t font, HFONT handle, int y) {
+    const bool missing = font == families_.size();
+    std::wstring text;
+    std::vector<INT> advances;
+    std::vector<int> xs;
+    for (std::size_t i = 0; i < count; ++i) {
+      char32_t c = missing ? 0xfffd : glyphs[i].code_point;
+      xs.push_back(int(std::lround(glyphs[i].x * dpi_x_ / 72 - offset_x_)));
+      if (c > 0xffff) {
+        c -= 0x10000;
+        text += wchar_t(0xd800 + (c >> 10));
+        text += wchar_t(0xdc00 + (c & 0x3ff));
+        advances.push_back(0);
+      } else {
+        text += wchar_t(c);
+      }
+      advances.push_back(0);
+    }
+    // Each character's advance takes the next one to its own cell.
+    const int cell = int(std::lround(advance_ * x_scale_ * dpi_x_ / 72));
+    for (std::size_t i = 0, unit = 0; i < count; ++i) {
+      unit += (text[unit] >= 0xd800 && text[unit] < 0xdc00) ? 2 : 1;
+      advances[unit - 1] = i + 1 < count ? xs[i + 1] - xs[i] : cell;
+    }
+    HGDIOBJ old = SelectObject(dc_, missing ? fonts_for_type()[0] : handle);
+    BOOL drawn = ExtTextOutW(dc_, xs[0], y, 0, nullptr, text.data(), UINT(text.size()),
+                             advances.data());
+    SelectObject(dc_, old);
+    if (!drawn) fail();
+  }
+
+  GdiJob job_;
+  HDC measure_ = nullptr;
+  HDC dc_ = nullptr;
+  bool in_document_ = false;
+  int dpi_x_ = 72, dpi_y_ = 72, offset_x_ = 0, offset_y_ = 0;
+  double advance_ = 0.6, x_scale_ = 10, y_scale_ = 10;
+  std::vector<std::string> families_;
+  std::vector<HFONT> probe_fonts_;
+  std::map<std::pair<double, double>, std::vector<HFONT>> fonts_;
+  std::map<char32_t, std::size_t> font_of_;
+};
+
+constexpr const char* preferred_families[] = {"Consolas", "Lucida Console", "Courier New",
+                                              "DejaVu Sans Mono", "FreeMono"};
+
+}  // namespace
+
+std::unique_ptr<Surface> open_gdi_pages(GdiJob job) {
+  return std::make_unique<GdiPages>(std::move(job));
+}
+
+std::string default_gdi_font() {
+  std::set<std::string> installed = monospaced_families();
+  for (const char* family : preferred_families) {
+    std::string spelling = installed_spelling(installed, family);
+    if (!spelling.empty()) return spelling;
+  }
+  return installed.empty() ? "" : *installed.begin();
+}
+
+bool check_gdi_font(const std::string& family, std::string& error) {
+  std::set<std::string> installed = monospaced_families();
+  if (!installed_spelling(installed, family).empty()) return true;
+  std::string names;
+  for (const std::string& name : installed) names += (names.empty() ? "" : ", ") + name;
+  error = family.empty() ? "vellumix: no monospaced font is installed"
+                         : "vellumix: no monospaced font \"" + family + "\" found (installed "
+                           "monospaced fonts: " + names + ")";
+  return false;
+}
+
+}  // namespace vellumix
