@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/system.h"
+#include "run/host.h"
 
 namespace vellumix {
 

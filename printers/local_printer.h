@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/system.h"
+#include "run/printer.h"
 
 namespace vellumix {
 

@@ -7,6 +7,7 @@
 
 #include "listing/io.h"
 #include "pages/surface.h"
+#include "run/drawing.h"
 
 namespace vellumix {
 
@@ -15,7 +16,7 @@ namespace vellumix {
 
 enum class DocumentFormat { pdf, ps };
 
-inline constexpr std::string_view default_font_family = "DejaVu Sans Mono";
+inline constexpr std::string_view default_font_family = default_font;
 
 // An installed monospaced font, as fontconfig found it.
 struct FontChoice {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "args/argument.h"
-#include "run/system.h"
+#include "run/machine.h"
 
 namespace vellumix {
 
@@ -14,9 +14,14 @@ namespace vellumix {
 //
 //   0  every file given was printed (also: usage shown, no file names,
 //      help or version shown)
-//   1  the printer could not be opened, written or closed; the run stops
+//   1  the printer could not be opened, written or closed, or refused
+//      the job; the run stops
 //   2  a file or the file list could not be opened or read (the others
-//      were printed), or a long option was wrong (nothing was printed)
-int run_driver(const ArgumentList& args, System& system);
+//      were printed), or the run was refused before printing: a wrong
+//      long option, an unknown paper, a font that cannot draw
+//
+// A refusal (RunRefusal, from the plan, the printers or the drawing) is
+// written as its one line on standard error, and its status returned.
+int run_driver(const ArgumentList& args, Machine machine);
 
 }  // namespace vellumix

@@ -5,6 +5,8 @@
 
 #include "listing/ascii_case.h"
 #include "pages/paper.h"
+#include "run/drawing.h"
+#include "run/refusal.h"
 
 namespace vellumix {
 
@@ -93,7 +95,7 @@ bool apply_paper(std::string_view value, RunOptions& options, std::string& why) 
 
 bool apply_font(std::string_view value, RunOptions& options, std::string& why) {
   if (value.empty()) {
-    why = "the name of a monospaced font family, e.g. \"DejaVu Sans Mono\"";
+    why = "the name of a monospaced font family, e.g. \"" + std::string(default_font) + "\"";
     return false;
   }
   options.font = std::string(value);
@@ -152,35 +154,33 @@ bool is_typed(const Argument& arg, std::string_view text) {
   return !arg.from_expansion && arg.text == text;
 }
 
-// Applies one "--name[=value]"; false with error set when it is wrong.
-bool apply(const std::string& text, RunOptions& options, std::string& error) {
+// The refusal of a wrong long option: its line points at --help.
+RunRefusal wrong(const std::string& line) { return RunRefusal{status_missed, line + see_help}; }
+
+// Applies one "--name[=value]"; throws its refusal when it is wrong.
+void apply(const std::string& text, RunOptions& options) {
   std::string_view body = std::string_view(text).substr(2);
   std::size_t equals = body.find('=');
   std::string_view name = body.substr(0, equals);
   const bool has_value = equals != std::string_view::npos;
   std::string_view value = has_value ? body.substr(equals + 1) : std::string_view();
+  const std::string takes_no_value =
+      "vellumix: option \"--" + std::string(name) + "\" takes no value, in \"" + text + "\"";
   if (name == "help" || name == "version") {
-    if (!has_value) return true;
-    error = "vellumix: option \"--" + std::string(name) + "\" takes no value, in \"" + text + "\"";
-    return false;
+    if (has_value) throw wrong(takes_no_value);
+    return;
   }
   const OptionRule* rule = rule_for(name);
-  if (!rule) {
-    error = "vellumix: unknown option \"" + text + "\"";
-    return false;
-  }
-  if (rule->takes == Takes::nothing && has_value) {
-    error = "vellumix: option \"--" + std::string(name) + "\" takes no value, in \"" + text + "\"";
-    return false;
-  }
+  if (!rule) throw wrong("vellumix: unknown option \"" + text + "\"");
+  if (rule->takes == Takes::nothing && has_value) throw wrong(takes_no_value);
   if (rule->takes == Takes::text && !has_value) {
-    error = "vellumix: option \"" + text + "\" needs a value: \"--" + std::string(name) + "=...\"";
-    return false;
+    throw wrong("vellumix: option \"" + text + "\" needs a value: \"--" + std::string(name) +
+                "=...\"");
   }
   std::string why;
-  if (rule->apply(value, options, why)) return true;
-  error = "vellumix: bad value in \"" + text + "\": " + why;
-  return false;
+  if (!rule->apply(value, options, why)) {
+    throw wrong("vellumix: bad value in \"" + text + "\": " + why);
+  }
 }
 
 }  // namespace
@@ -189,15 +189,11 @@ bool is_long_option(const Argument& arg) {
   return !arg.from_expansion && arg.text.size() > 2 && arg.text.compare(0, 2, "--") == 0;
 }
 
-std::optional<RunOptions> parse_long_options(const ArgumentList& args, std::string& error) {
+RunOptions parse_long_options(const ArgumentList& args) {
   RunOptions options;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (is_typed(args[i], "--")) break;
-    if (!is_long_option(args[i])) continue;
-    if (!apply(args[i].text, options, error)) {
-      error += see_help;
-      return std::nullopt;
-    }
+    if (is_long_option(args[i])) apply(args[i].text, options);
   }
   return options;
 }

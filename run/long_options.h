@@ -7,12 +7,9 @@
 
 #include "listing/encoding.h"
 #include "args/argument.h"
+#include "run/format.h"
 
 namespace vellumix {
-
-// What the listing becomes: today's printer bytes, or pages drawn into a
-// PDF or PostScript document.
-enum class Format { raw, pdf, ps };
 
 // What the long options of a run ask for. Unset means "not given".
 struct RunOptions {
@@ -33,15 +30,15 @@ struct RunOptions {
 // A long option is one typed argument "--name" or "--name=value" before a
 // typed "--"; names from the wildcard expansion never are. Of an option
 // given twice the last counts. --help and --version are left to
-// find_request. Returns the options, or nullopt with error set to the one
-// line (no line end) that names the argument at fault and points at
-// --help: an unknown name, a value missing, one given to an option that
-// takes none, or one out of range.
+// find_request. Returns the options, or throws RunRefusal (status 2) whose
+// line names the argument at fault and points at --help: an unknown name,
+// a value missing, one given to an option that takes none, or one out of
+// range.
 //
 //   --tabs=4 --quiet      -> tab_width 4, quiet
-//   --tabs=0              -> error: vellumix: bad value in "--tabs=0": ...
-//   --prnter=x            -> error: vellumix: unknown option "--prnter=x" ...
-std::optional<RunOptions> parse_long_options(const ArgumentList& args, std::string& error);
+//   --tabs=0              -> refused: vellumix: bad value in "--tabs=0": ...
+//   --prnter=x            -> refused: vellumix: unknown option "--prnter=x" ...
+RunOptions parse_long_options(const ArgumentList& args);
 
 // True for a typed argument that is a long option: "--" and a name.
 bool is_long_option(const Argument& arg);

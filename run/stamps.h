@@ -1,7 +1,7 @@
 #pragma once
 
 #include "listing/settings.h"
-#include "run/system.h"
+#include "run/host.h"
 
 namespace vellumix {
 

@@ -12,7 +12,7 @@
 #include "listing/print_file.h"
 #include "listing/raw_pages.h"
 #include "listing/settings.h"
-#include "run/system.h"
+#include "run/printer.h"
 
 namespace vellumix::testing {
 

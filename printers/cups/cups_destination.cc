@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "printers/system_destinations.h"
+#include "run/refusal.h"
 #include "os/posix/write_all_posix.h"
 
 namespace vellumix {
@@ -459,7 +460,9 @@ class CupsDestination : public PrintDestination {
 
   std::vector<Format> formats() const override { return formats_; }
 
-  std::string listed_formats() const override {
+  // The document formats the printer names itself, for a message when it
+  // takes none of ours.
+  std::string listed_formats() const {
     return attribute_text(
         ippFindAttribute(printer_.get(), "document-format-supported", IPP_TAG_MIMETYPE));
   }
@@ -585,7 +588,7 @@ Dest look_up(const std::string& name) {
 
 }  // namespace
 
-std::unique_ptr<PrintDestination> find_destination(const std::string& name, std::string&) {
+std::unique_ptr<PrintDestination> find_destination(const std::string& name) {
   Dest dest = look_up(name);
   Connection connection = connect(dest.get());
   if (!connection.reached) throw cannot_open(name, last_error());
@@ -607,7 +610,17 @@ std::unique_ptr<PrintDestination> find_destination(const std::string& name, std:
   }
   auto link =
       std::make_shared<Link>(Link{std::move(dest), std::move(connection), std::move(info)});
-  return std::make_unique<CupsDestination>(name, std::move(link), std::move(printer));
+  auto destination = std::make_unique<CupsDestination>(name, std::move(link), std::move(printer));
+  // A driverless printer that takes none of them is still reached through
+  // a queue of its own, whose filters make what it takes.
+  if (destination->formats().empty()) {
+    throw RunRefusal{status_printer_failed,
+                     "vellumix: printer \"" + name + "\" takes none of pdf, ps, raw (it takes " +
+                         destination->listed_formats() +
+                         "): set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m "
+                         "everywhere) and print to printer:QUEUE"};
+  }
+  return destination;
 }
 
 }  // namespace vellumix

@@ -3,6 +3,7 @@
 // RAW datatype; drawn pages are drawn by the printer's driver.
 
 #include "printers/system_destinations.h"
+#include "run/refusal.h"
 
 #include <windows.h>
 #include <winspool.h>
@@ -274,7 +275,6 @@ class SpoolerDestination : public PrintDestination {
   // pdf and ps both stand for pages drawn by the printer's driver, which
   // makes of them whatever its printer takes.
   std::vector<Format> formats() const override { return {Format::pdf, Format::ps, Format::raw}; }
-  std::string listed_formats() const override { return "pages drawn by its driver, raw"; }
 
   std::string default_paper() const override {
     const DEVMODEW* mode = devmode();
@@ -287,8 +287,9 @@ class SpoolerDestination : public PrintDestination {
 
   bool draws_pages() const override { return true; }
   std::string default_font() const override { return default_gdi_font(); }
-  bool check_font(const std::string& family, std::string& error) override {
-    return check_gdi_font(family, error);
+  void check_font(const std::string& family) override {
+    std::string error;
+    if (!check_gdi_font(family, error)) throw RunRefusal{status_missed, error};
   }
 
   std::string check_option(const std::string& name, const std::string& value) override {
@@ -390,12 +391,12 @@ std::wstring windows_name(const std::string& name) {
 
 }  // namespace
 
-std::unique_ptr<PrintDestination> find_destination(const std::string& name, std::string& error) {
+std::unique_ptr<PrintDestination> find_destination(const std::string& name) {
   if (is_printer_address(name)) {
-    error = "vellumix: printer \"" + name +
-            "\": ipp:// printers are not reached from the Windows build; add the printer to "
-            "Windows and print to printer:NAME";
-    return nullptr;
+    throw RunRefusal{status_missed,
+                     "vellumix: printer \"" + name +
+                         "\": ipp:// printers are not reached from the Windows build; add the "
+                         "printer to Windows and print to printer:NAME"};
   }
   auto spooler = std::make_shared<Spooler>();
   spooler->name = name;

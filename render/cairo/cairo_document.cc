@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "render/font_set.h"
+#include "run/version.h"
 
 namespace vellumix {
 
 namespace {
 
-constexpr const char* creator = "vellumix 2.01";
+// The program and its version, as the document names its creator.
+const std::string creator = "vellumix " + std::string(version);
 constexpr std::size_t title_limit = 200;       // bytes of the document title
 constexpr std::size_t write_chunk = 64 * 1024;  // bytes held before out is written
 
@@ -197,7 +199,7 @@ class CairoDocument final : public Surface {
     const std::string title = cut_utf8(joined_titles_, title_limit);
     if (format_ == DocumentFormat::pdf) {
       if (!title.empty()) cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
-      cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, creator);
+      cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
     } else if (!title.empty()) {
       cairo_ps_surface_dsc_comment(surface_, dsc_title(title).c_str());
     }

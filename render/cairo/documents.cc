@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "render/cairo_document.h"
+#include "run/refusal.h"
 
 namespace vellumix {
 
@@ -18,13 +19,15 @@ PrinterError document_error(const std::string& message) {
 
 }  // namespace
 
-bool check_document_font(const std::string& family, std::string& error) {
-  return find_monospaced_font(family, error).has_value();
+void SystemDrawing::check_font(const std::string& family) {
+  std::string error;
+  if (!find_monospaced_font(family, error)) throw RunRefusal{status_missed, error};
 }
 
 // The font was checked before anything was written; should it have gone
 // or broken since, the run ends as with a printer that fails.
-std::unique_ptr<Surface> open_document(Format format, const std::string& family, ByteSink& out) {
+std::unique_ptr<Surface> SystemDrawing::open_document(Format format, const std::string& family,
+                                                      ByteSink& out) {
   std::string error;
   std::optional<FontChoice> font = find_monospaced_font(family, error);
   if (!font) throw document_error(error);

@@ -1,15 +1,16 @@
 #include "render/documents.h"
 
+#include "run/refusal.h"
+
 namespace vellumix {
 
-bool check_document_font(const std::string&, std::string& error) {
-  error =
-      "vellumix: the Windows build makes no PDF or PostScript files; print drawn pages "
-      "to printer:NAME, or use --format=raw";
-  return false;
+void SystemDrawing::check_font(const std::string&) {
+  throw RunRefusal{status_missed,
+                   "vellumix: the Windows build makes no PDF or PostScript files; print drawn "
+                   "pages to printer:NAME, or use --format=raw"};
 }
 
-std::unique_ptr<Surface> open_document(Format, const std::string&, ByteSink&) {
+std::unique_ptr<Surface> SystemDrawing::open_document(Format, const std::string&, ByteSink&) {
   return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "run/refusal.h"
 #include "tests/fakes.h"
 
 namespace vellumix {
@@ -13,9 +14,11 @@ namespace {
 const std::string banner_line =
     "VELLUMIX (v 2.01): Formatted ASCII Source Code Printout Utility.\n";
 
-// A system whose printer keeps what reached it when the run closes it.
-class RecordingSystem : public System {
+// A machine whose printer keeps what reached it when the run closes it:
+// the host, the printers and the drawing in one fake.
+class RecordingSystem : public Host, public Printers, public Drawing {
  public:
+  operator Machine() { return Machine{*this, *this, *this}; }
   testing::FakeFiles files_;
   testing::RecordingConsole console_;
   std::string printed;
@@ -25,21 +28,22 @@ class RecordingSystem : public System {
   int clock_reads = 0;
   int printers_opened = 0;
 
-  std::string printer_name() override { return "lpt1"; }
-  std::string_view printer_help() const override { return "Printer: here.\n"; }
+  std::string default_name() override { return "lpt1"; }
+  std::string_view help() const override { return "Printer: here.\n"; }
 
   // The printer of the printing system the tests print to, if any.
   struct Destination {
     std::vector<Format> takes;
-    std::string listed = "image/urf";
     std::string default_paper;
     std::map<std::string, std::string> options;  // name -> the one value it takes
   };
   std::optional<Destination> destination;
   std::optional<JobRequest> job;  // what the run asked for
-  std::unique_ptr<PrintDestination> find_destination(const std::string& name,
-                                                     std::string&) override;
-  std::unique_ptr<Printer> open_printer(const std::string& name) override {
+  // A printer found that refuses the run at once, as one that takes none
+  // of the formats does.
+  std::string refused_when_found;
+  std::unique_ptr<PrintDestination> find(const std::string& name) override;
+  std::unique_ptr<Printer> open(const std::string& name) override {
     ++printers_opened;
     if (!printer_opens) throw PrinterError{"cannot open printer \"" + name + "\": No way"};
     auto sink = std::make_unique<Recording>();
@@ -61,9 +65,8 @@ class RecordingSystem : public System {
   std::string stdin_text;
   const CellWidths& cell_widths() override { return widths_; }
   DefaultPaper default_paper() override { return {"a4", "the test"}; }
-  bool check_font(const std::string& family, std::string& error) override {
-    error = "vellumix: no font \"" + family + "\" in this test";
-    return false;
+  void check_font(const std::string& family) override {
+    throw RunRefusal{status_missed, "vellumix: no font \"" + family + "\" in this test"};
   }
   std::unique_ptr<Surface> open_document(Format, const std::string&, ByteSink&) override {
     return nullptr;
@@ -89,7 +92,6 @@ class FakeDestination : public PrintDestination {
  public:
   FakeDestination(RecordingSystem& system) : system_(system), setup_(*system.destination) {}
   std::vector<Format> formats() const override { return setup_.takes; }
-  std::string listed_formats() const override { return setup_.listed; }
   std::string default_paper() const override { return setup_.default_paper; }
   std::string check_option(const std::string& name, const std::string& value) override {
     auto known = setup_.options.find(name);
@@ -99,7 +101,7 @@ class FakeDestination : public PrintDestination {
   }
   std::unique_ptr<Printer> start_job(const JobRequest& request) override {
     system_.job = request;
-    return system_.open_printer("job");
+    return system_.open("job");
   }
 
  private:
@@ -107,9 +109,9 @@ class FakeDestination : public PrintDestination {
   RecordingSystem::Destination setup_;
 };
 
-std::unique_ptr<PrintDestination> RecordingSystem::find_destination(const std::string& name,
-                                                                    std::string&) {
+std::unique_ptr<PrintDestination> RecordingSystem::find(const std::string& name) {
   if (!destination) throw PrinterError{"cannot open printer \"" + name + "\": no such printer"};
+  if (!refused_when_found.empty()) throw RunRefusal{status_printer_failed, refused_when_found};
   return std::make_unique<FakeDestination>(*this);
 }
 
@@ -254,15 +256,15 @@ TEST(RunDriver, DoubleDashAloneNamesNoFiles) {
 // A printer of the printing system decides the format by what it takes,
 // and refuses before the job what it does not take.
 TEST(RunDriver, PrinterOfThePrintingSystemDecidesWhatTheJobIs) {
-  const RecordingSystem::Destination raw_only{{Format::raw}, "", "", {{"copies", "2"}}};
-  const RecordingSystem::Destination pdf_only{{Format::pdf}, "application/pdf", "letter", {}};
-  const RecordingSystem::Destination raster{{}, "image/pwg-raster, image/urf", "", {}};
+  const RecordingSystem::Destination raw_only{{Format::raw}, "", {{"copies", "2"}}};
+  const RecordingSystem::Destination pdf_only{{Format::pdf}, "letter", {}};
   struct Case {
     const char* name;
     std::optional<RecordingSystem::Destination> destination;
     std::initializer_list<const char*> args;
     int status;
     const char* err_end;  // "" for a job that printed
+    const char* refused_when_found = "";
   } cases[] = {
       {"raw by default", raw_only, {"--printer=printer:q", "a.c"}, 0, ""},
       {"a supported option", raw_only, {"--printer=printer:q", "--option=copies=2", "a.c"}, 0, ""},
@@ -271,10 +273,9 @@ TEST(RunDriver, PrinterOfThePrintingSystemDecidesWhatTheJobIs) {
        "vellumix: cannot open printer \"printer:nope\": no such printer\n\n"},
       {"format not taken", pdf_only, {"--printer=ipp://p/ipp/print", "--format=raw", "a.c"}, 1,
        "vellumix: printer \"ipp://p/ipp/print\" does not take --format=raw (it takes pdf)\n"},
-      {"raster only", raster, {"--printer=printer:", "a.c"}, 1,
-       "vellumix: printer \"printer:\" takes none of pdf, ps, raw (it takes image/pwg-raster, "
-       "image/urf): set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m everywhere) and "
-       "print to printer:QUEUE\n"},
+      {"refused when found", raw_only, {"--printer=printer:", "a.c"}, 1,
+       "\n\nvellumix: printer \"printer:\" takes none of this run\n",
+       "vellumix: printer \"printer:\" takes none of this run"},
       {"unsupported value", raw_only, {"--printer=printer:q", "--option=copies=3", "a.c"}, 1,
        "vellumix: printer \"printer:q\" does not support copies=3 (supported: 2)\n"},
       {"unsupported option", raw_only, {"--printer=printer:q", "--option=sides=x", "a.c"}, 1,
@@ -287,6 +288,7 @@ TEST(RunDriver, PrinterOfThePrintingSystemDecidesWhatTheJobIs) {
     RecordingSystem system;
     system.files_.files["a.c"] = {"a\n"};
     system.destination = c.destination;
+    system.refused_when_found = c.refused_when_found;
     EXPECT_EQ(run_driver(args_of(c.args), system), c.status);
     const std::string& err = system.console_.err_text;
     if (*c.err_end == '\0') {
@@ -306,7 +308,7 @@ TEST(RunDriver, JobRequestCarriesTheOptionsAndTheWait) {
   RecordingSystem system;
   system.files_.files["a.c"] = {"a\n"};
   system.files_.files["b.c"] = {"b\n"};
-  system.destination = RecordingSystem::Destination{{Format::raw}, "", "", {{"copies", "2"}}};
+  system.destination = RecordingSystem::Destination{{Format::raw}, "", {{"copies", "2"}}};
   EXPECT_EQ(run_driver(args_of({"--printer=printer:q", "--option=copies=1", "--option=copies=2",
                                 "--no-wait", "a.c", "b.c"}),
                        system),

@@ -1,4 +1,4 @@
-#include "run/destination.h"
+#include "run/printer.h"
 
 #include "listing/ascii_case.h"
 

@@ -8,7 +8,7 @@
 
 #include "listing/io.h"
 #include "pages/surface.h"
-#include "run/long_options.h"
+#include "run/format.h"
 
 namespace vellumix {
 
@@ -44,20 +44,18 @@ struct JobRequest {
 class PrintDestination {
  public:
   virtual ~PrintDestination() = default;
-  // The formats it takes, the one to use when none is asked for first;
-  // empty when it takes none of them.
+  // The formats it takes, never none: the one to use when none is asked
+  // for first.
   virtual std::vector<Format> formats() const = 0;
-  // The document formats it names itself, for a message when it takes
-  // none of ours.
-  virtual std::string listed_formats() const = 0;
   // Its default paper as a paper name of ours; "" when it has none of them.
   virtual std::string default_paper() const = 0;
   // Whether it draws pages itself (see Printer::surface); then its own
   // default font and its own check of a font family replace the
-  // document's.
+  // document's. check_font throws RunRefusal (status 2) for a family it
+  // cannot draw in.
   virtual bool draws_pages() const { return false; }
   virtual std::string default_font() const { return ""; }
-  virtual bool check_font(const std::string&, std::string&) { return true; }
+  virtual void check_font(const std::string&) {}
   // "" when it takes the job option NAME=VALUE, else a line (no
   // "vellumix: ", no line end) that says what it takes instead.
   virtual std::string check_option(const std::string& name, const std::string& value) = 0;
@@ -72,6 +70,25 @@ class PrintDestination {
   // (SIGINT, SIGTERM, SIGHUP) while the stream is open cancels the job
   // before the program ends by it.
   virtual std::unique_ptr<Printer> start_job(const JobRequest& request) = 0;
+};
+
+// The printers a run can print to.
+class Printers {
+ public:
+  virtual ~Printers() = default;
+  // The printer the environment names, else the system's default.
+  virtual std::string default_name() = 0;
+  // The --help lines on the printer forms this system offers.
+  virtual std::string_view help() const = 0;
+  // Opens a file, a device, a command or "-" (standard output) for
+  // writing; throws PrinterError, whose detail names it and gives the
+  // system's reason, when it cannot.
+  virtual std::unique_ptr<Printer> open(const std::string& name) = 0;
+  // Looks up a printer of the printing system (see is_destination_name).
+  // Throws PrinterError, naming it and giving the reason, when it is not
+  // there, cannot be reached, or takes no jobs now; RunRefusal when this
+  // system cannot print to such a printer, or it takes none of the formats.
+  virtual std::unique_ptr<PrintDestination> find(const std::string& name) = 0;
 };
 
 }  // namespace vellumix

@@ -1,0 +1,14 @@
+#include "os/os_host.h"
+
+#include "os/clock.h"
+#include "os/default_paper.h"
+#include "os/process_setup.h"
+
+namespace vellumix {
+
+std::unique_ptr<ByteSource> OsHost::standard_input() { return standard_input_source(); }
+LocalTime OsHost::local_time() { return read_local_time(); }
+DefaultPaper OsHost::default_paper() { return vellumix::default_paper(); }
+std::string_view OsHost::switch_chars() const { return option_switch_chars(); }
+
+}  // namespace vellumix

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "os/input_files.h"
+#include "run/printer.h"
+
+namespace vellumix {
+
+// The printers of this system: files, devices and commands (see
+// local_printer.h) and the printing system's own (see
+// system_destinations.h). A printer that is a regular file is refused as
+// an input file for the rest of the run: a listing of its own printer file
+// would grow without end.
+class SystemPrinters : public Printers {
+ public:
+  explicit SystemPrinters(InputFiles& files) : files_(files) {}
+  std::string default_name() override;
+  std::string_view help() const override;
+  std::unique_ptr<Printer> open(const std::string& name) override;
+  std::unique_ptr<PrintDestination> find(const std::string& name) override;
+
+ private:
+  InputFiles& files_;
+};
+
+}  // namespace vellumix

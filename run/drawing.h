@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "listing/io.h"
+#include "pages/surface.h"
+#include "run/format.h"
+
+namespace vellumix {
+
+// The monospaced family drawn pages use when no --font is given.
+inline constexpr std::string_view default_font = "DejaVu Sans Mono";
+
+// Drawn pages as documents: PDF or PostScript made by this program.
+class Drawing {
+ public:
+  virtual ~Drawing() = default;
+  // Returns when pages can be drawn in the monospaced font family; throws
+  // RunRefusal (status 2) whose line says why not: no such font, or no
+  // documents on this system.
+  virtual void check_font(const std::string& family) = 0;
+  // A surface that draws a document of `format` onto out, writing nothing
+  // until its first sheet; throws PrinterError when it cannot.
+  virtual std::unique_ptr<Surface> open_document(Format format, const std::string& family,
+                                                 ByteSink& out) = 0;
+};
+
+}  // namespace vellumix

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace vellumix {
+
+// What the listing becomes: today's printer bytes, or pages drawn into a
+// PDF or PostScript document.
+enum class Format { raw, pdf, ps };
+
+// The format's name as --format takes it: "raw", "pdf", "ps".
+const char* format_name(Format format);
+
+}  // namespace vellumix

@@ -1,0 +1,70 @@
+#include "run/help_text.h"
+
+#include "run/drawing.h"
+#include "run/version.h"
+
+namespace vellumix {
+
+namespace {
+
+constexpr const char* usage =
+    "usage: VELLUMIX [-n] [-p] [-wXXX] files(s)...\n"
+    "      -n   turns line numbering off [Default: On].\n"
+    "      -p   pauses for paper [Default: No pause].\n"
+    "      -w   sets width of paper to XXX columns [Default: 80].\n\n";
+
+// --help: the usage text and what else a user needs to run the program.
+constexpr const char* help_options =
+    "Long options:\n"
+    "  --printer=DEST       print to DEST for this run (see Printer below)\n"
+    "  --files0-from=FILE   also print the files named in FILE, separated by NUL\n"
+    "                       bytes (\"-\": standard input), after those on the line\n"
+    "  --tabs=N             tab spacing N (1..32) for every file [Default: by the\n"
+    "                       extension: 4 for .c .h .pas .prg, 6 for .asm, else 8]\n"
+    "  --quiet              no banner and no \"Now printing\" lines\n"
+    "  --format=FORMAT      raw (the printer bytes), pdf or ps (drawn pages)\n"
+    "                       [Default: pdf for a printer ending in .pdf, ps for .ps,\n"
+    "                       what a printer: or ipp:// printer takes, else raw]\n"
+    "  --paper=NAME         paper of drawn pages: a4, letter, legal, a3, a5, b5,\n"
+    "                       tabloid, executive [Default: the printer's own, else\n"
+    "                       $PAPERSIZE, /etc/papersize, the locale, a4]\n"
+    "  --font=FAMILY        monospaced font of drawn pages [Default: ";
+constexpr const char* help_options_after_font =
+    "]\n"
+    "  --encoding=NAME      how bytes above 127 read: utf-8, cp437, latin-1, cp1252\n"
+    "                       [Default: drawn pages: UTF-8 if valid, else CP437;\n"
+    "                       raw: bytes as they are]\n"
+    "  --option=NAME=VALUE  a job option for a printer: or ipp:// printer, as lp -o\n"
+    "                       takes it (sides=two-sided-long-edge, copies=2); repeatable\n"
+    "  --no-wait            end once such a printer has the whole job, without\n"
+    "                       waiting for it to print\n"
+    "  --help               show this text\n"
+    "  --version            show the version\n"
+    "A \"--\" ends the options: every later argument is a file name.\n";
+constexpr const char* help_statuses =
+    "Exit status:\n"
+    "  0    every file named was printed\n"
+    "  1    the printer could not be opened or written, or refused the job, or the\n"
+    "       job did not print; the run stopped\n"
+    "  2    a file or the file list could not be opened or read (the others were\n"
+    "       printed), or an option was wrong (nothing was printed)\n"
+    "  255  out of memory\n";
+
+}  // namespace
+
+std::string banner_text() {
+  return "VELLUMIX (v " + std::string(version) +
+         "): Formatted ASCII Source Code Printout Utility.\n"
+         "Copyright (C) 2026 The vellumix authors. Free software, no warranty.\n\n";
+}
+
+std::string_view usage_text() { return usage; }
+
+std::string help_text(std::string_view printer_help) {
+  return std::string(usage) + help_options + std::string(default_font) + help_options_after_font +
+         std::string(printer_help) + help_statuses;
+}
+
+std::string version_text() { return "vellumix " + std::string(version) + "\n"; }
+
+}  // namespace vellumix

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "listing/cell_widths.h"
+#include "listing/io.h"
+
+namespace vellumix {
+
+// A reading of the local clock.
+struct LocalTime {
+  int year = 0;    // e.g. 2026
+  int month = 0;   // 1..12
+  int day = 0;     // 1..31
+  int hour = 0;    // 0..23
+  int minute = 0;
+  int second = 0;
+};
+
+// The paper the user's system is set up for, and where that came from
+// ("PAPERSIZE", "LC_PAPER", ...), for messages.
+struct DefaultPaper {
+  std::string name;
+  std::string source;
+};
+
+// The machine a run runs on: its console, keyboard, files, clock, paper
+// and character widths.
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual Console& console() = 0;
+  virtual Keyboard& keyboard() = 0;
+  virtual FileOpener& files() = 0;
+  // The program's standard input as a byte source; nullptr when there is
+  // none.
+  virtual std::unique_ptr<ByteSource> standard_input() = 0;
+  virtual LocalTime local_time() = 0;
+  virtual DefaultPaper default_paper() = 0;
+  // How many cells each character takes on a page.
+  virtual const CellWidths& cell_widths() = 0;
+  // The characters that start an option on this system ("-" on POSIX).
+  virtual std::string_view switch_chars() const = 0;
+};
+
+}  // namespace vellumix

@@ -1,0 +1,119 @@
+#include "run/plan.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "listing/ascii_case.h"
+#include "run/refusal.h"
+
+namespace vellumix {
+
+namespace {
+
+// --format, or else what the printer's name says: a .pdf or .ps file gets
+// that document, everything else the raw listing.
+Format format_for(const RunOptions& options, const std::string& printer_name) {
+  if (options.format) return *options.format;
+  if (ends_with_ignoring_case(printer_name, ".pdf")) return Format::pdf;
+  if (ends_with_ignoring_case(printer_name, ".ps")) return Format::ps;
+  return Format::raw;
+}
+
+// The paper of drawn pages: --paper, else the printer's own default, else
+// the one the user's system is set up for.
+Paper plan_paper(const RunOptions& options, Host& host, PrintDestination* destination) {
+  const std::string printer_paper = destination ? destination->default_paper() : "";
+  DefaultPaper chosen{"", "--paper"};
+  if (options.paper) {
+    chosen.name = *options.paper;
+  } else if (!printer_paper.empty()) {
+    chosen = DefaultPaper{printer_paper, "the printer's default media"};
+  } else {
+    chosen = host.default_paper();
+  }
+  std::optional<Paper> paper = paper_named(chosen.name);
+  if (!paper) {
+    throw RunRefusal{status_missed, "vellumix: unknown paper \"" + chosen.name + "\" (from " +
+                                        chosen.source + "); known: " + paper_names()};
+  }
+  return *paper;
+}
+
+// What a drawn format needs, once the format is known: the paper, and the
+// font, which a printer that draws its own pages checks itself.
+void plan_drawing(const RunOptions& options, Machine& machine, PrintDestination* destination,
+                  RunPlan& plan) {
+  if (plan.format == Format::raw) return;
+  plan.scan.settings.guess_encoding = !options.encoding;
+  plan.paper = plan_paper(options, machine.host, destination);
+  if (destination && destination->draws_pages()) {
+    plan.font = options.font ? *options.font : destination->default_font();
+    destination->check_font(plan.font);
+    return;
+  }
+  plan.font = options.font ? *options.font : std::string(default_font);
+  machine.drawing.check_font(plan.font);
+}
+
+std::string format_list(const std::vector<Format>& formats) {
+  std::string list;
+  for (Format format : formats) list += std::string(list.empty() ? "" : ", ") + format_name(format);
+  return list;
+}
+
+}  // namespace
+
+RunPlan plan_run(const ArgumentList& args, const RunOptions& options, Machine& machine) {
+  RunPlan plan;
+  plan.printer_name = options.printer ? *options.printer : machine.printers.default_name();
+  plan.scan = scan_options(args, machine.host.switch_chars());
+  Settings& settings = plan.scan.settings;
+  settings.tab_width = options.tab_width;
+  if (options.encoding) settings.encoding = *options.encoding;
+  // A printer of the printing system says itself what it takes.
+  if (is_destination_name(plan.printer_name)) return plan;
+  plan.format = format_for(options, plan.printer_name);
+  plan_drawing(options, machine, nullptr, plan);
+  return plan;
+}
+
+RunPlan plan_job(RunPlan plan, const RunOptions& options, PrintDestination& destination,
+                 Machine& machine) {
+  const std::string quoted = "vellumix: printer \"" + plan.printer_name + "\" ";
+  const std::vector<Format> formats = destination.formats();
+  plan.format = options.format ? *options.format : formats.front();
+  if (std::find(formats.begin(), formats.end(), plan.format) == formats.end()) {
+    throw RunRefusal{status_printer_failed, quoted + "does not take --format=" +
+                                                format_name(plan.format) + " (it takes " +
+                                                format_list(formats) + ")"};
+  }
+  for (const auto& [name, value] : options.job_options) {
+    std::string reason = destination.check_option(name, value);
+    if (!reason.empty()) throw RunRefusal{status_printer_failed, quoted + reason};
+  }
+  plan_drawing(options, machine, &destination, plan);
+  if (!plan.paper) return plan;
+  std::string reason = destination.check_paper(std::string(plan.paper->name));
+  if (!reason.empty()) throw RunRefusal{status_printer_failed, quoted + reason};
+  return plan;
+}
+
+JobRequest job_request(const RunPlan& plan, const ArgumentList& args, const RunOptions& options) {
+  JobRequest request;
+  request.format = plan.format;
+  for (std::size_t position : plan.scan.file_args) {
+    request.title += (request.title.empty() ? "" : ", ") + args[position].text;
+    if (request.title.size() > 200) {
+      request.title = request.title.substr(0, 200) + "...";
+      break;
+    }
+  }
+  if (request.title.empty()) request.title = "vellumix";
+  if (plan.paper) request.paper = std::string(plan.paper->name);
+  request.font = plan.font;
+  request.options = options.job_options;
+  request.wait = options.wait;
+  return request;
+}
+
+}  // namespace vellumix

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "args/argument.h"
+#include "pages/paper.h"
+#include "run/long_options.h"
+#include "run/machine.h"
+#include "run/options.h"
+
+namespace vellumix {
+
+// Everything a run decides before it writes a byte: the printer, what the
+// listing becomes, and for drawn pages a known paper and an installed
+// monospaced font.
+struct RunPlan {
+  std::string printer_name;
+  Format format = Format::raw;
+  std::optional<Paper> paper;  // drawn pages only
+  std::string font;            // drawn pages only
+  OptionScan scan;
+};
+
+// The plan from the options: the printer (--printer, else the one the
+// environment names), the letter options, and unless the printer is one of
+// the printing system's (is_destination_name), whose plan_job decides the
+// rest, the format (--format, else .pdf and .ps printers get that
+// document, every other the raw listing) with its paper and font. Throws
+// RunRefusal (status 2) for an unknown paper or a font that cannot draw.
+RunPlan plan_run(const ArgumentList& args, const RunOptions& options, Machine& machine);
+
+// The plan of a job on a printer of the printing system, from what it
+// takes: the format (--format, else the first it takes), the job options,
+// then the paper (--paper, else the printer's own default, else the
+// system's) and font as plan_run finds them. Throws RunRefusal: status 1
+// for a format, an option or a paper the printer does not take, status 2
+// as plan_run does.
+RunPlan plan_job(RunPlan plan, const RunOptions& options, PrintDestination& destination,
+                 Machine& machine);
+
+// What the planned job asks of its printer; its title in the queue is the
+// files named on the command line, cut after 200 bytes.
+JobRequest job_request(const RunPlan& plan, const ArgumentList& args, const RunOptions& options);
+
+}  // namespace vellumix
