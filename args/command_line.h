@@ -21,8 +21,8 @@ CommandLineParts split_off_program_name(std::string_view line);
 
 // The run driver's argument list from such a line: the name, without its
 // double quotes, is entry 0, taken whole; the argument text is split into
-// words and the unquoted patterns among them are expanded (see run/split.h
-// and run/expand.h). Throws std::bad_alloc when memory runs out.
+// words and the unquoted patterns among them are expanded (see args/split.h
+// and args/expand.h). Throws std::bad_alloc when memory runs out.
 ArgumentList arguments_from_command_line(std::string_view line, DirectorySearch& search);
 
 }  // namespace vellumix

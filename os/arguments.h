@@ -6,7 +6,7 @@
 namespace vellumix {
 
 // The program's argument list as the run driver receives it. On POSIX:
-// argv with every pattern the shell left alone expanded (see run/expand.h).
+// argv with every pattern the shell left alone expanded (see args/expand.h).
 // On Windows: the raw command line (argc and argv unused), split and
 // expanded by the rules for split words. When
 // memory runs out on the way, the out-of-memory message goes straight to

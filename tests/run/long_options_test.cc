@@ -1,0 +1,127 @@
+#include "run/long_options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "run/refusal.h"
+
+namespace vellumix {
+namespace {
+
+ArgumentList typed(std::initializer_list<const char*> texts) {
+  ArgumentList args{{"vellumix", false}};
+  for (const char* text : texts) args.push_back({text, false});
+  return args;
+}
+
+TEST(LongOptions, EachOptionSetsItsValue) {
+  struct Case {
+    std::initializer_list<const char*> args;
+    std::function<bool(const RunOptions&)> holds;
+    const char* what;
+  } cases[] = {
+      {{}, [](const RunOptions& o) {
+         return !o.format && !o.encoding && !o.paper && !o.font && !o.printer &&
+                !o.files0_from && o.tab_width == 0 && !o.quiet && o.job_options.empty() && o.wait;
+       }, "nothing given"},
+      {{"--printer=|lp -d x"}, [](const RunOptions& o) { return o.printer == "|lp -d x"; },
+       "printer"},
+      {{"--printer=-"}, [](const RunOptions& o) { return o.printer == "-"; }, "standard output"},
+      {{"--files0-from=-"}, [](const RunOptions& o) { return o.files0_from == "-"; }, "list"},
+      {{"--tabs=1"}, [](const RunOptions& o) { return o.tab_width == 1; }, "tabs low"},
+      {{"--tabs=0032"}, [](const RunOptions& o) { return o.tab_width == 32; }, "tabs digits"},
+      {{"--quiet"}, [](const RunOptions& o) { return o.quiet; }, "quiet"},
+      {{"--format=PDF"}, [](const RunOptions& o) { return o.format == Format::pdf; },
+       "format, case-blind"},
+      {{"--format=raw"}, [](const RunOptions& o) { return o.format == Format::raw; }, "raw"},
+      {{"--encoding=Latin1"}, [](const RunOptions& o) { return o.encoding == Encoding::latin1; },
+       "encoding spelling"},
+      {{"--paper=Letter"}, [](const RunOptions& o) { return o.paper == "Letter"; },
+       "paper kept as given"},
+      {{"--font=Liberation Mono"}, [](const RunOptions& o) { return o.font == "Liberation Mono"; },
+       "font"},
+      {{"--no-wait"}, [](const RunOptions& o) { return !o.wait; }, "no wait"},
+      {{"--tabs=4", "--tabs=6"}, [](const RunOptions& o) { return o.tab_width == 6; },
+       "the last counts"},
+      {{"--option=copies=1", "--option=sides=one-sided", "--option=copies=2"},
+       [](const RunOptions& o) {
+         return o.job_options ==
+                std::vector<std::pair<std::string, std::string>>{{"copies", "2"},
+                                                                 {"sides", "one-sided"}};
+       }, "a job option given again keeps its place, takes the new value"},
+      {{"--option=media=iso_a4_210x297mm=x"},
+       [](const RunOptions& o) {
+         return o.job_options.size() == 1 && o.job_options[0].second == "iso_a4_210x297mm=x";
+       }, "the value runs to the end"},
+      {{"--", "--tabs=0", "--bogus"}, [](const RunOptions& o) { return o.tab_width == 0; },
+       "after -- nothing is an option"},
+      {{"-", "--", "-n"}, [](const RunOptions& o) { return !o.printer; }, "short forms alone"},
+      {{"--help", "--version"}, [](const RunOptions& o) { return !o.quiet; },
+       "help and version are left alone"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(c.holds(parse_long_options(typed(c.args))));
+  }
+}
+
+TEST(LongOptions, WrongOptionsAreRefusedWithOneLine) {
+  const std::string help = " (see vellumix --help)";
+  struct Case {
+    std::initializer_list<const char*> args;
+    std::string line;
+  } cases[] = {
+      {{"--prnter=x"}, "vellumix: unknown option \"--prnter=x\""},
+      {{"--Quiet"}, "vellumix: unknown option \"--Quiet\""},
+      {{"--quiet=yes"}, "vellumix: option \"--quiet\" takes no value, in \"--quiet=yes\""},
+      {{"--help=me"}, "vellumix: option \"--help\" takes no value, in \"--help=me\""},
+      {{"--tabs"}, "vellumix: option \"--tabs\" needs a value: \"--tabs=...\""},
+      {{"--tabs=0"}, "vellumix: bad value in \"--tabs=0\": a tab spacing from 1 to 32"},
+      {{"--tabs=33"}, "vellumix: bad value in \"--tabs=33\": a tab spacing from 1 to 32"},
+      {{"--tabs=+4"}, "vellumix: bad value in \"--tabs=+4\": a tab spacing from 1 to 32"},
+      {{"--tabs=99999999999999999999"},
+       "vellumix: bad value in \"--tabs=99999999999999999999\": a tab spacing from 1 to 32"},
+      {{"--format=txt"}, "vellumix: bad value in \"--format=txt\": one of raw, pdf, ps"},
+      {{"--encoding=ebcdic"},
+       "vellumix: bad value in \"--encoding=ebcdic\": one of utf-8, cp437, latin-1, cp1252"},
+      {{"--printer="},
+       "vellumix: bad value in \"--printer=\": a printer name, a file, \"|command\" or \"-\""},
+      {{"--font="},
+       "vellumix: bad value in \"--font=\": the name of a monospaced font family, e.g. "
+       "\"DejaVu Sans Mono\""},
+      {{"--option=copies"},
+       "vellumix: bad value in \"--option=copies\": NAME=VALUE, a job option as lp -o takes it, "
+       "e.g. sides=two-sided-long-edge"},
+      {{"--option==2"},
+       "vellumix: bad value in \"--option==2\": NAME=VALUE, a job option as lp -o takes it, "
+       "e.g. sides=two-sided-long-edge"},
+      // The first wrong one is the one named.
+      {{"--tabs=4", "--bogus", "--tabs=0"}, "vellumix: unknown option \"--bogus\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    try {
+      parse_long_options(typed(c.args));
+      ADD_FAILURE() << "not refused";
+    } catch (const RunRefusal& refusal) {
+      EXPECT_EQ(refusal.status, status_missed);
+      EXPECT_EQ(refusal.line, c.line + help);
+    }
+  }
+}
+
+TEST(LongOptions, NamesFromTheExpansionAreNeverOptions) {
+  ArgumentList args = typed({"--tabs=4"});
+  args.push_back({"--bogus", true});
+  args.push_back({"--tabs=9", true});
+  EXPECT_EQ(parse_long_options(args).tab_width, 4);
+  EXPECT_TRUE(is_long_option(Argument{"--x", false}));
+  EXPECT_FALSE(is_long_option(Argument{"--x", true}));
+  EXPECT_FALSE(is_long_option(Argument{"--", false}));
+  EXPECT_FALSE(is_long_option(Argument{"-x", false}));
+}
+
+}  // namespace
+}  // namespace vellumix
