@@ -10,6 +10,7 @@
 #include "run/name_list.h"
 #include "run/options.h"
 #include "run/plan.h"
+#include "run/run_console.h"
 #include "run/refusal.h"
 #include "run/stamps.h"
 
@@ -23,24 +24,6 @@ std::string upper_cased(std::string text) {
   }
   return text;
 }
-
-// The console as a run sees it: with --quiet the "Now printing" lines are
-// left out; when the listing goes to standard output, they go to standard
-// error, so standard output carries the listing alone.
-class RunConsole : public Console {
- public:
-  enum class Out { shown, to_err, dropped };
-  RunConsole(Console& console, Out out) : console_(console), out_(out) {}
-  void out(std::string_view text) override {
-    if (out_ == Out::shown) console_.out(text);
-    if (out_ == Out::to_err) console_.err(text);
-  }
-  void err(std::string_view text) override { console_.err(text); }
-
- private:
-  Console& console_;
-  Out out_;
-};
 
 // One run's files in order: those on the command line, then those of the
 // name list; each printed with fresh stamps.
