@@ -4,7 +4,6 @@
 
 #include <new>
 
-#include "os/directory.h"
 #include "os/posix/write_all_posix.h"
 #include "args/expand.h"
 
@@ -28,11 +27,6 @@ ArgumentList program_arguments(int argc, char** argv, DirectorySearch& search) {
   } catch (const std::bad_alloc&) {
     end_for_lack_of_memory();
   }
-}
-
-ArgumentList program_arguments(int argc, char** argv) {
-  SystemDirectorySearch search;
-  return program_arguments(argc, argv, search);
 }
 
 }  // namespace vellumix

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include "args/command_line.h"
-#include "os/directory.h"
 #include "os/windows/write_all_windows.h"
 #include "args/expand.h"
 
@@ -34,11 +33,6 @@ ArgumentList program_arguments(int, char**, DirectorySearch& search) {
   } catch (const std::bad_alloc&) {
     end_for_lack_of_memory();
   }
-}
-
-ArgumentList program_arguments(int argc, char** argv) {
-  SystemDirectorySearch search;
-  return program_arguments(argc, argv, search);
 }
 
 }  // namespace vellumix
