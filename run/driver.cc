@@ -142,11 +142,7 @@ int print_run(const ArgumentList& args, const RunOptions& options, Machine& mach
     report_printer_failure(console, "Fatal Error:  Unable to open printer device!\n", error);
     return status_printer_failed;
   }
-  if (plan.format != Format::raw && plan.scan.settings.pause_per_page) {
-    console.err(std::string("vellumix: -p does not pause with --format=") +
-                format_name(plan.format) + ": the pages go into one document\n");
-    plan.scan.settings.pause_per_page = false;
-  }
+  for (const std::string& note : plan.notes) console.err(note + "\n");
   std::unique_ptr<NameList> names;
   if (list_source) names = std::make_unique<NameList>(*list_source);
   try {

@@ -21,7 +21,10 @@ Format format_for(const RunOptions& options, const std::string& printer_name) {
 
 // The paper of drawn pages: --paper, else the printer's own default, else
 // the one the user's system is set up for.
-Paper plan_paper(const RunOptions& options, Host& host, PrintDestination* destination) {
+// A paper the system is set up for but that is not known does not stop
+// the run: it is said once, and a4 is drawn.
+Paper plan_paper(const RunOptions& options, Host& host, PrintDestination* destination,
+                 std::vector<std::string>& notes) {
   const std::string printer_paper = destination ? destination->default_paper() : "";
   DefaultPaper chosen{"", "--paper"};
   if (options.paper) {
@@ -30,6 +33,11 @@ Paper plan_paper(const RunOptions& options, Host& host, PrintDestination* destin
     chosen = DefaultPaper{printer_paper, "the printer's default media"};
   } else {
     chosen = host.default_paper();
+    std::optional<Paper> paper = paper_named(chosen.name);
+    if (paper) return *paper;
+    notes.push_back("vellumix: unknown paper \"" + chosen.name + "\" (from " + chosen.source +
+                    "), drawing on a4; known: " + paper_names());
+    return *paper_named("a4");
   }
   std::optional<Paper> paper = paper_named(chosen.name);
   if (!paper) {
@@ -45,7 +53,12 @@ void plan_drawing(const RunOptions& options, Machine& machine, PrintDestination*
                   RunPlan& plan) {
   if (plan.format == Format::raw) return;
   plan.scan.settings.guess_encoding = !options.encoding;
-  plan.paper = plan_paper(options, machine.host, destination);
+  if (plan.scan.settings.pause_per_page) {
+    plan.notes.push_back(std::string("vellumix: -p does not pause with --format=") +
+                         format_name(plan.format) + ": the pages go into one document");
+    plan.scan.settings.pause_per_page = false;
+  }
+  plan.paper = plan_paper(options, machine.host, destination, plan.notes);
   if (destination && destination->draws_pages()) {
     plan.font = options.font ? *options.font : destination->default_font();
     destination->check_font(plan.font);
@@ -74,6 +87,10 @@ RunPlan plan_run(const ArgumentList& args, const RunOptions& options, Machine& m
   if (is_destination_name(plan.printer_name)) return plan;
   plan.format = format_for(options, plan.printer_name);
   plan_drawing(options, machine, nullptr, plan);
+  if (!options.job_options.empty()) {
+    plan.notes.push_back("vellumix: --option is left out: printer \"" + plan.printer_name +
+                         "\" takes no job options (printer: and ipp:// printers do)");
+  }
   return plan;
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "args/argument.h"
 #include "pages/paper.h"
@@ -20,6 +21,9 @@ struct RunPlan {
   std::optional<Paper> paper;  // drawn pages only
   std::string font;            // drawn pages only
   OptionScan scan;
+  // Lines (no line end) the run shows once its printer is open: what it
+  // left out or chose in place of what was asked.
+  std::vector<std::string> notes;
 };
 
 // The plan from the options: the printer (--printer, else the one the
@@ -27,7 +31,10 @@ struct RunPlan {
 // the printing system's (is_destination_name), whose plan_job decides the
 // rest, the format (--format, else .pdf and .ps printers get that
 // document, every other the raw listing) with its paper and font. Throws
-// RunRefusal (status 2) for an unknown paper or a font that cannot draw.
+// RunRefusal (status 2) for an unknown --paper or a font that cannot draw.
+// A paper the system is set up for that is not known is a note, and a4 is
+// drawn; so is -p with drawn pages (no pause: the pages go into one
+// document) and --option with a printer that takes no job options.
 RunPlan plan_run(const ArgumentList& args, const RunOptions& options, Machine& machine);
 
 // The plan of a job on a printer of the printing system, from what it
