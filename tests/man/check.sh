@@ -72,5 +72,15 @@ if [ -n "$program" ]; then
     fail "--help lists the long options \"$help_options\", the page \"$page_options\""
 fi
 
-[ "$status" -eq 0 ] && echo "manual page: no warnings, all sections, the statuses and long options of --help"
+# The synopsis shows every long option a run takes (all but --help and
+# --version, which have lines of their own).
+if [ -n "$program" ]; then
+  synopsis_options=$(sed -n '/^\.SH SYNOPSIS/,/^\.SH /p' "$page" | sed 's/\\-/-/g' |
+    grep -oE '\\fB--[a-z0-9-]+' | sed 's/^\\fB//' | sort -u | tr '\n' ' ')
+  run_options=$(printf '%s\n' $help_options | grep -vxE -- '--help|--version' | tr '\n' ' ')
+  [ "$synopsis_options" = "$run_options" ] ||
+    fail "the synopsis shows the long options \"$synopsis_options\", --help lists \"$run_options\""
+fi
+
+[ "$status" -eq 0 ] && echo "manual page: no warnings, all sections, the statuses and long options of --help, a synopsis of them all"
 exit "$status"
