@@ -2,18 +2,34 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "pages/paper.h"
+
 namespace vellumix {
+
+namespace {
+
+// The locale's DMPAPER number, written as Windows writes it ("9", never
+// "09" or " 9"); 0 for any other text.
+int paper_number(const char* text) {
+  int number = 0;
+  for (const char* c = text; *c; ++c) {
+    if (*c < '0' || *c > '9' || (c == text && *c == '0') || c - text >= 4) return 0;
+    number = number * 10 + (*c - '0');
+  }
+  return number;
+}
+
+}  // namespace
 
 // The user's locale names its paper by a DMPAPER number.
 DefaultPaper default_paper() {
   char text[8] = "";
   if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IPAPERSIZE, text, sizeof text) > 0) {
-    std::string number = text;
-    if (number == "1") return {"letter", "the locale"};
-    if (number == "5") return {"legal", "the locale"};
-    if (number == "8") return {"a3", "the locale"};
-    if (number == "9") return {"a4", "the locale"};
-    if (number == "11") return {"a5", "the locale"};
+    if (std::optional<Paper> paper = paper_of_windows_code(paper_number(text))) {
+      return {std::string(paper->name), "the locale"};
+    }
   }
   return {"a4", "the default"};
 }
