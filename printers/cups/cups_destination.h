@@ -1,0 +1,51 @@
+#pragma once
+
+// A CUPS destination ("printer:NAME", "printer:") or an IPP printer by its
+// address, as the run's PrintDestination; find_destination (see
+// system_destinations.h) looks it up and makes it.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "printers/cups/cups_link.h"
+#include "printers/cups/format_choice.h"
+#include "run/printer.h"
+
+namespace vellumix {
+
+// The printer's formats are those choose_formats gives for what it said
+// of itself (`printer`: its answer to a look at its attributes); its
+// default paper is its media-default. Options and papers are checked
+// against what it says it supports, and a job gets, besides the run's
+// options: on drawn pages (to any printer but a raw queue) the paper as
+// its media and no scaling where the printer can leave it out, then the
+// options saved for the destination or its instance (lpoptions) that the
+// run does not set itself, as lp sends them.
+class CupsDestination : public PrintDestination {
+ public:
+  CupsDestination(std::string name, std::shared_ptr<Link> link, Ipp printer);
+
+  std::vector<Format> formats() const override { return choice_.formats; }
+  std::string default_paper() const override;
+  std::string check_option(const std::string& name, const std::string& value) override;
+  std::string check_paper(const std::string& paper) override;
+  std::unique_ptr<Printer> start_job(const JobRequest& request) override;
+
+  // The document formats the printer names itself, for a message when it
+  // takes none of ours.
+  std::string listed_formats() const;
+
+ private:
+  using Options = std::vector<std::pair<std::string, std::string>>;
+  void add_page_options(const std::string& paper, Options& options);
+  void add_saved_options(Options& options);
+
+  std::string name_;
+  std::shared_ptr<Link> link_;
+  Ipp printer_;
+  FormatChoice choice_;
+};
+
+}  // namespace vellumix

@@ -1,0 +1,30 @@
+#pragma once
+
+// A run's job on a CUPS printer, as the printer stream the run writes.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "printers/cups/cups_link.h"
+#include "run/printer.h"
+
+namespace vellumix {
+
+// The job is created at the first byte written, as a document of type
+// `mime` with `options` (checked already) and the request's title, and the
+// bytes stream to the printer as they come. close() ends the document and,
+// when the request says to wait, looks at the job until it has ended,
+// showing where it is on a terminal's standard error; a job that did not
+// complete, a printer that no longer answers, or one that is stopped while
+// the job waits throws PrinterError naming the job ("job 12 on printer
+// "NAME"...") and the reason. A job left half sent is cancelled, and so is
+// an open job on an interrupt (see interrupt_guard.h). `name` is the
+// printer as the user gave it.
+std::unique_ptr<Printer> start_cups_job(std::string name, std::shared_ptr<Link> link,
+                                        std::string mime,
+                                        std::vector<std::pair<std::string, std::string>> options,
+                                        JobRequest request);
+
+}  // namespace vellumix

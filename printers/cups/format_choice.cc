@@ -1,0 +1,57 @@
+#include "printers/cups/format_choice.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace vellumix {
+
+namespace {
+
+// The first of `mimes` that the printer lists; "" when it lists none.
+std::string first_listed(const PrinterOffer& offer, std::initializer_list<const char*> mimes) {
+  for (const char* mime : mimes) {
+    const auto& listed = offer.document_formats;
+    if (std::find(listed.begin(), listed.end(), mime) != listed.end()) return mime;
+  }
+  return "";
+}
+
+}  // namespace
+
+const std::string& FormatChoice::mime(Format format) const {
+  switch (format) {
+    case Format::pdf: return pdf_mime;
+    case Format::ps: return ps_mime;
+    case Format::raw: break;
+  }
+  return raw_mime;
+}
+
+FormatChoice choose_formats(const PrinterOffer& offer) {
+  FormatChoice choice;
+  if (offer.make_and_model == "Local Raw Printer") {
+    const std::string raw = "application/vnd.cups-raw";
+    choice.raw_queue = true;
+    choice.pdf_mime = choice.ps_mime = choice.raw_mime = raw;
+    choice.formats = {Format::raw, Format::pdf, Format::ps};
+    return choice;
+  }
+  choice.pdf_mime = first_listed(offer, {"application/pdf", "application/vnd.cups-pdf"});
+  choice.ps_mime =
+      first_listed(offer, {"application/postscript", "application/vnd.cups-postscript"});
+  if (!offer.cups_queue) choice.raw_mime = first_listed(offer, {"text/plain"});
+  if (!choice.pdf_mime.empty()) choice.formats.push_back(Format::pdf);
+  if (!choice.ps_mime.empty()) choice.formats.push_back(Format::ps);
+  if (!choice.raw_mime.empty()) choice.formats.push_back(Format::raw);
+  return choice;
+}
+
+RunRefusal takes_no_format(const std::string& name, const std::string& listed) {
+  return RunRefusal{status_printer_failed,
+                    "vellumix: printer \"" + name + "\" takes none of pdf, ps, raw (it takes " +
+                        listed +
+                        "): set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m "
+                        "everywhere) and print to printer:QUEUE"};
+}
+
+}  // namespace vellumix

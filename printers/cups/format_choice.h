@@ -1,0 +1,52 @@
+#pragma once
+
+// Which of the run's formats a CUPS printer takes, and as what document
+// type, from what the printer says of itself. Pure: plain text in, the
+// choice out.
+
+#include <string>
+#include <vector>
+
+#include "run/format.h"
+#include "run/refusal.h"
+
+namespace vellumix {
+
+// What a printer says of the documents it takes.
+struct PrinterOffer {
+  std::vector<std::string> document_formats;  // its document-format-supported values
+  std::string make_and_model;                 // its printer-make-and-model
+  bool cups_queue = false;                    // it has a printer-type: a CUPS queue
+};
+
+// The formats a printer takes and the document type each goes as.
+struct FormatChoice {
+  // In the order a run takes them when it asks for none; empty when the
+  // printer takes none of them.
+  std::vector<Format> formats;
+  // A raw queue ("Local Raw Printer") passes every document on to its
+  // device unchanged: its jobs get no page options.
+  bool raw_queue = false;
+  // The MIME type of each format; "" for one the printer does not take.
+  std::string pdf_mime, ps_mime, raw_mime;
+
+  const std::string& mime(Format format) const;
+};
+
+// PDF as application/pdf, else application/vnd.cups-pdf; PostScript as
+// application/postscript, else application/vnd.cups-postscript; the raw
+// listing as text/plain, but only to a printer that is not a CUPS queue
+// (plain text reaches a printer's own text mode as it is, where a queue
+// would lay it out again with its own filter); in that order. A raw queue
+// lists formats that say nothing of its device: it takes all three, the
+// raw listing first, each as application/vnd.cups-raw.
+FormatChoice choose_formats(const PrinterOffer& offer);
+
+// The refusal of a printer that takes none of the formats, for a
+// driverless printer that is still reached through a queue of its own,
+// whose filters make what it takes. `name` is the printer as the user gave
+// it; `listed` its document formats as they are shown ("image/pwg-raster,
+// image/urf").
+RunRefusal takes_no_format(const std::string& name, const std::string& listed);
+
+}  // namespace vellumix

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace vellumix {
+
+// An interrupt of the run must not leave a job half sent in the printer's
+// queue. While a guard lives, the interrupts that end a run are watched:
+// SIGINT, SIGTERM and SIGHUP on POSIX, Ctrl-C, Ctrl-Break and a closed
+// console window on Windows. One that comes between job_started and
+// job_ended first runs the job's `cancel` and says so on standard error
+// ("vellumix: interrupted: the job was cancelled", or "deleted" in the
+// spooler's words); then, job or no job, the program ends as the
+// interrupt would have ended it.
+//
+// One guard for each job stream, for as long as the stream is open. Each
+// system has its own: posix/interrupt_guard.cc takes the signals on a
+// thread of its own, windows/interrupt_guard.cc installs a console control
+// handler.
+class InterruptGuard {
+ public:
+  InterruptGuard();
+  ~InterruptGuard();
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+  // `cancel` runs on the system's interrupt thread.
+  void job_started(std::function<void()> cancel);
+  void job_ended();
+
+ private:
+  struct Watch;
+  std::unique_ptr<Watch> watch_;
+};
+
+}  // namespace vellumix
