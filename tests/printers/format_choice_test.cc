@@ -1,0 +1,91 @@
+#include "printers/cups/format_choice.h"
+
+#include <gtest/gtest.h>
+
+namespace vellumix {
+namespace {
+
+constexpr const char* cups_raw = "application/vnd.cups-raw";
+
+TEST(FormatChoice, ByWhatThePrinterLists) {
+  struct Case {
+    const char* what;
+    PrinterOffer offer;
+    std::vector<Format> formats;
+    const char* pdf;
+    const char* ps;
+    const char* raw;
+    bool raw_queue;
+  } cases[] = {
+      {"a driverless printer of PDF only",
+       {{"application/pdf", "image/urf"}, "Example Laser", false},
+       {Format::pdf}, "application/pdf", "", "", false},
+      {"a driverless printer of PostScript only",
+       {{"application/postscript", "image/pwg-raster"}, "Example PS", false},
+       {Format::ps}, "", "application/postscript", "", false},
+      {"plain text reaches a printer's own text mode; pdf, ps, raw whatever the listed order",
+       {{"text/plain", "application/postscript", "application/pdf"}, "Example", false},
+       {Format::pdf, Format::ps, Format::raw}, "application/pdf", "application/postscript",
+       "text/plain", false},
+      {"a CUPS queue would lay plain text out again",
+       {{"text/plain", "application/postscript", "application/pdf"}, "Example", true},
+       {Format::pdf, Format::ps}, "application/pdf", "application/postscript", "", false},
+      {"CUPS's own types when the standard ones are missing",
+       {{"application/vnd.cups-postscript", "application/vnd.cups-pdf"}, "Example", true},
+       {Format::pdf, Format::ps}, "application/vnd.cups-pdf", "application/vnd.cups-postscript",
+       "", false},
+      {"the standard types before CUPS's own, whatever the listed order",
+       {{"application/vnd.cups-pdf", "application/pdf", "application/vnd.cups-postscript",
+         "application/postscript"},
+        "Example", true},
+       {Format::pdf, Format::ps}, "application/pdf", "application/postscript", "", false},
+      {"a raw queue takes everything as it is, the raw listing first",
+       {{"application/pdf", "text/plain"}, "Local Raw Printer", true},
+       {Format::raw, Format::pdf, Format::ps}, cups_raw, cups_raw, cups_raw, true},
+      {"a raw queue that lists nothing",
+       {{}, "Local Raw Printer", false},
+       {Format::raw, Format::pdf, Format::ps}, cups_raw, cups_raw, cups_raw, true},
+      {"a raw queue only by its exact model",
+       {{"image/urf"}, "local raw printer", true}, {}, "", "", "", false},
+      {"raster only: none of ours",
+       {{"image/pwg-raster", "image/urf"}, "Example", false}, {}, "", "", "", false},
+      {"types match exactly",
+       {{"Application/PDF", "application/pdf ", "application/postscript-x", "text/plain;x"},
+        "Example", false},
+       {}, "", "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FormatChoice choice = choose_formats(c.offer);
+    EXPECT_EQ(choice.formats, c.formats);
+    EXPECT_EQ(choice.mime(Format::pdf), c.pdf);
+    EXPECT_EQ(choice.mime(Format::ps), c.ps);
+    EXPECT_EQ(choice.mime(Format::raw), c.raw);
+    EXPECT_EQ(choice.raw_queue, c.raw_queue);
+  }
+}
+
+TEST(FormatChoice, APrinterOfNoneIsRefusedWithTheWayToAQueue) {
+  struct Case {
+    const char* name;
+    const char* listed;
+    const char* line;
+  } cases[] = {
+      {"printer:", "image/pwg-raster, image/urf",
+       "vellumix: printer \"printer:\" takes none of pdf, ps, raw (it takes image/pwg-raster, "
+       "image/urf): set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m everywhere) and "
+       "print to printer:QUEUE"},
+      {"ipp://127.0.0.1:8631/ipp/print", "image/urf",
+       "vellumix: printer \"ipp://127.0.0.1:8631/ipp/print\" takes none of pdf, ps, raw (it "
+       "takes image/urf): set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m everywhere) "
+       "and print to printer:QUEUE"},
+  };
+  for (const Case& c : cases) {
+    RunRefusal refusal = takes_no_format(c.name, c.listed);
+    EXPECT_EQ(refusal.status, status_printer_failed) << c.name;
+    EXPECT_EQ(refusal.line, c.line);
+  }
+}
+
+}  // namespace
+}  // namespace vellumix
