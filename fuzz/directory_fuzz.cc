@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/fakes.h"
+#include "fuzz/check.h"
 #include "os/directory.h"
 
 namespace {

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fakes.h"
 #include "args/expand.h"
+#include "fuzz/check.h"
+#include "tests/support/fakes.h"
 
 namespace {
 
@@ -21,18 +22,7 @@ using vellumix::Argument;
 using vellumix::ArgumentList;
 using vellumix::fuzz::require;
 
-// Names every given pattern "matches"; remembers what it was asked.
-class AnyNames : public vellumix::DirectorySearch {
- public:
-  std::set<std::string> existing;
-  std::vector<std::string> names;
-  std::vector<std::string> searched;
-  bool exists(const std::string& path) override { return existing.count(path) > 0; }
-  void find(const std::string& pattern, std::vector<std::string>& found) override {
-    searched.push_back(pattern);
-    found.insert(found.end(), names.begin(), names.end());
-  }
-};
+using Names = vellumix::testing::FakeSearch;  // every pattern "matches" its `others`
 
 bool unsigned_less(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
@@ -44,11 +34,11 @@ bool unsigned_less(const std::string& a, const std::string& b) {
 
 // The word's matches with `prefix` in front, in byte order; the word
 // itself, as typed, when there are none.
-void expected_matches(const std::string& word, std::size_t prefix, const AnyNames& fs,
+void expected_matches(const std::string& word, std::size_t prefix, const Names& fs,
                       ArgumentList& out, std::vector<std::string>& searched) {
   searched.push_back(word);
   std::vector<std::string> entries;
-  for (const std::string& name : fs.names) {
+  for (const std::string& name : fs.others) {
     if (name != "." && name != "..") entries.push_back(word.substr(0, prefix) + name);
   }
   std::sort(entries.begin(), entries.end(), unsigned_less);
@@ -64,7 +54,7 @@ std::size_t first_wildcard(const std::string& word) {
 
 // argv words: "/" ends the directory part; a wildcard before it, or a word
 // that names an existing entry, leaves the word alone.
-void expected_shell_word(const std::string& word, const AnyNames& fs, ArgumentList& out,
+void expected_shell_word(const std::string& word, const Names& fs, ArgumentList& out,
                          std::vector<std::string>& searched) {
   std::size_t wildcard = first_wildcard(word);
   std::size_t slash = word.rfind('/');
@@ -77,7 +67,7 @@ void expected_shell_word(const std::string& word, const AnyNames& fs, ArgumentLi
 // Split words: never a quoted one; the directory part ends at the last
 // "\", "/" or ":" before the first wildcard, and a ":" there must be a
 // drive's (the second character), else the word is left alone.
-void expected_split_word(const vellumix::Word& word, const AnyNames& fs, ArgumentList& out,
+void expected_split_word(const vellumix::Word& word, const Names& fs, ArgumentList& out,
                          std::vector<std::string>& searched) {
   const std::string& text = word.text;
   std::size_t wildcard = first_wildcard(text);
@@ -93,21 +83,21 @@ void expected_split_word(const vellumix::Word& word, const AnyNames& fs, Argumen
   expected_matches(text, prefix, fs, out, searched);
 }
 
-void require_same(const ArgumentList& got, const ArgumentList& want, const AnyNames& fs,
+void require_same(const ArgumentList& got, const ArgumentList& want, const Names& fs,
                   const std::vector<std::string>& searched) {
   require(got.size() == want.size(), "as many entries as the rules give");
   for (std::size_t i = 0; i < got.size(); ++i) {
     require(got[i].text == want[i].text, "entry text as the rules give");
     require(got[i].from_expansion == want[i].from_expansion, "expanded entries marked");
   }
-  require(fs.searched == searched, "the directory searched once per pattern, nothing else");
+  require(fs.asked == searched, "the directory searched once per pattern, nothing else");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  AnyNames fs;
+  Names fs;
   std::vector<std::string> words;
   vellumix::WordList split_words;
   for (int count = input.ConsumeIntegralInRange(1, 6); count > 0; --count) {
@@ -118,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (input.ConsumeBool()) fs.existing.insert(words.back());
   }
   for (int count = input.ConsumeIntegralInRange(0, 8); count > 0; --count) {
-    fs.names.push_back(input.ConsumeRandomLengthString(16));
+    fs.others.push_back(input.ConsumeRandomLengthString(16));
   }
 
   std::vector<const char*> argv;
@@ -129,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ArgumentList got = vellumix::expand_shell_words(int(argv.size()), argv.data(), fs);
   require_same(got, want, fs, searched);
 
-  fs.searched.clear();
+  fs.asked.clear();
   searched.clear();
   want.clear();
   for (const vellumix::Word& word : split_words) expected_split_word(word, fs, want, searched);

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/fakes.h"
 #include "args/split.h"
+#include "fuzz/check.h"
 
 namespace {
 

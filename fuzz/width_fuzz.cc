@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/fakes.h"
+#include "fuzz/check.h"
 #include "run/options.h"
 
 namespace {

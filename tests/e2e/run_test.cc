@@ -13,11 +13,6 @@
 namespace e2e {
 namespace {
 
-const char kUsage[] =
-    "usage: VELLUMIX [-n] [-p] [-wXXX] files(s)...\n"
-    "      -n   turns line numbering off [Default: On].\n"
-    "      -p   pauses for paper [Default: No pause].\n"
-    "      -w   sets width of paper to XXX columns [Default: 80].\n\n";
 const char kNoFiles[] = "Error: No file names provided...\n\n";
 const char kSmallC[] = "int x;\n\tint y;\n";
 
@@ -31,7 +26,7 @@ TEST_F(RunTest, NoArgumentsShowsBannerAndUsageAndCreatesAnEmptyPrinterFile) {
   Outcome outcome = run({});
   EXPECT_EQ(outcome.exit_status, 0);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_TRUE(BannerThen(outcome.err, kUsage));
+  EXPECT_TRUE(BannerThen(outcome.err, fixture_text("usage.txt")));
   EXPECT_TRUE(exists("printer.out"));
   EXPECT_EQ(printer(), "");
 }
@@ -233,7 +228,7 @@ TEST_F(RunTest, RunThatPrintsNothingLeavesTheEarlierListingAsItWas) {
   };
   const Case cases[] = {
       {{"a.cc"}, 2, "", cannot_open("A.CC")},  // a mistyped name
-      {{}, 0, "", kUsage},
+      {{}, 0, "", fixture_text("usage.txt")},
       {{"-n", "-w132"}, 0, "", kNoFiles},
       {{"missing.c", "sub", ""}, 2, "",
        cannot_open("MISSING.C") + cannot_open("SUB") + cannot_open("")},

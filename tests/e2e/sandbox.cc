@@ -9,9 +9,6 @@
 namespace e2e {
 namespace {
 
-const char kBannerFirstLine[] =
-    "VELLUMIX (v 2.01): Formatted ASCII Source Code Printout Utility.\n";
-
 // Printable form of a stretch of bytes for failure messages.
 std::string shown(const std::string& bytes, std::size_t from, std::size_t count) {
   std::string text;
@@ -142,19 +139,12 @@ std::string date_stamp_of(std::time_t when) {
 }
 
 ::testing::AssertionResult BannerThen(const std::string& err, const std::string& rest) {
-  std::string first = kBannerFirstLine;
-  if (err.compare(0, first.size(), first) != 0) {
+  static const std::string banner = fixture_text("banner.txt");
+  if (err.compare(0, banner.size(), banner) != 0) {
     return ::testing::AssertionFailure()
-           << "standard error does not open with the banner line: \"" << shown(err, 0, 120) << "\"";
+           << "standard error does not open with the banner: \"" << shown(err, 0, 300) << "\"";
   }
-  std::size_t notice_end = err.find('\n', first.size());
-  if (notice_end == std::string::npos || notice_end == first.size() ||
-      err.compare(notice_end, 2, "\n\n") != 0) {
-    return ::testing::AssertionFailure()
-           << "the banner's notice line is not followed by an empty line: \"" << shown(err, 0, 300)
-           << "\"";
-  }
-  std::string after = err.substr(notice_end + 2);
+  std::string after = err.substr(banner.size());
   if (after != rest) {
     return ::testing::AssertionFailure()
            << "after the banner, standard error holds \"" << shown(after, 0, 400)

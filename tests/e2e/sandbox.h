@@ -7,10 +7,21 @@
 #include <string_view>
 #include <vector>
 
-#include "process.h"
-#include "reference.h"
+#include "child_process.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/reference.h"
 
 namespace e2e {
+
+// The expected listings come from the tests' one reference.
+namespace reference = vellumix::reference;
+using reference::joined;
+using reference::Layout;
+using reference::pages_of_file;
+using reference::pages_of_lines;
+using reference::PrintedFile;
+using reference::run_listing;
+using reference::Stamps;
 
 // Each test gets a fresh directory of its own as the program's working
 // directory, with the printer setting pointing at a file inside it. The
@@ -44,7 +55,10 @@ class Sandbox : public ::testing::Test {
 
 // Whole-file content, or "" when it cannot be read.
 std::string read_file(const std::string& path);
+// A file of tests/e2e/fixtures: input files and their listings.
 std::string fixture(const std::string& name);
+// The program's own texts as it prints them (tests/support/fixtures).
+using vellumix::testing::fixture_text;
 
 // The stamps of the header of `title` that starts at `header_offset`, if they
 // have the form "MM/DD/YY at HH:MM:SS" with fields in range.
@@ -55,8 +69,8 @@ std::string date_stamp_of(std::time_t when);  // local date as MM/DD/YY
 // Byte-exact comparison that names the first differing offset.
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
 
-// Standard error starts with the banner (its exact first line, one line of
-// notice, an empty line) and continues with exactly `rest`.
+// Standard error starts with the banner, exactly as fixture_text("banner.txt")
+// has it, and continues with exactly `rest`.
 ::testing::AssertionResult BannerThen(const std::string& err, const std::string& rest);
 
 std::string announcement(const std::string& title);  // the "Now printing" line

@@ -122,28 +122,6 @@ bool is_wide(char32_t c) {
   return false;
 }
 
-std::string utf8(std::u32string_view text) {
-  std::string bytes;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      bytes += char(c);
-    } else if (c < 0x800) {
-      bytes += char(0xc0 | (c >> 6));
-      bytes += char(0x80 | (c & 0x3f));
-    } else if (c < 0x10000) {
-      bytes += char(0xe0 | (c >> 12));
-      bytes += char(0x80 | ((c >> 6) & 0x3f));
-      bytes += char(0x80 | (c & 0x3f));
-    } else {
-      bytes += char(0xf0 | (c >> 18));
-      bytes += char(0x80 | ((c >> 12) & 0x3f));
-      bytes += char(0x80 | ((c >> 6) & 0x3f));
-      bytes += char(0x80 | (c & 0x3f));
-    }
-  }
-  return bytes;
-}
-
 std::u32string from_utf8(std::string_view text) {
   std::u32string chars;
   for (std::size_t at = 0; at < text.size();) {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/utf8.h"
+
 namespace drawn {
 
 // The rows a drawn sheet should show, made here from the raw listing of the
@@ -30,7 +32,7 @@ char32_t cp437(unsigned char byte);
 // East Asian wide characters, which take two cells.
 bool is_wide(char32_t c);
 
-std::string utf8(std::u32string_view text);
+using vellumix::testing::utf8;
 std::u32string from_utf8(std::string_view text);  // valid UTF-8 only
 
 std::string rstrip(std::string text);

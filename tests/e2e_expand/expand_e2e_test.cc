@@ -15,7 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fixtures.h"
+#include "tests/support/reference.h"
+
 namespace {
+
+namespace reference = vellumix::reference;
 
 struct Result {
   int status = -1;
@@ -40,14 +45,7 @@ std::string without_stamps(const std::string& printer) {
 
 // The listing of a file of one line, which fits on one page.
 std::string one_page(const std::string& title, const std::string& line, bool numbered = true) {
-  std::string digits, dashes;
-  for (int i = 0; i < 8; ++i) {
-    digits += "1234567890";
-    dashes += "---------+";
-  }
-  return "Printout of \"" + title + "\"\r\n" + "Printed on <date> at <time>\r\n" +
-         std::string(71, ' ') + "Page: 001\r\n" + digits + "\r\n" + dashes + "\r\n\r\n" +
-         (numbered ? "0001: " : "") + line + "\r\n\f";
+  return reference::listing(title, {line}, {80, numbered}, {"<date>", "<time>"});
 }
 
 std::string now_printing(const std::vector<std::string>& titles) {
@@ -110,10 +108,8 @@ class ExpandE2e : public ::testing::Test {
     result.printer = without_stamps(read_file(printer));
     result.out = read_file(out);
     result.err = read_file(err);
-    std::size_t banner_end = result.err.find("\n\n");
-    if (result.err.rfind("VELLUMIX (v 2.01)", 0) == 0 && banner_end != std::string::npos) {
-      result.err.erase(0, banner_end + 2);
-    }
+    static const std::string banner = vellumix::testing::fixture_text("banner.txt");
+    if (result.err.rfind(banner, 0) == 0) result.err.erase(0, banner.size());
     return result;
   }
 

@@ -33,7 +33,7 @@ using HostileLarge = Sandbox;
 // empty but for the first and the last line of the file.
 std::string sparse_page(const Stamps& stamps, std::uint64_t from, std::uint64_t to,
                         std::uint64_t last_line) {
-  std::string page = page_header("SPARSE.TXT", stamps, (from - 1) / 50 + 1, 80);
+  std::string page = reference::header("SPARSE.TXT", (from - 1) / 50 + 1, 80, stamps);
   for (std::uint64_t line = from; line <= to; ++line) {
     char number[32];
     std::snprintf(number, sizeof number, "%04llu: ", static_cast<unsigned long long>(line));

@@ -9,11 +9,6 @@
 namespace e2e {
 namespace {
 
-const char kUsage[] =
-    "usage: VELLUMIX [-n] [-p] [-wXXX] files(s)...\n"
-    "      -n   turns line numbering off [Default: On].\n"
-    "      -p   pauses for paper [Default: No pause].\n"
-    "      -w   sets width of paper to XXX columns [Default: 80].\n\n";
 const char kVersion[] = "vellumix 2.01\n";
 const char kSmallC[] = "int x;\n\tint y;\n";
 
@@ -49,7 +44,7 @@ TEST_F(CliTest, HelpAndVersionAnswerBeforeThePrinterIsOpened) {
       EXPECT_EQ(outcome.exit_status, 0) << printer;
       EXPECT_EQ(outcome.err, "") << printer;
       if (c.help) {
-        EXPECT_TRUE(starts_with(outcome.out, kUsage)) << outcome.out;
+        EXPECT_TRUE(starts_with(outcome.out, fixture_text("usage.txt"))) << outcome.out;
         EXPECT_NE(outcome.out.find("VELLUMIX_PRINTER"), std::string::npos);
       } else {
         EXPECT_EQ(outcome.out, kVersion);

@@ -181,11 +181,7 @@ TEST_F(WindowsRun, PrinterThatStopsTakingBytesEndsTheRunWithStatus1) {
 TEST_F(WindowsRun, UsageMissingFilesAndAMissingPrinter) {
   Outcome usage = run("");
   EXPECT_EQ(usage.exit_status, 0u);
-  EXPECT_TRUE(BannerThen(usage.err,
-                         "usage: VELLUMIX [-n] [-p] [-wXXX] files(s)...\r\n"
-                         "      -n   turns line numbering off [Default: On].\r\n"
-                         "      -p   pauses for paper [Default: No pause].\r\n"
-                         "      -w   sets width of paper to XXX columns [Default: 80].\r\n\r\n"));
+  EXPECT_TRUE(BannerThen(usage.err, console_text("usage.txt")));
 
   Outcome options_only = run("/n -p");
   EXPECT_EQ(options_only.exit_status, 0u);

@@ -165,15 +165,21 @@ std::string read_file(const std::string& path) {
          << at << "\n  actual:   " << around(actual) << "\n  expected: " << around(expected);
 }
 
+std::string console_text(const std::string& fixture) {
+  std::string text;
+  for (char c : vellumix::testing::fixture_text(fixture)) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  return text;
+}
+
 ::testing::AssertionResult BannerThen(const std::string& err, const std::string& rest) {
-  const std::string first = "VELLUMIX (v 2.01): Formatted ASCII Source Code Printout Utility.\r\n";
-  std::size_t notice_end = err.find("\r\n", first.size());
-  bool banner = err.compare(0, first.size(), first) == 0 && notice_end != std::string::npos &&
-                notice_end > first.size() && err.compare(notice_end, 4, "\r\n\r\n") == 0;
-  if (!banner) {
+  static const std::string banner = console_text("banner.txt");
+  if (err.compare(0, banner.size(), banner) != 0) {
     return ::testing::AssertionFailure() << "no banner at the start of " << ::testing::PrintToString(err);
   }
-  return SameBytes(err.substr(notice_end + 4), rest);
+  return SameBytes(err.substr(banner.size()), rest);
 }
 
 std::string announcement(const std::string& title) {

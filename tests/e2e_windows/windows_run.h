@@ -6,9 +6,18 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/e2e/reference.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/reference.h"
 
 namespace e2e {
+
+// The expected listings come from the tests' one reference, the same as on
+// every other system.
+namespace reference = vellumix::reference;
+using reference::Layout;
+using reference::PrintedFile;
+using reference::run_listing;
+using reference::Stamps;
 
 // How a run of the Windows program ended and what it said.
 struct Outcome {
@@ -64,8 +73,12 @@ std::string read_file(const std::string& path);
 // Byte-exact comparison that names the first differing offset.
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
 
-// Standard error starts with the banner (its exact first line, one line of
-// notice, an empty line; CR LF line ends) and continues with exactly `rest`.
+// The program's own texts (tests/support/fixtures) as the Windows console
+// shows them: each line end a CR LF.
+std::string console_text(const std::string& fixture);
+
+// Standard error starts with the banner, exactly as console_text("banner.txt")
+// has it, and continues with exactly `rest`.
 ::testing::AssertionResult BannerThen(const std::string& err, const std::string& rest);
 
 std::string announcement(const std::string& title);   // "Now printing ..." with CR LF

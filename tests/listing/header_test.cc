@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/fakes.h"
-#include "tests/reference_listing.h"
+#include "tests/support/fakes.h"
+#include "tests/support/reference.h"
 
 namespace vellumix {
 namespace {
@@ -20,7 +20,7 @@ std::string header_of(const std::string& title, std::uint64_t page, int width) {
 
 TEST(PrintHeader, MatchesLayoutAtEachWidth) {
   for (int width : {80, 81, 132, 499, 500}) {
-    EXPECT_EQ(header_of("MAIN.C", 1, width), testing::reference_header("MAIN.C", 1, width))
+    EXPECT_EQ(header_of("MAIN.C", 1, width), reference::header("MAIN.C", 1, width))
         << "width " << width;
   }
 }
@@ -34,7 +34,7 @@ TEST(PrintHeader, PageLineEndsAtPageWidth) {
 }
 
 TEST(PrintHeader, PageNumbersPast999KeepAllDigits) {
-  EXPECT_EQ(header_of("A.C", 1000, 80), testing::reference_header("A.C", 1000, 80));
+  EXPECT_EQ(header_of("A.C", 1000, 80), reference::header("A.C", 1000, 80));
   EXPECT_NE(header_of("A.C", 123456, 80).find("Page: 123456\r\n"), std::string::npos);
 }
 

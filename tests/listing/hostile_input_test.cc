@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "listing/print_file.h"
-#include "tests/fakes.h"
-#include "tests/reference_listing.h"
+#include "tests/support/fakes.h"
+#include "tests/support/reference.h"
 
 namespace vellumix {
 namespace {
-
-using testing::reference_listing;
 
 using World = testing::ListingWorld;
 
@@ -60,7 +58,7 @@ TEST(HostileInput, ReadErrorEndsTheListingWhereTheTextStopped) {
     World world;
     world.files.files["r.c"] = {c.text, c.chunk, c.fail_after};
     world.print("r.c", "R.C");
-    EXPECT_EQ(world.printer.bytes, reference_listing("R.C", c.printed));
+    EXPECT_EQ(world.printer.bytes, reference::listing("R.C", c.printed));
     EXPECT_EQ(world.console.out_text, "Now printing \"R.C\"...\n");
     EXPECT_EQ(world.console.err_text, "Error: Cannot read \"R.C\"...\n");
   }
@@ -74,8 +72,8 @@ TEST(HostileInput, NextFileAfterAReadErrorPrintsInFull) {
   world.files.files["ok.c"] = {"fine\n"};
   world.print("r.c", "R.C");
   world.print("ok.c", "OK.C");
-  EXPECT_EQ(world.printer.bytes,
-            reference_listing("R.C", plus(lines(70), "lin")) + reference_listing("OK.C", {"fine"}));
+  EXPECT_EQ(world.printer.bytes, reference::listing("R.C", plus(lines(70), "lin")) +
+                                     reference::listing("OK.C", {"fine"}));
   EXPECT_EQ(world.console.err_text, "Error: Cannot read \"R.C\"...\n");
 }
 
@@ -115,10 +113,10 @@ TEST(HostileInput, FailedSourceIsNotReadAgain) {
   testing::RecordingConsole console;
   testing::FakeKeyboard keyboard{printer, console};
   RawPages pages(printer);
-  testing::NarrowWidths widths;
+  testing::FakeWidths widths;
   ListingIo io{pages, console, keyboard, files, widths};
   print_file("dev", "DEV", Settings{}, Stamps{"12/22/26", "09:05:07"}, io);
-  EXPECT_EQ(printer.bytes, reference_listing("DEV", {"partial", "line"}));
+  EXPECT_EQ(printer.bytes, reference::listing("DEV", {"partial", "line"}));
   EXPECT_EQ(console.err_text, "Error: Cannot read \"DEV\"...\n");
   EXPECT_EQ(files.reads_after_error, 0);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fakes.h"
+#include "tests/support/fakes.h"
 
 namespace vellumix {
 namespace {

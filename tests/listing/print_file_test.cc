@@ -5,14 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/fakes.h"
-#include "tests/reference_listing.h"
+#include "tests/support/fakes.h"
+#include "tests/support/reference.h"
 
 namespace vellumix {
 namespace {
-
-using testing::reference_header;
-using testing::reference_listing;
 
 using World = testing::ListingWorld;
 
@@ -34,7 +31,7 @@ TEST(PrintFile, PageBreaksAroundFifty) {
     std::vector<std::string> lines = numbered_lines(count);
     world.files.files["a.c"] = {joined(lines)};
     world.print("a.c", "A.C");
-    EXPECT_EQ(world.printer.bytes, reference_listing("A.C", lines)) << count << " lines";
+    EXPECT_EQ(world.printer.bytes, reference::listing("A.C", lines)) << count << " lines";
   }
 }
 
@@ -60,7 +57,7 @@ TEST(PrintFile, LinesAreExpandedAndNumbered) {
   world.files.files["t.c"] = {std::string("\tx\r\nab\rcd\nn\0ul\n\n", 16)};
   world.print("t.c", "SRC/T.C");
   EXPECT_EQ(world.console.out_text, "Now printing \"T.C\"...\n");
-  EXPECT_EQ(world.printer.bytes, reference_listing("T.C", {"    x", "ab", "cd", "nul", ""}));
+  EXPECT_EQ(world.printer.bytes, reference::listing("T.C", {"    x", "ab", "cd", "nul", ""}));
 }
 
 TEST(PrintFile, WithoutNumbersAndWiderPage) {
@@ -69,7 +66,7 @@ TEST(PrintFile, WithoutNumbersAndWiderPage) {
   world.settings.page_width = 132;
   world.files.files["m"] = {"a\tb\n"};
   world.print("m", "MAKEFILE");
-  EXPECT_EQ(world.printer.bytes, reference_listing("MAKEFILE", {"a       b"}, false, 132));
+  EXPECT_EQ(world.printer.bytes, reference::listing("MAKEFILE", {"a       b"}, {132, false}));
 }
 
 TEST(PrintFile, LongLinesPrintInNumberedPieces) {
@@ -77,7 +74,7 @@ TEST(PrintFile, LongLinesPrintInNumberedPieces) {
   std::string x600(600, 'x'), x499(499, 'y');
   world.files.files["l.txt"] = {x600 + "\n" + x499 + "\n" + "end\n"};
   world.print("l.txt", "L.TXT");
-  EXPECT_EQ(world.printer.bytes, reference_listing("L.TXT", {std::string(499, 'x'),
+  EXPECT_EQ(world.printer.bytes, reference::listing("L.TXT", {std::string(499, 'x'),
                                                              std::string(101, 'x'), x499, "end"}));
 }
 
@@ -97,15 +94,15 @@ TEST(PrintFile, TwoFilesNeverShareASheet) {
   world.files.files["b.c"] = {"b1\n"};
   world.print("a.c", "A.C");
   world.print("b.c", "B.C");
-  EXPECT_EQ(world.printer.bytes, reference_listing("A.C", numbered_lines(50, "a")) +
-                                     reference_listing("B.C", {"b1"}));
+  EXPECT_EQ(world.printer.bytes, reference::listing("A.C", numbered_lines(50, "a")) +
+                                     reference::listing("B.C", {"b1"}));
 }
 
 TEST(PrintFile, ReadErrorIsReportedAndListingEndsCleanly) {
   World world;
   world.files.files["r.c"] = {"one\ntwo\nthree\n", 4, 8};
   world.print("r.c", "R.C");
-  EXPECT_EQ(world.printer.bytes, reference_listing("R.C", {"one", "two"}));
+  EXPECT_EQ(world.printer.bytes, reference::listing("R.C", {"one", "two"}));
   EXPECT_EQ(world.console.err_text, "Error: Cannot read \"R.C\"...\n");
 }
 
@@ -115,12 +112,12 @@ TEST(PrintFile, PauseBeforeEveryPageAfterFlushingThePrinter) {
   std::vector<std::string> lines = numbered_lines(101);
   world.files.files["p.c"] = {joined(lines)};
   world.print("p.c", "P.C");
-  std::string expected = reference_listing("P.C", lines);
+  std::string expected = reference::listing("P.C", lines);
   EXPECT_EQ(world.printer.bytes, expected);
   // Page 2 and 3 begin after a form feed; by each prompt all bytes before
   // that page's header, its form feed included, have been flushed.
-  std::size_t page2 = expected.find(reference_header("P.C", 2, 80));
-  std::size_t page3 = expected.find(reference_header("P.C", 3, 80));
+  std::size_t page2 = expected.find(reference::header("P.C", 2, 80));
+  std::size_t page3 = expected.find(reference::header("P.C", 3, 80));
   EXPECT_EQ(world.keyboard.flushed_bytes_at_wait, (std::vector<std::size_t>{0, page2, page3}));
   EXPECT_EQ(expected[page2 - 1], '\f');
   const std::string prompt = "Press any key to print next page....";

@@ -1,7 +1,7 @@
 // The line reader and the tab expansion test sixteen or eight bytes at a
 // time; these tests put every special byte at every place in and around a
 // block and a word, where a fault in the block and word tests would show,
-// and compare with plain byte loops.
+// and compare with the reference's plain byte loops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,8 @@
 #include "listing/byte_scan.h"
 #include "listing/expand_line.h"
 #include "listing/line_reader.h"
-#include "tests/fakes.h"
+#include "tests/support/fakes.h"
+#include "tests/support/reference.h"
 
 namespace vellumix {
 namespace {
@@ -71,46 +72,6 @@ TEST(WordScan, StoreWordIsTheInverseOfLoadWord) {
   EXPECT_EQ(load_word(bytes) & 0xff, 1u);  // the first byte is the lowest
 }
 
-bool ends_piece(char c) { return c == '\n' || c == '\r' || c == '\x1a'; }
-
-// The pieces of text by the reader's rules, byte by byte.
-std::vector<std::string> plain_pieces(const std::string& text) {
-  std::vector<std::string> pieces;
-  std::size_t i = 0;
-  while (i < text.size() && text[i] != '\x1a') {
-    std::string piece;
-    while (i < text.size() && piece.size() < LineReader::max_piece && !ends_piece(text[i]))
-      piece += text[i++];
-    if (i < text.size() && text[i] == '\n') {
-      ++i;
-    } else if (i < text.size() && text[i] == '\r') {
-      ++i;
-      // CR LF, and CR CR LF (a CR, then a CR LF read as LF), end one line.
-      if (text.compare(i, 1, "\n") == 0) {
-        ++i;
-      } else if (text.compare(i, 2, "\r\n") == 0) {
-        i += 2;
-      }
-    }
-    pieces.push_back(piece);
-  }
-  return pieces;
-}
-
-std::string plain_expansion(const std::string& piece, int tab_width) {
-  std::string out;
-  for (char c : piece) {
-    if (c == '\0') continue;
-    if (c != '\t') {
-      out += c;
-      continue;
-    }
-    int r = int(out.size() % std::size_t(tab_width));
-    out.append(std::size_t(r == tab_width - 1 ? tab_width + 1 : tab_width - r), ' ');
-  }
-  return out;
-}
-
 // "0123..." with one special byte (or pair) put in at `at`.
 std::string line_with(const std::string& special, std::size_t at, std::size_t length) {
   std::string line;
@@ -128,7 +89,7 @@ TEST(WordScan, ReaderSplitsLikeAByteLoop) {
         std::vector<std::string> pieces;
         std::string_view piece;
         while (reader.next(piece)) pieces.emplace_back(piece);
-        ASSERT_EQ(pieces, plain_pieces(text)) << "length " << length << " at " << at;
+        ASSERT_EQ(pieces, reference::pieces(text)) << "length " << length << " at " << at;
       }
     }
   }
@@ -144,7 +105,7 @@ TEST(WordScan, ExpansionMatchesAByteLoop) {
           std::string out(expanded_capacity(piece.size(), tab_width), '?');
           char* end = expand_line(piece, tab_width, out.data());
           out.resize(std::size_t(end - out.data()));
-          ASSERT_EQ(out, plain_expansion(piece, tab_width))
+          ASSERT_EQ(out, reference::expanded(piece, tab_width))
               << "width " << tab_width << " length " << length << " at " << at;
         }
       }

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "listing/header.h"
 #include "listing/io.h"
 #include "listing/print_file.h"
-#include "tests/pages/fake_surface.h"
+#include "tests/support/fake_surface.h"
+#include "tests/support/fakes.h"
 
 namespace vellumix {
 namespace {
@@ -49,13 +49,20 @@ class DrawnPagesTest : public ::testing::Test {
     pages.end_page();
   }
 
+  // The grid a page that needs no shrinking is drawn on: the header's six
+  // rows and the page's lines, in the surface's font, on the paper turned
+  // whichever way gives the larger type.
+  Grid grid_of(const Paper& paper, int page_width) const {
+    return fit_grid(paper, page_width, 6 + Settings::lines_per_page, surface.font);
+  }
+
   // x of a column on the sheet that was drawn, or of the mark for -1.
   static double x_at(const Grid& g, int column) { return column < 0 ? g.mark_x() : g.x(column); }
 };
 
 TEST_F(DrawnPagesTest, DrawsEachRowInItsCellsOnItsBaseline) {
   DrawnPages pages(surface, widths, a4, 80);
-  const Grid& g = pages.grid();
+  const Grid g = grid_of(a4, 80);
   pages.begin_file("A.TXT", Encoding::utf8);
   page(pages, {"Printout", "", "ab c"});
   pages.end_file();
@@ -124,7 +131,7 @@ TEST_F(DrawnPagesTest, RulersStandOverTheText) {
 
 TEST_F(DrawnPagesTest, LongRowsFoldWithAMarkInTheMargin) {
   DrawnPages pages(surface, widths, a4, 80);
-  const Grid& g = pages.grid();
+  const Grid g = grid_of(a4, 80);
   std::string text;
   for (int k = 0; k < 200; ++k) text += char('a' + k % 26);
   pages.begin_file("A.TXT", Encoding::utf8);
@@ -192,11 +199,11 @@ TEST_F(DrawnPagesTest, WideAndZeroWidthCharactersKeepTheirCells) {
     ASSERT_EQ(sheet.lines.size(), c.lines.size());
     for (std::size_t line = 0; line < c.lines.size(); ++line) {
       const DrawnLine& l = sheet.lines[line];
-      EXPECT_DOUBLE_EQ(l.baseline, pages.grid().baseline(int(line)));
+      EXPECT_DOUBLE_EQ(l.baseline, grid_of(a4, 80).baseline(int(line)));
       ASSERT_EQ(l.glyphs.size(), c.lines[line].size()) << "line " << line;
       for (std::size_t i = 0; i < l.glyphs.size(); ++i) {
         EXPECT_EQ(l.glyphs[i].code_point, c.lines[line][i].first) << line << ":" << i;
-        EXPECT_DOUBLE_EQ(l.glyphs[i].x, x_at(pages.grid(), c.lines[line][i].second))
+        EXPECT_DOUBLE_EQ(l.glyphs[i].x, x_at(grid_of(a4, 80), c.lines[line][i].second))
             << line << ":" << i;
       }
     }
@@ -209,7 +216,7 @@ TEST_F(DrawnPagesTest, WideAndZeroWidthCharactersKeepTheirCells) {
 // rulers still over the text.
 TEST_F(DrawnPagesTest, OverfullPageShrinksOntoOneSheet) {
   DrawnPages pages(surface, widths, a4, 80);
-  const Grid base = pages.grid();
+  const Grid base = grid_of(a4, 80);
   Settings settings;
   std::vector<std::string> rows;
   pages.begin_file("BIG.TXT", Encoding::utf8);
@@ -325,34 +332,13 @@ TEST_F(DrawnPagesTest, EachFileReadsInItsOwnEncoding) {
   }
 }
 
-// Just enough of the world for print_file.
-struct OneFile : FileOpener, Console, Keyboard {
-  std::string text;
-  struct Source : ByteSource {
-    std::string text;
-    std::size_t at = 0;
-    long read(char* buffer, std::size_t capacity) override {
-      std::size_t n = std::min(capacity, text.size() - at);
-      text.copy(buffer, n, at);
-      at += n;
-      return long(n);
-    }
-  };
-  std::unique_ptr<ByteSource> open(const std::string&) override {
-    auto source = std::make_unique<Source>();
-    source->text = text;
-    return source;
-  }
-  void out(std::string_view) override {}
-  void err(std::string_view) override {}
-  void wait_for_key(std::string_view) override {}
-};
-
 TEST_F(DrawnPagesTest, AListingIsDrawnPageBySheet) {
   DrawnPages pages(surface, widths, a4, 80);
-  OneFile world;
-  for (int i = 1; i <= 120; ++i) world.text += i == 2 ? "\tx\f\n" : "line\n";
-  ListingIo io{pages, world, world, world, widths};
+  testing::FakeFiles files;
+  for (int i = 1; i <= 120; ++i) files.files["main.c"].text += i == 2 ? "\tx\f\n" : "line\n";
+  testing::RecordingConsole console;
+  testing::FakeKeyboard keyboard;
+  ListingIo io{pages, console, keyboard, files, widths};
   Settings settings;
   settings.encoding = Encoding::utf8;
   ASSERT_TRUE(print_file("main.c", "MAIN.C", settings, Stamps{"12/22/26", "09:05:07"}, io));
@@ -368,8 +354,8 @@ TEST_F(DrawnPagesTest, AListingIsDrawnPageBySheet) {
   EXPECT_EQ(text_of(first.lines[0]), U"Printout of \"MAIN.C\"");
   // "0002: ", the tab to column 10, "x", the form feed's picture.
   EXPECT_EQ(text_of(first.lines[6]), U"0002:     x\u240C");
-  EXPECT_DOUBLE_EQ(first.lines[6].glyphs.back().x, pages.grid().x(11));
-  EXPECT_DOUBLE_EQ(first.lines[6].baseline, pages.grid().baseline(7));
+  EXPECT_DOUBLE_EQ(first.lines[6].glyphs.back().x, grid_of(a4, 80).x(11));
+  EXPECT_DOUBLE_EQ(first.lines[6].baseline, grid_of(a4, 80).baseline(7));
   EXPECT_EQ(surface.finishes, 1);
 }
 

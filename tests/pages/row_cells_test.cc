@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pages/folding.h"
-#include "tests/pages/fake_surface.h"
+#include "tests/support/fakes.h"
 
 namespace vellumix {
 namespace {

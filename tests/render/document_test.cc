@@ -57,7 +57,7 @@ TEST(CairoDocumentTest, DocumentWithoutSheetsWritesNothing) {
       doc->finish();
     }
     EXPECT_EQ(finished.bytes, "");
-    EXPECT_EQ(finished.flushes, 0);
+    EXPECT_TRUE(finished.flushed_at.empty());
     StringSink abandoned;
     document(format, abandoned)->set_type(10, 10);
     EXPECT_EQ(abandoned.bytes, "");
@@ -108,7 +108,7 @@ TEST(PdfDocumentTest, PageSizesOutlineAndMetadata) {
   EXPECT_LT(sent[0], sent[1]);
   EXPECT_LT(sent[1], sent[2]);
   EXPECT_LT(sent[2], sink.bytes.size());
-  EXPECT_EQ(sink.flushes, 1);
+  EXPECT_EQ(sink.flushed_at.size(), 1u);
 
   TempDir dir;
   const std::string pdf = dir.file("out.pdf", sink.bytes);
@@ -356,7 +356,7 @@ TEST(PsDocumentTest, GhostscriptReadsPagesAndText) {
   draw_text(*doc, U"landscape sheet", 36, cell, 60);
   doc->end_sheet();
   doc->finish();
-  EXPECT_EQ(sink.flushes, 1);
+  EXPECT_EQ(sink.flushed_at.size(), 1u);
   EXPECT_NE(sink.bytes.find("\n%%Title: MAIN.C, UTIL.H\n"), npos);
   EXPECT_NE(sink.bytes.find("\n%%Pages: 2\n"), npos);
 
@@ -414,13 +414,14 @@ TEST(WriteErrorTest, SinkFailureComesOutAsPrinterError) {
     for (const std::size_t fail_after : {std::size_t{0}, whole.bytes.size() / 2, whole.bytes.size() - 1}) {
       SCOPED_TRACE((format == DocumentFormat::pdf ? "pdf, failing after " : "ps, failing after ") +
                    std::to_string(fail_after));
-      StringSink failing(fail_after);
+      StringSink failing;
+      failing.fail_after = long(fail_after);
       const auto doc = document(format, failing);
       try {
         write_document(*doc);
         ADD_FAILURE() << "no error";
       } catch (const PrinterError& error) {
-        EXPECT_EQ(error.detail, sink_failure);
+        EXPECT_EQ(error.detail, StringSink::refusal);
       }
       EXPECT_LE(failing.bytes.size(), fail_after);
       EXPECT_THROW(doc->finish(), PrinterError);

@@ -13,28 +13,6 @@
 
 namespace vellumix::testing {
 
-void StringSink::write(const char* data, std::size_t size) {
-  if (size > fail_after_ - bytes.size()) throw PrinterError{sink_failure};
-  bytes.append(data, size);
-}
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "render_test.XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempDir::file(const std::string& name, const std::string& bytes) const {
-  const std::string path = path_ + "/" + name;
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
-
 std::string quoted(const std::string& path) {
   std::string result = "'";
   for (const char c : path) {
@@ -70,28 +48,6 @@ CommandResult run(const std::string& command) {
 
 bool have_tool(const std::string& name) {
   return run("command -v " + quoted(name)).status == 0;
-}
-
-std::string utf8(std::u32string_view text) {
-  std::string bytes;
-  for (const char32_t c : text) {
-    if (c < 0x80) {
-      bytes += static_cast<char>(c);
-    } else if (c < 0x800) {
-      bytes += static_cast<char>(0xc0 | (c >> 6));
-      bytes += static_cast<char>(0x80 | (c & 0x3f));
-    } else if (c < 0x10000) {
-      bytes += static_cast<char>(0xe0 | (c >> 12));
-      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-      bytes += static_cast<char>(0x80 | (c & 0x3f));
-    } else {
-      bytes += static_cast<char>(0xf0 | (c >> 18));
-      bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-      bytes += static_cast<char>(0x80 | (c & 0x3f));
-    }
-  }
-  return bytes;
 }
 
 namespace {

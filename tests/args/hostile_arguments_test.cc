@@ -9,6 +9,7 @@
 
 #include "args/expand.h"
 #include "args/split.h"
+#include "tests/support/fakes.h"
 
 namespace vellumix {
 namespace {
@@ -53,26 +54,16 @@ TEST(HostileArguments, SplitterTakesHalfAMillionWords) {
   }
 }
 
-// Finds nothing, or the same two names for every pattern.
-class TwoNames : public DirectorySearch {
- public:
-  bool matches = false;
-  bool exists(const std::string&) override { return false; }
-  void find(const std::string&, std::vector<std::string>& names) override {
-    if (matches) names.insert(names.end(), {"z.c", "a.c"});
-  }
-};
-
 TEST(HostileArguments, ExpansionTakesMegabytePatterns) {
   const std::string directory = std::string(MiB, 'd') + "/";
   WordList words = {{"V", false}, {directory + "*.c", false}, {std::string(MiB, '?'), false}};
-  TwoNames search;
+  testing::FakeSearch search;  // first finding nothing, then two names for every pattern
   ArgumentList kept = expand_split_words(words, search);
   ASSERT_EQ(kept.size(), 3u);
   EXPECT_TRUE(kept[1].text == words[1].text && !kept[1].from_expansion);
   EXPECT_TRUE(kept[2].text == words[2].text && !kept[2].from_expansion);
 
-  search.matches = true;
+  search.others = {"z.c", "a.c"};
   ArgumentList found = expand_split_words(words, search);
   ASSERT_EQ(found.size(), 5u);
   EXPECT_TRUE(found[1].text == directory + "a.c" && found[1].from_expansion);

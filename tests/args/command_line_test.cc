@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
+
+#include "tests/support/fakes.h"
 
 namespace vellumix {
 namespace {
@@ -34,22 +35,10 @@ TEST(SplitOffProgramName, EndsAtTheFirstBlankOutsideDoubleQuotes) {
   }
 }
 
-class TableSearch : public DirectorySearch {
- public:
-  std::map<std::string, std::vector<std::string>> answers;
-  std::vector<std::string> asked;
-  bool exists(const std::string&) override { return false; }
-  void find(const std::string& pattern, std::vector<std::string>& names) override {
-    asked.push_back(pattern);
-    auto it = answers.find(pattern);
-    if (it != answers.end()) names.insert(names.end(), it->second.begin(), it->second.end());
-  }
-};
-
 // The name is entry 0 whole, its backslashes and quotes never read as the
 // argument text's are; only the argument text is split and expanded.
 TEST(ArgumentsFromCommandLine, NameWholeThenSplitAndExpandedArguments) {
-  TableSearch search;
+  testing::FakeSearch search;
   search.answers = {{"SRC\\*.C", {"B.C", "A.C"}}};
   ArgumentList args = arguments_from_command_line(
       R"("C:\My Tools\vx.exe" /n SRC\*.C "*.C" \"x "" "a b)", search);

@@ -1,51 +1,32 @@
-// The Windows platform layer on the real system (under wine in CI).
+// The operating system's side of the Windows build on the real system
+// (under wine in CI): the directory search, input files, the console, cell
+// widths and the option characters.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "os/unicode_widths.h"
+#include "args/expand.h"
 #include "os/console.h"
 #include "os/directory.h"
 #include "os/input_files.h"
-#include "printers/local_printer.h"
 #include "os/process_setup.h"
-#include "args/expand.h"
+#include "os/unicode_widths.h"
+#include "tests/support/temp_dir.h"
 
 namespace vellumix {
 namespace {
 
-class WindowsPlatformTest : public ::testing::Test {
+class WindowsOsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char temp[MAX_PATH + 1];
-    DWORD size = GetTempPathA(sizeof temp, temp);
-    ASSERT_GT(size, 0u);
-    dir_ = std::string(temp, size) + "vellumix-platform-" + std::to_string(GetCurrentProcessId());
-    ASSERT_TRUE(CreateDirectoryA(dir_.c_str(), nullptr)) << dir_;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  std::string path(const std::string& name) const { return dir_.path(name); }
+  void write(const std::string& name, const std::string& bytes) const { dir_.file(name, bytes); }
+  std::string read(const std::string& name) const { return dir_.read(name); }
 
-  std::string path(const std::string& name) const { return dir_ + "\\" + name; }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream file(path(name), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-  }
-
-  std::string dir_;
+ private:
+  testing::TempDir dir_;
 };
 
 std::vector<std::string> found(const std::string& pattern) {
@@ -59,7 +40,7 @@ std::vector<std::string> found(const std::string& pattern) {
   return names;
 }
 
-TEST_F(WindowsPlatformTest, SearchFindsFilesAndDirectoriesButNotHiddenOrSystemNames) {
+TEST_F(WindowsOsTest, SearchFindsFilesAndDirectoriesButNotHiddenOrSystemNames) {
   for (const char* name : {"A.C", "b.c", "HID.C", "SYS.C", "N.H"}) write(name, "x\n");
   ASSERT_TRUE(CreateDirectoryA(path("D.C").c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryA(path("EMPTY").c_str(), nullptr));
@@ -87,7 +68,7 @@ TEST_F(WindowsPlatformTest, SearchFindsFilesAndDirectoriesButNotHiddenOrSystemNa
   EXPECT_FALSE(search.exists(path("NOSUCH.C")));
 }
 
-TEST_F(WindowsPlatformTest, InputFilesAreReadInBinaryAndDirectoriesRefused) {
+TEST_F(WindowsOsTest, InputFilesAreReadInBinaryAndDirectoriesRefused) {
   const std::string bytes = std::string("a\r\nb\rc\x1a", 7) + std::string(1, '\0') + "d\n";
   write("T.C", bytes);
   ASSERT_TRUE(CreateDirectoryA(path("D.C").c_str(), nullptr));
@@ -101,28 +82,6 @@ TEST_F(WindowsPlatformTest, InputFilesAreReadInBinaryAndDirectoriesRefused) {
   EXPECT_EQ(files.open(path("D.C")), nullptr);
   EXPECT_EQ(files.open(path("NOSUCH.C")), nullptr);
   EXPECT_EQ(files.open(""), nullptr);
-}
-
-TEST_F(WindowsPlatformTest, PrinterFileIsEmptiedThenGetsTheBytesUnchanged) {
-  write("PRN.OUT", "left from an earlier run, longer than the new listing\n");
-  std::unique_ptr<Printer> printer = open_printer(path("PRN.OUT"));
-  ASSERT_NE(printer, nullptr);
-  printer->write("a\r\nb\n\f", 6);
-  printer->close();
-  EXPECT_EQ(read("PRN.OUT"), "a\r\nb\n\f");
-  try {
-    open_printer(path("NOSUCH\\PRN.OUT"));
-    ADD_FAILURE() << "a printer in a missing directory opened";
-  } catch (const PrinterError& error) {
-    EXPECT_EQ(error.detail.rfind("cannot open printer \"" + path("NOSUCH\\PRN.OUT") + "\": ", 0), 0u)
-        << error.detail;
-  }
-}
-
-TEST_F(WindowsPlatformTest, PrinterFileKeepsItsListingWhenNothingIsWritten) {
-  write("PRN.OUT", "an earlier listing\f");
-  open_printer(path("PRN.OUT"))->close();
-  EXPECT_EQ(read("PRN.OUT"), "an earlier listing\f");
 }
 
 // Points a standard handle at a file for the life of the object.
@@ -145,7 +104,7 @@ class RedirectedStdHandle {
   HANDLE handle_;
 };
 
-TEST_F(WindowsPlatformTest, ConsoleWritesEachLineFeedAsCarriageReturnLineFeed) {
+TEST_F(WindowsOsTest, ConsoleWritesEachLineFeedAsCarriageReturnLineFeed) {
   StdConsole console;
   {
     RedirectedStdHandle out(STD_OUTPUT_HANDLE, path("OUT.TXT"));

@@ -1,12 +1,11 @@
 #pragma once
 
-// A surface that records what it is asked to draw, and cell widths with a
-// few wide and zero-width ranges.
+// A drawing surface that records what it is asked to draw.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "listing/cell_widths.h"
 #include "pages/surface.h"
 
 namespace vellumix::testing {
@@ -51,16 +50,6 @@ class FakeSurface : public Surface {
   void outline(std::string_view title) override { sheets.back().outlines.emplace_back(title); }
   void end_sheet() override { sheets.back().ended = true; }
   void finish() override { ++finishes; }
-};
-
-// CJK ideographs and emoji take two cells, combining accents none.
-class FakeWidths : public CellWidths {
- public:
-  int width(char32_t c) const override {
-    if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x1F300 && c <= 0x1FAFF)) return 2;
-    if (c >= 0x0300 && c <= 0x036F) return 0;
-    return 1;
-  }
 };
 
 }  // namespace vellumix::testing
