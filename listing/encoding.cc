@@ -110,6 +110,7 @@ bool is_ascii_word(const unsigned char* p) {
   return (word & 0x8080808080808080ULL) == 0;
 }
 
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -151,12 +152,9 @@ bool is_valid_utf8(std::string_view block, bool more_follows) {
 Decoded decode_one(std::string_view bytes, Encoding encoding) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   switch (encoding) {
-    case Encoding::utf8: {
-      if (p[0] < 0x80) return {p[0], 1};
-      const Sequence s = read_sequence(p, bytes.size());
-      if (s.kind == Sequence::complete) return {s.code_point, s.length};
+    case Encoding::utf8:
+      if (const std::optional<Decoded> one = utf8_character(bytes)) return *one;
       return {cp437_table[p[0]], 1};
-    }
     case Encoding::latin1:
       return {p[0], 1};
     case Encoding::cp1252:
@@ -168,6 +166,19 @@ Decoded decode_one(std::string_view bytes, Encoding encoding) {
   return {cp437_table[p[0]], 1};
 }
 
-char32_t cp437_character(unsigned char byte) { return cp437_table[byte]; }
+std::optional<Decoded> utf8_character(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (p[0] < 0x80) return Decoded{p[0], 1};
+  const Sequence s = read_sequence(p, bytes.size());
+  if (s.kind != Sequence::complete) return std::nullopt;
+  return Decoded{s.code_point, s.length};
+}
+
+std::size_t utf8_cut(std::string_view text, std::size_t limit) {
+  if (limit >= text.size()) return text.size();
+  std::size_t end = limit;
+  while (end > 0 && is_continuation(text[end])) --end;
+  return end;
+}
 
 }  // namespace vellumix

@@ -33,7 +33,14 @@ struct Decoded {
 // Decodes the first character of bytes. bytes reads as cp437.
 Decoded decode_one(std::string_view bytes, Encoding encoding);
 
-// The Unicode character of a CP437 byte (0x80..0xFF; below that, ASCII).
-char32_t cp437_character(unsigned char byte);
+// The character of the valid UTF-8 sequence at the start of bytes (which
+// must not be empty), by the rules is_valid_utf8 checks; nullopt when no
+// whole one starts there (a byte that leads none, a broken sequence, or one
+// cut off by the end of bytes).
+std::optional<Decoded> utf8_character(std::string_view bytes);
+
+// Where valid UTF-8 text cut to at most limit bytes ends without splitting
+// a character: limit itself, or the start of the character it falls in.
+std::size_t utf8_cut(std::string_view text, std::size_t limit);
 
 }  // namespace vellumix

@@ -4,6 +4,7 @@
 
 #include "listing/byte_scan.h"
 #include "listing/cell_widths.h"
+#include "listing/control_pictures.h"
 #include "listing/encoding.h"
 
 namespace vellumix {
@@ -104,9 +105,7 @@ char* expand_utf8_line(std::string_view piece, int tab_width, const CellWidths& 
     out += one.length;
     piece.remove_prefix(one.length);
     // Control bytes are drawn as one picture each.
-    column += one.code_point < 0x20 || one.code_point == 0x7f
-                  ? 1
-                  : std::size_t(widths.width(one.code_point));
+    column += has_control_picture(one.code_point) ? 1 : std::size_t(widths.width(one.code_point));
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #include "pages/drawn_pages.h"
 
+#include "listing/control_pictures.h"
 #include "listing/settings.h"
 #include "pages/folding.h"
 

@@ -1,23 +1,14 @@
 #include "pages/row_cells.h"
 
+#include "listing/control_pictures.h"
+
 namespace vellumix {
 
 namespace {
 
-constexpr char32_t control_pictures = 0x2400;
-constexpr char32_t delete_picture = 0x2421;
-constexpr char32_t replacement = 0xFFFD;
-
 unsigned char cells_of(int width) { return width <= 0 ? 0 : width >= 2 ? 2 : 1; }
 
 }  // namespace
-
-char32_t drawn_character(char32_t c) {
-  if (c < 0x20) return control_pictures + c;
-  if (c == 0x7F) return delete_picture;
-  if (c >= 0x80 && c < 0xA0) return replacement;
-  return c;
-}
 
 // Printable ASCII, most of any source text, takes the short way: no
 // decoding and no width lookup.

@@ -22,15 +22,11 @@ struct RowCells {
   bool has_wide = false;  // some character takes two columns
 };
 
-// The character drawn for a decoded one. Control codes are text and show
-// as their Unicode Control Pictures (form feed U+240C, ESC U+241B, DEL
-// U+2421); the C1 controls U+0080..U+009F, which no font draws, show as
-// U+FFFD; everything else as itself.
-char32_t drawn_character(char32_t c);
-
 // Decodes the bytes of one row at once into the cells it is drawn in, at
 // out, which has room for row.size() cells (no byte gives more than one).
-// Pictures and U+FFFD take one cell; other widths come from widths.
+// Each character is drawn as drawn_character gives it (control codes as
+// their pictures, see listing/control_pictures.h). Pictures and U+FFFD
+// take one cell; other widths come from widths.
 RowCells decode_row(std::string_view row, Encoding encoding, const CellWidths& widths,
                     Cell* out);
 

@@ -6,9 +6,12 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "listing/control_pictures.h"
+#include "listing/encoding.h"
 #include "render/font_set.h"
 #include "run/version.h"
 
@@ -22,46 +25,18 @@ constexpr std::size_t title_limit = 200;       // bytes of the document title
 constexpr std::size_t write_chunk = 64 * 1024;  // bytes held before out is written
 
 // text with every byte that is not part of well-formed UTF-8, and every
-// control character, replaced by U+FFFD.
+// control character (each one drawn as something else), replaced by U+FFFD.
 std::string clean_utf8(std::string_view text) {
   std::string clean;
   clean.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto byte = [&](std::size_t at) {
-      return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u;
-    };
-    const unsigned lead = byte(i);
-    std::size_t length = 0;
-    unsigned low = 0x80, high = 0xbf;  // the range of the second byte
-    if (lead >= 0x20 && lead < 0x7f) {
-      length = 1;
-    } else if (lead >= 0xc2 && lead <= 0xdf) {
-      length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-      length = 3;
-      if (lead == 0xe0) low = 0xa0;
-      if (lead == 0xed) high = 0x9f;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-      length = 4;
-      if (lead == 0xf0) low = 0x90;
-      if (lead == 0xf4) high = 0x8f;
-    }
-    bool valid = length > 0;
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const unsigned next = byte(i + k);
-      valid = k == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xbf;
-    }
-    if (valid && length == 2 && lead == 0xc2 && byte(i + 1) < 0xa0) {  // a C1 control
-      clean += "\xef\xbf\xbd";
-      i += 2;
-    } else if (valid) {
-      clean.append(text.substr(i, length));
-      i += length;
+  while (!text.empty()) {
+    const std::optional<Decoded> one = utf8_character(text);
+    if (one && drawn_character(one->code_point) == one->code_point) {
+      clean.append(text.substr(0, one->length));
     } else {
       clean += "\xef\xbf\xbd";
-      ++i;
     }
+    text.remove_prefix(one ? one->length : 1);
   }
   return clean;
 }
@@ -69,9 +44,7 @@ std::string clean_utf8(std::string_view text) {
 // text cut to at most limit bytes without splitting a character.
 std::string cut_utf8(std::string text, std::size_t limit) {
   if (text.size() <= limit) return text;
-  std::size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
-  text.resize(end);
+  text.resize(utf8_cut(text, limit));
   return text + "...";
 }
 

@@ -6,11 +6,11 @@
 #include <initializer_list>
 #include <stdexcept>
 
+#include "listing/control_pictures.h"
+
 namespace vellumix {
 
 namespace {
-
-constexpr char32_t replacement_character = 0xfffd;
 
 // Outlines as they are: the document scales them, so no hinting anywhere.
 cairo_font_options_t* unhinted_options() {
@@ -186,10 +186,10 @@ GlyphRef FontSet::slow_lookup(char32_t code_point) {
     const auto known = astral_.find(code_point);
     if (known != astral_.end()) return known->second;
   }
-  char32_t drawn = code_point;
-  if (code_point < 0x20) drawn = 0x2400 + code_point;  // the Control Pictures
-  if (code_point == 0x7f) drawn = 0x2421;
-  const bool drawable = !(code_point >= 0x80 && code_point < 0xa0) &&
+  // A control code as its picture; a C1 control and a surrogate, which no
+  // font draws, as U+FFFD.
+  const char32_t drawn = drawn_character(code_point);
+  const bool drawable = (drawn != replacement_character || code_point == replacement_character) &&
                         !(code_point >= 0xd800 && code_point < 0xe000);
   GlyphRef ref{0, 0};  // the chosen font's missing-glyph box, when not even U+FFFD exists
   if (!(drawable && find(drawn, ref)) && code_point != replacement_character) {

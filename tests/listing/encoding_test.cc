@@ -2,31 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
+#include "tests/support/utf8.h"
+
 namespace vellumix {
 namespace {
-
-std::string utf8(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += char(c);
-  } else if (c < 0x800) {
-    s += char(0xC0 | c >> 6);
-    s += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += char(0xE0 | c >> 12);
-    s += char(0x80 | (c >> 6 & 0x3F));
-    s += char(0x80 | (c & 0x3F));
-  } else {
-    s += char(0xF0 | c >> 18);
-    s += char(0x80 | (c >> 12 & 0x3F));
-    s += char(0x80 | (c >> 6 & 0x3F));
-    s += char(0x80 | (c & 0x3F));
-  }
-  return s;
-}
 
 TEST(EncodingNamed, KnowsTheNamesIgnoringCase) {
   struct Case {
@@ -132,7 +115,7 @@ TEST(DecodeOne, ReadsEachEncoding) {
 TEST(DecodeOne, Utf8RoundTripsEveryScalarValue) {
   for (char32_t c = 0; c <= 0x10FFFF; ++c) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
-    const std::string s = utf8(c);
+    const std::string s = testing::utf8(std::u32string(1, c));
     Decoded d = decode_one(s, Encoding::utf8);
     ASSERT_EQ(d.code_point, c);
     ASSERT_EQ(d.length, s.size());
@@ -175,10 +158,18 @@ TEST(DecodeOne, Utf8FollowsTheRulesForEveryLeadAndSecondByte) {
         const std::size_t expected = rule_length(s);
         const Decoded d = decode_one(s, Encoding::utf8);
         ASSERT_EQ(d.length, expected) << std::hex << b0 << " " << b1 << " " << tail;
-        ASSERT_EQ(is_valid_utf8(s.substr(0, expected), false), expected > 1 || b0 < 0x80)
+        const bool valid = expected > 1 || b0 < 0x80;
+        ASSERT_EQ(is_valid_utf8(s.substr(0, expected), false), valid)
             << std::hex << b0 << " " << b1 << " " << tail;
-        if (b0 >= 0x80 && expected == 1) {
-          ASSERT_EQ(d.code_point, cp437_character(static_cast<unsigned char>(b0)));
+        const std::optional<Decoded> one = utf8_character(s);
+        ASSERT_EQ(one.has_value(), valid) << std::hex << b0 << " " << b1 << " " << tail;
+        if (valid) {
+          ASSERT_EQ(one->code_point, d.code_point);
+          ASSERT_EQ(one->length, d.length);
+        }
+        if (!valid) {
+          // The lead byte alone, as its CP437 character.
+          ASSERT_EQ(d.code_point, decode_one(s.substr(0, 1), Encoding::cp437).code_point);
         }
       }
     }
@@ -189,17 +180,28 @@ TEST(Cp437, EveryByteIsItsOwnCharacter) {
   std::set<char32_t> seen;
   for (int b = 0; b < 256; ++b) {
     const char byte = char(b);
-    const char32_t c = cp437_character(static_cast<unsigned char>(b));
+    const char32_t c = decode_one(std::string_view(&byte, 1), Encoding::cp437).code_point;
     if (b < 0x80) {
       EXPECT_EQ(c, char32_t(b));
     } else {
       EXPECT_GE(c, 0xA0u) << b;  // no C1 control in the upper half
     }
-    EXPECT_EQ(decode_one(std::string_view(&byte, 1), Encoding::cp437).code_point, c);
     EXPECT_EQ(decode_one(std::string_view(&byte, 1), Encoding::bytes).code_point, c);
     seen.insert(c);
   }
   EXPECT_EQ(seen.size(), 256u);
+}
+
+TEST(Utf8Cut, NeverSplitsACharacter) {
+  const std::string text = "a\xC3\xA9\xE2\x95\x90\xF0\x9F\x98\x80z";  // a, é, ═, 😀, z
+  struct Case {
+    std::size_t limit;
+    std::size_t end;
+  } cases[] = {
+      {0, 0}, {1, 1}, {2, 1}, {3, 3},   {4, 3},   {5, 3},   {6, 6},
+      {7, 6}, {8, 6}, {9, 6}, {10, 10}, {11, 11}, {12, 11}, {500, 11},
+  };
+  for (const Case& c : cases) EXPECT_EQ(utf8_cut(text, c.limit), c.end) << "limit " << c.limit;
 }
 
 }  // namespace
