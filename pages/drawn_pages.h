@@ -43,9 +43,6 @@ class DrawnPages : public PageSink {
   // leaves the surface untouched. Call once, after the last file.
   void finish();
 
-  // The grid of a sheet that needs no shrinking.
-  const Grid& grid() const { return grid_; }
-
  private:
   // Where a row's cells lie in cells_, and what decoding found.
   struct Row {

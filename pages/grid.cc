@@ -23,7 +23,6 @@ Grid grid_on(double width, double height, int columns, int rows, const FontMetri
   Grid g;
   g.sheet_width = width;
   g.sheet_height = height;
-  g.landscape = width > height;
   g.left = grid_margin;
   g.top = grid_margin;
   g.columns = columns;

@@ -13,9 +13,8 @@ namespace vellumix {
 // stretched to the cell: a glyph's advance is the cell width and its box
 // height (ascent + descent) is the row pitch, so box drawing joins.
 struct Grid {
-  double sheet_width = 0;  // as the sheet lies, turned when landscape
+  double sheet_width = 0;  // as the sheet lies: wider than high when turned
   double sheet_height = 0;
-  bool landscape = false;
   double left = 0;  // the top left corner of cell 0 of row 0
   double top = 0;
   double cell_width = 0;

@@ -24,7 +24,6 @@ TEST(FitGrid, TurnsThePaperWhenThatGivesLargerType) {
   };
   for (const Case& c : cases) {
     Grid g = fit_grid(paper(c.paper), c.columns, rows, FontMetrics{});
-    EXPECT_EQ(g.landscape, c.landscape) << c.paper << " " << c.columns;
     EXPECT_EQ(g.sheet_width > g.sheet_height, c.landscape) << c.paper << " " << c.columns;
   }
 }
