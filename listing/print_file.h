@@ -7,19 +7,21 @@
 
 namespace vellumix {
 
-// Prints one file on io.printer as a listing: pages of at most 50 lines,
-// each opened by the header block (and, from the second page on, preceded
-// by a form feed), lines expanded and, when numbering is on, prefixed with
-// "%04u: ". With pause_per_page the printer is flushed and the user is asked
-// for a key before every page. A file that printed at least one line ends
-// with a form feed, so the next file starts on a new sheet.
+// Prints one file onto io.pages as a listing: pages of at most 50 lines,
+// each opened by the header block, lines expanded (tabs at the spacing of
+// the name's extension, or settings.tab_width) and, when numbering is on,
+// prefixed with "0001: ", "0002: ", ... (four digits at least). Where
+// pages and lines end is the page sink's (RawPages: CR LF after each row,
+// a form feed after each page, so the next file starts on a new sheet).
+// With pause_per_page the pages are flushed and the user is asked for a
+// key before every page.
 //
 // path is opened as given; shown_name is the upper-cased name used in the
 // title and in messages. A file that cannot be opened is reported on the
-// console and nothing reaches the printer; a read error is reported and
+// console and nothing reaches the pages; a read error is reported and
 // ends the listing where the text stopped. Returns true when the whole file
 // was printed, false when it could not be opened or read to its end.
-// PrinterError from the printer passes through.
+// PrinterError from the pages passes through.
 bool print_file(const std::string& path, const std::string& shown_name,
                 const Settings& settings, const Stamps& stamps, ListingIo& io);
 
