@@ -12,6 +12,9 @@
 #     DSC PostScript, read back with ghostscript: as many pages as the raw
 #     listing has form feeds, and its numbered rows and titles as text,
 #     UTF-8 included;
+#   - the paper and sides of drawn pages as the driver's PostScript sets
+#     them, and the options the spooler does not take, refused before any
+#     job;
 #   - an unknown printer, a queue that rejects jobs, a run that prints
 #     nothing, --no-wait on a stopped queue.
 #   sh spooler_test.sh path/to/vellumix.exe
@@ -300,7 +303,48 @@ if file_listing U.C && print_job testq --printer=printer:testq U.C && drawn_text
 fi
 verdict "drawn UTF-8 comes back as its characters"
 
-# --- 3. Failures ----------------------------------------------------------------
+# --- 3. The driver's settings ----------------------------------------------------
+
+# --paper and --option=sides go into the job's DEVMODE, and wine's driver
+# writes them into the PostScript as setpagedevice features. Its papers
+# have no ISO B5 or tabloid (it prints those on A4), so they are left out.
+# paper or option, what the PostScript must set
+while read -r setting feature; do
+  if print_job testq --printer=printer:testq "$setting" A.C; then
+    grep -aqF -- "$feature" "$work/job" ||
+      problem "the job does not set \"$feature\"; it sets: $(grep -a 'setpagedevice' "$work/job" | head -4 | tr '\n' ' ')"
+  fi
+  verdict "drawn with $setting: $feature"
+done <<'EOF'
+--paper=a3 <</PageSize[842 1191]
+--paper=a5 <</PageSize[420 595]
+--paper=letter <</PageSize[612 792]
+--paper=executive <</PageSize[522 756]
+--option=sides=one-sided <</Duplex false>>
+--option=sides=two-sided-long-edge <</Duplex true/Tumble false>>
+--option=sides=two-sided-short-edge <</Duplex true/Tumble true>>
+EOF
+
+# Options the spooler does not take are refused before any job: status 1
+# and the one line. arguments|the line
+while IFS='|' read -r args line; do
+  rm -f "$D"/out.*
+  before=$(jobs_ever)
+  # shellcheck disable=SC2086
+  run --quiet --printer=printer:testq $args A.C
+  [ $status -eq 1 ] || problem "status $status, not 1"
+  grep -qxF -- "$line" "$work/stderr" || { problem "no line \"$line\""; program_output; }
+  [ "$(jobs_ever)" -eq "$before" ] || problem "the server has a job from it: $(lpstat -W all -o | tail -1)"
+  ls "$D"/out.* >/dev/null 2>&1 && problem "a queue captured a document"
+  verdict "refused: $args"
+done <<'EOF'
+--option=frobnicate=yes|vellumix: printer "printer:testq" does not support the option "frobnicate" (a Windows printer takes copies, sides)
+--option=sides=both|vellumix: printer "printer:testq" does not support sides=both (supported: one-sided, two-sided-long-edge, two-sided-short-edge)
+--option=copies=0|vellumix: printer "printer:testq" does not support copies=0 (supported: 1-9999)
+--format=raw --option=copies=2|vellumix: cannot print on printer "printer:testq": job options need drawn pages there; raw bytes go as they are
+EOF
+
+# --- 4. Failures ----------------------------------------------------------------
 
 # A line of stderr naming printer $1 and giving a reason after the name.
 names_with_reason() {
@@ -344,7 +388,7 @@ for format in raw ps; do
   verdict "only a missing file, --format=$format: no job"
 done
 
-# --- 4. --no-wait ----------------------------------------------------------------
+# --- 5. --no-wait ----------------------------------------------------------------
 
 # On a stopped queue the job waits on the server; --no-wait ends the run all
 # the same, and the job prints once the queue starts.
