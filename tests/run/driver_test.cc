@@ -6,13 +6,14 @@
 #include <optional>
 
 #include "run/refusal.h"
-#include "tests/fakes.h"
+#include "tests/support/fakes.h"
+#include "tests/support/fixtures.h"
 
 namespace vellumix {
 namespace {
 
-const std::string banner_line =
-    "VELLUMIX (v 2.01): Formatted ASCII Source Code Printout Utility.\n";
+const std::string banner = testing::fixture_text("banner.txt");
+const std::string usage = testing::fixture_text("usage.txt");
 
 // A machine whose printer keeps what reached it when the run closes it:
 // the host, the printers and the drawing in one fake.
@@ -71,7 +72,7 @@ class RecordingSystem : public Host, public Printers, public Drawing {
   std::unique_ptr<Surface> open_document(Format, const std::string&, ByteSink&) override {
     return nullptr;
   }
-  testing::NarrowWidths widths_;
+  testing::FakeWidths widths_;
   std::string_view switch_chars() const override { return "-"; }
 
  private:
@@ -129,12 +130,7 @@ TEST(RunDriver, NoArgumentsShowsUsage) {
   RecordingSystem system;
   EXPECT_EQ(run_driver(ArgumentList{{"vellumix", false}}, system), 0);
   const std::string& err = system.console_.err_text;
-  EXPECT_EQ(err.rfind(banner_line, 0), 0u);
-  EXPECT_NE(err.find("\n\nusage: VELLUMIX [-n] [-p] [-wXXX] files(s)...\n"
-                     "      -n   turns line numbering off [Default: On].\n"
-                     "      -p   pauses for paper [Default: No pause].\n"
-                     "      -w   sets width of paper to XXX columns [Default: 80].\n\n"),
-            std::string::npos);
+  EXPECT_EQ(err, banner + usage);
   EXPECT_EQ(system.printed, "");
 }
 
@@ -201,11 +197,6 @@ TEST(RunDriver, EmptyArgumentIsAFileThatCannotBeOpened) {
 }
 
 TEST(RunDriver, HelpAndVersionWriteOnlyToStandardOutput) {
-  const std::string usage =
-      "usage: VELLUMIX [-n] [-p] [-wXXX] files(s)...\n"
-      "      -n   turns line numbering off [Default: On].\n"
-      "      -p   pauses for paper [Default: No pause].\n"
-      "      -w   sets width of paper to XXX columns [Default: 80].\n\n";
   struct Case {
     std::initializer_list<const char*> args;
     bool help;
