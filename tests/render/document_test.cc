@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "readers.h"
+#include "reader_tools.h"
 #include "render/cairo_document.h"
 
 namespace vellumix::testing {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "readers.h"
+#include "reader_tools.h"
 #include "render/cairo_document.h"
 
 namespace vellumix::testing {

@@ -1,4 +1,4 @@
-#include "readers.h"
+#include "reader_tools.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
