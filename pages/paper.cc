@@ -20,6 +20,8 @@ constexpr Paper papers[] = {
     {"legal", 8.5 * inch, 14 * inch, "na_legal_8.5x14in", 5},
     {"tabloid", 11 * inch, 17 * inch, "na_ledger_11x17in", 3},
     {"executive", 7.25 * inch, 10.5 * inch, "na_executive_7.25x10.5in", 7},
+    // Tabloid lying across: IPP names both sizes by one media name.
+    {"ledger", 17 * inch, 11 * inch, "na_ledger_11x17in", 4},
 };
 
 }  // namespace

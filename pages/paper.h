@@ -17,7 +17,7 @@ struct Paper {
 };
 
 // The paper a name stands for, ignoring case: a3, a4, a5, b5 (ISO), letter,
-// legal, tabloid, executive; nullopt for any other name.
+// legal, tabloid, executive, ledger; nullopt for any other name.
 std::optional<Paper> paper_named(std::string_view name);
 
 // The known names for a message, in the order above: "a3, a4, ...".

@@ -26,8 +26,8 @@ constexpr const char* help_options =
     "                       [Default: pdf for a printer ending in .pdf, ps for .ps,\n"
     "                       what a printer: or ipp:// printer takes, else raw]\n"
     "  --paper=NAME         paper of drawn pages: a4, letter, legal, a3, a5, b5,\n"
-    "                       tabloid, executive [Default: the printer's own, else\n"
-    "                       $PAPERSIZE, /etc/papersize, the locale, a4]\n"
+    "                       tabloid, ledger, executive [Default: the printer's\n"
+    "                       own, else $PAPERSIZE, /etc/papersize, the locale, a4]\n"
     "  --font=FAMILY        monospaced font of drawn pages [Default: ";
 constexpr const char* help_options_after_font =
     "]\n"

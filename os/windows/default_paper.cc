@@ -23,11 +23,16 @@ int paper_number(const char* text) {
 
 }  // namespace
 
-// The user's locale names its paper by a DMPAPER number.
+// The user's locale names its paper by a DMPAPER number; the papers a
+// locale sets are letter, legal, a3, a4 and a5 (any other number, which
+// only a hand-edited setting gives, counts as none).
 DefaultPaper default_paper() {
   char text[8] = "";
   if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IPAPERSIZE, text, sizeof text) > 0) {
-    if (std::optional<Paper> paper = paper_of_windows_code(paper_number(text))) {
+    const int number = paper_number(text);
+    const bool locale_paper =
+        number == 1 || number == 5 || number == 8 || number == 9 || number == 11;
+    if (std::optional<Paper> paper = paper_of_windows_code(locale_paper ? number : 0)) {
       return {std::string(paper->name), "the locale"};
     }
   }

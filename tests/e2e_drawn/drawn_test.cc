@@ -225,7 +225,7 @@ TEST_F(DrawnRun, BadChoicesAreRefusedBeforeThePrinterIsTouched) {
        "vellumix: no monospaced font \"Nope\" found (installed monospaced fonts: "},
       {"--paper=b9",
        "vellumix: bad value in \"--paper=b9\": one of a3, a4, a5, b5, letter, legal, tabloid, "
-       "executive (see vellumix --help)\n"},
+       "executive, ledger (see vellumix --help)\n"},
       {"--format=xps",
        "vellumix: bad value in \"--format=xps\": one of raw, pdf, ps (see vellumix --help)\n"},
       {"--encoding=ebcdic",

@@ -18,6 +18,7 @@ TEST(Paper, SizesInPointsUpright) {
       {"a5", "a5", 148 * mm, 210 * mm},      {"B5", "b5", 176 * mm, 250 * mm},
       {"Letter", "letter", 612, 792},        {"legal", "legal", 612, 1008},
       {"TABLOID", "tabloid", 792, 1224},     {"executive", "executive", 522, 756},
+      {"Ledger", "ledger", 1224, 792},
   };
   for (const Case& c : cases) {
     std::optional<Paper> paper = paper_named(c.name);
@@ -35,7 +36,7 @@ TEST(Paper, UnknownNamesAreRefused) {
 }
 
 TEST(Paper, NamesListEveryPaperOnce) {
-  EXPECT_EQ(paper_names(), "a3, a4, a5, b5, letter, legal, tabloid, executive");
+  EXPECT_EQ(paper_names(), "a3, a4, a5, b5, letter, legal, tabloid, executive, ledger");
 }
 
 // The names the printing systems give each paper, and the way back from
@@ -65,6 +66,12 @@ TEST(Paper, PrintingSystemNamesLeadBackToThePaper) {
     ASSERT_TRUE(by_code) << c.windows_code;
     EXPECT_EQ(by_code->name, c.name);
   }
+  // Ledger is tabloid lying across: its own Windows number, IPP's one
+  // media name, which reads back as tabloid.
+  std::optional<Paper> ledger = paper_named("ledger");
+  ASSERT_TRUE(ledger);
+  EXPECT_EQ(ledger->ipp_media, "na_ledger_11x17in");
+  EXPECT_EQ(paper_of_windows_code(4)->name, "ledger");
 }
 
 TEST(Paper, OtherMediaAndCodesAreNoneOfOurs) {
