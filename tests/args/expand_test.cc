@@ -8,28 +8,16 @@
 #include <vector>
 
 #include "tests/support/fakes.h"
+#include "tests/support/argument_lists.h"
 
 namespace vellumix {
 namespace {
 
 using testing::FakeSearch;
 
-std::vector<std::string> texts(const ArgumentList& args, std::size_t from = 1) {
-  std::vector<std::string> out;
-  for (std::size_t i = from; i < args.size(); ++i) out.push_back(args[i].text);
-  return out;
-}
-
-std::vector<bool> marks(const ArgumentList& args, std::size_t from = 1) {
-  std::vector<bool> out;
-  for (std::size_t i = from; i < args.size(); ++i) out.push_back(args[i].from_expansion);
-  return out;
-}
-
-ArgumentList expand_shell(std::vector<const char*> words, DirectorySearch& search) {
-  words.insert(words.begin(), "vellumix");
-  return expand_shell_words(int(words.size()), words.data(), search);
-}
+using testing::expand_shell;
+using testing::marks;
+using testing::texts;
 
 // One word through the shell-word rules. expected empty: passed on as typed.
 struct ShellCase {

@@ -15,26 +15,14 @@
 
 #include "args/expand.h"
 #include "os/directory.h"
+#include "tests/support/argument_lists.h"
 
 namespace vellumix {
 namespace {
 
-std::vector<std::string> texts(const ArgumentList& args, std::size_t from = 1) {
-  std::vector<std::string> out;
-  for (std::size_t i = from; i < args.size(); ++i) out.push_back(args[i].text);
-  return out;
-}
-
-std::vector<bool> marks(const ArgumentList& args, std::size_t from = 1) {
-  std::vector<bool> out;
-  for (std::size_t i = from; i < args.size(); ++i) out.push_back(args[i].from_expansion);
-  return out;
-}
-
-ArgumentList expand_shell(std::vector<const char*> words, DirectorySearch& search) {
-  words.insert(words.begin(), "vellumix");
-  return expand_shell_words(int(words.size()), words.data(), search);
-}
+using testing::expand_shell;
+using testing::marks;
+using testing::texts;
 
 // A search that fails the way a full heap does.
 class ExhaustedSearch : public DirectorySearch {

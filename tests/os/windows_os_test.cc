@@ -14,20 +14,12 @@
 #include "os/input_files.h"
 #include "os/process_setup.h"
 #include "os/unicode_widths.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_dir_test.h"
 
 namespace vellumix {
 namespace {
 
-class WindowsOsTest : public ::testing::Test {
- protected:
-  std::string path(const std::string& name) const { return dir_.path(name); }
-  void write(const std::string& name, const std::string& bytes) const { dir_.file(name, bytes); }
-  std::string read(const std::string& name) const { return dir_.read(name); }
-
- private:
-  testing::TempDir dir_;
-};
+using WindowsOsTest = testing::TempDirTest;
 
 std::vector<std::string> found(const std::string& pattern) {
   SystemDirectorySearch search;

@@ -7,20 +7,12 @@
 #include <string>
 
 #include "printers/local_printer.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_dir_test.h"
 
 namespace vellumix {
 namespace {
 
-class WindowsPrinterFileTest : public ::testing::Test {
- protected:
-  std::string path(const std::string& name) const { return dir_.path(name); }
-  void write(const std::string& name, const std::string& bytes) const { dir_.file(name, bytes); }
-  std::string read(const std::string& name) const { return dir_.read(name); }
-
- private:
-  testing::TempDir dir_;
-};
+using WindowsPrinterFileTest = testing::TempDirTest;
 
 TEST_F(WindowsPrinterFileTest, PrinterFileIsEmptiedThenGetsTheBytesUnchanged) {
   write("LISTING.OUT", "left from an earlier run, longer than the new listing\n");
