@@ -1,5 +1,7 @@
 #include "pages/drawn_pages.h"
 
+#include <algorithm>
+
 #include "listing/control_pictures.h"
 #include "listing/settings.h"
 #include "pages/folding.h"
@@ -8,9 +10,11 @@ namespace vellumix {
 
 namespace {
 
+// The header as print_header writes it (listing/header.h): six rows, the
+// page number ending the third.
 constexpr int header_rows = 6;
-constexpr int sheet_rows = header_rows + Settings::lines_per_page;
-constexpr char32_t continuation_mark = 0x21B5;
+constexpr int page_number_row = 2;
+constexpr std::u32string_view continued_mark = U"(continued)";
 
 void append_utf8(char32_t c, std::string& out) {
   if (c < 0x80) {
@@ -44,10 +48,11 @@ std::string utf8_title(std::string_view title, Encoding encoding) {
 }  // namespace
 
 DrawnPages::DrawnPages(Surface& surface, const CellWidths& widths, const Paper& paper,
-                       int page_width)
+                       int page_width, bool numbered)
     : surface_(surface),
       widths_(widths),
-      grid_(fit_grid(paper, page_width, sheet_rows, surface.metrics())) {}
+      grid_(fit_grid(paper, page_width, numbered, surface.metrics())),
+      advance_(grid_.cell_width / grid_.type_size) {}
 
 void DrawnPages::begin_file(std::string_view title, Encoding encoding) {
   encoding_ = encoding;
@@ -56,8 +61,23 @@ void DrawnPages::begin_file(std::string_view title, Encoding encoding) {
 }
 
 void DrawnPages::begin_page(std::uint64_t) {
-  rows_.clear();
-  cells_used_ = 0;
+  if (in_sheet_) end_page();
+  begin_sheet();
+  if (outline_pending_) surface_.outline(outline_);
+  outline_pending_ = false;
+  page_row_ = 0;
+  header_.clear();
+  header_lines_.clear();
+  header_end_ = 0;
+  continued_.clear();
+}
+
+void DrawnPages::begin_sheet() {
+  surface_.begin_sheet(grid_.sheet_width, grid_.sheet_height);
+  surface_.set_type(grid_.type_size, grid_.type_size);
+  in_sheet_ = true;
+  drew_ = true;
+  line_ = 0;
 }
 
 char* DrawnPages::row_room(std::size_t size) {
@@ -67,58 +87,88 @@ char* DrawnPages::row_room(std::size_t size) {
 
 void DrawnPages::end_row(char* end) {
   const std::size_t size = std::size_t(end - room_.data());
-  if (cells_.size() < cells_used_ + size) cells_.resize(2 * (cells_used_ + size));
-  RowCells found = decode_row(std::string_view(room_.data(), size), encoding_, widths_,
-                              cells_.data() + cells_used_);
-  rows_.push_back(Row{cells_used_, found});
-  cells_used_ += found.count;
-}
-
-long DrawnPages::rows_needed(int columns) const {
-  long rows = 0;
-  for (const Row& row : rows_) rows += folded_rows(cells_.data() + row.begin, row.cells, columns);
-  return rows;
-}
-
-void DrawnPages::end_page() {
-  const Grid grid = shrink_to_fit(grid_, [this](int columns) { return rows_needed(columns); });
-  surface_.begin_sheet(grid.sheet_width, grid.sheet_height);
-  if (outline_pending_) surface_.outline(outline_);
-  outline_pending_ = false;
-  drew_ = true;
-  surface_.set_type(grid.x_scale, grid.y_scale);
-  int line = 0;
-  for (const Row& row : rows_) line = draw_row(row, grid, line);
-  surface_.end_sheet();
-  rows_.clear();
-  cells_used_ = 0;
+  if (cells_.size() < size) cells_.resize(size);
+  const RowCells found =
+      decode_row(std::string_view(room_.data(), size), encoding_, widths_, cells_.data());
+  const long column = draw_row(cells_.data(), found.count);
+  if (page_row_ == page_number_row) lay_out_continued(line_ - 1, column);
+  ++page_row_;
+  if (page_row_ <= header_rows) header_end_ = std::min(line_, grid_.rows / 2);
 }
 
 // A character that takes no cells is drawn where the one before it is, or
 // in the first cell when it starts the row.
-int DrawnPages::draw_row(const Row& row, const Grid& grid, int line) {
-  const Cell* cells = cells_.data() + row.begin;
+long DrawnPages::draw_row(const Cell* cells, std::size_t count) {
   glyphs_.clear();
   long column = 0;
-  double previous_x = grid.x(0);
-  for (std::size_t i = 0; i < row.cells.count; ++i) {
+  long start = 0;
+  double previous_x = grid_.x(0);
+  for (std::size_t i = 0; i < count; ++i) {
     const Cell cell = cells[i];
-    if (folds_before(column, cell.width, grid.columns)) {
-      glyphs_.push_back(Glyph{continuation_mark, grid.mark_x()});
-      draw_line(grid, line++);
-      column = 0;
+    if (folds_before(column, cell.width, grid_.columns, start)) {
+      end_line(true);
+      column = start = grid_.text_column;
     }
-    if (cell.width > 0) previous_x = grid.x(int(column));
+    if (cell.width > 0) previous_x = grid_.x(int(column));
     glyphs_.push_back(Glyph{cell.code_point, previous_x});
     column += cell.width;
   }
-  draw_line(grid, line);
-  return line + 1;
+  end_line(false);
+  return column;
 }
 
-void DrawnPages::draw_line(const Grid& grid, int line) {
-  if (!glyphs_.empty()) surface_.draw(glyphs_.data(), glyphs_.size(), grid.baseline(line));
+// A line that draws nothing only takes its place, so one past the last
+// row opens no sheet until something is drawn after it.
+void DrawnPages::end_line(bool folds) {
+  if (!glyphs_.empty() || folds) {
+    while (line_ >= grid_.rows) continue_sheet();
+    const double baseline = grid_.baseline(line_);
+    if (!glyphs_.empty()) surface_.draw(glyphs_.data(), glyphs_.size(), baseline);
+    if (folds) surface_.fold_mark(grid_.mark_x(), baseline);
+    if (page_row_ < header_rows && line_ < grid_.rows / 2) {
+      header_.insert(header_.end(), glyphs_.begin(), glyphs_.end());
+      header_lines_.push_back(HeaderLine{header_.size(), line_, folds});
+    }
+  }
   glyphs_.clear();
+  ++line_;
+}
+
+void DrawnPages::continue_sheet() {
+  const int carried = line_ - grid_.rows;
+  surface_.end_sheet();
+  begin_sheet();
+  std::size_t from = 0;
+  for (const HeaderLine& header : header_lines_) {
+    const double baseline = grid_.baseline(header.line);
+    if (header.end > from) surface_.draw(header_.data() + from, header.end - from, baseline);
+    if (header.folds) surface_.fold_mark(grid_.mark_x(), baseline);
+    from = header.end;
+  }
+  if (!continued_.empty()) {
+    surface_.set_type(continued_type_, continued_type_);
+    surface_.draw(continued_.data(), continued_.size(), continued_baseline_);
+    surface_.set_type(grid_.type_size, grid_.type_size);
+  }
+  line_ = header_end_ + carried;
+}
+
+// The mark starts a quarter cell right of the page number, in the grid's
+// type where the margin has room for it.
+void DrawnPages::lay_out_continued(int line, long column) {
+  const double x = grid_.x(int(column)) + grid_.cell_width / 4;
+  continued_type_ = type_to_fit(grid_, x, int(continued_mark.size()));
+  continued_baseline_ = grid_.baseline(line);
+  continued_.clear();
+  for (std::size_t k = 0; k < continued_mark.size(); ++k) {
+    continued_.push_back(Glyph{continued_mark[k], x + double(k) * continued_type_ * advance_});
+  }
+}
+
+void DrawnPages::end_page() {
+  if (!in_sheet_) return;
+  surface_.end_sheet();
+  in_sheet_ = false;
 }
 
 void DrawnPages::end_file() { outline_pending_ = false; }

@@ -15,20 +15,27 @@
 
 namespace vellumix {
 
-// The listing drawn on a surface, one page per sheet. A page's rows are
-// kept, decoded, until the page ends, and then drawn on the grid of
-// page_width columns and 56 rows (the header and 50 lines) that gives the
-// largest type on the paper. A row longer than the grid folds onto the
-// next rows, each row that goes on marked with U+21B5 in the right margin;
-// a page that then needs more rows than the grid has is drawn in smaller
-// type on a finer grid, so it still takes one sheet. Every file's first
-// sheet carries an outline entry with its title.
+// The listing drawn on a surface, each row as it arrives, on one grid for
+// the whole document (fit_grid), so the type never changes from sheet to
+// sheet. Every page starts a sheet; its first six rows are its header.
 //
-// Nothing is allocated per row once the buffers have grown to the longest
-// page.
+// A row longer than the grid folds at its last column, with a fold mark in
+// the right margin, and goes on under the grid's text column for as many
+// rows as it needs. A page whose rows do not fit its sheet goes on to the
+// next one, which repeats the page's header with "(continued)" right of the
+// page number (in smaller type where the margin is narrow) and then takes
+// the page's next rows; rows that draw nothing at the end of a page take
+// no sheet of their own. Every file's first sheet carries an outline entry
+// with its title.
+//
+// Only the row being drawn and the page's header are kept (so a page may
+// be any number of sheets long); nothing is allocated per row once the
+// buffers have grown. The header's rows must fold into less than half a
+// sheet, as a listing's always do.
 class DrawnPages : public PageSink {
  public:
-  DrawnPages(Surface& surface, const CellWidths& widths, const Paper& paper, int page_width);
+  DrawnPages(Surface& surface, const CellWidths& widths, const Paper& paper, int page_width,
+             bool numbered);
 
   void begin_file(std::string_view title, Encoding encoding) override;
   void begin_page(std::uint64_t page) override;
@@ -44,30 +51,45 @@ class DrawnPages : public PageSink {
   void finish();
 
  private:
-  // Where a row's cells lie in cells_, and what decoding found.
-  struct Row {
-    std::size_t begin;
-    RowCells cells;
+  // A grid row of the page's header: its glyphs end at `end` in header_.
+  struct HeaderLine {
+    std::size_t end;
+    int line;
+    bool folds;
   };
 
-  long rows_needed(int columns) const;
-  // Draws one row of the page from grid row line on; returns the next line.
-  int draw_row(const Row& row, const Grid& grid, int line);
-  void draw_line(const Grid& grid, int line);
+  void begin_sheet();
+  // Lays out one row's cells from line_ on; returns the column after it.
+  long draw_row(const Cell* cells, std::size_t count);
+  // Draws glyphs_ on line_ (with a fold mark when the row goes on) and
+  // moves to the next line.
+  void end_line(bool folds);
+  // Ends the sheet and begins the next one of the same page.
+  void continue_sheet();
+  void lay_out_continued(int line, long column);
 
   Surface& surface_;
   const CellWidths& widths_;
   const Grid grid_;
+  const double advance_;  // of the font, in ems
   Encoding encoding_ = Encoding::bytes;
   std::string outline_;  // the title, in UTF-8, until the file's first sheet
   bool outline_pending_ = false;
+  bool in_sheet_ = false;
   bool drew_ = false;
   bool finished_ = false;
   std::vector<char> room_;
-  std::vector<Cell> cells_;  // grows, never shrinks; cells_used_ counts the page's
-  std::size_t cells_used_ = 0;
-  std::vector<Row> rows_;
+  std::vector<Cell> cells_;    // the row being drawn
   std::vector<Glyph> glyphs_;  // the grid row being laid out
+  int page_row_ = 0;           // rows of the page handed over so far
+  int line_ = 0;               // the next grid row of the open sheet
+  // The page's header as it was drawn on its first sheet, to repeat.
+  std::vector<Glyph> header_;
+  std::vector<HeaderLine> header_lines_;
+  int header_end_ = 0;  // the grid row after the header
+  std::vector<Glyph> continued_;  // the mark of a continued sheet, laid out
+  double continued_type_ = 0;
+  double continued_baseline_ = 0;
 };
 
 }  // namespace vellumix

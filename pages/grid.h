@@ -1,17 +1,16 @@
 #pragma once
 
-#include <functional>
-
+#include "listing/settings.h"
 #include "pages/paper.h"
 #include "pages/surface.h"
 
 namespace vellumix {
 
-// The cell grid of a sheet: a fixed number of columns and rows that fill
-// the area inside the margins exactly. Column k of every row starts at the
-// same x, so the rulers of the header stand over the text. The type is
-// stretched to the cell: a glyph's advance is the cell width and its box
-// height (ascent + descent) is the row pitch, so box drawing joins.
+// The cell grid of a drawn listing: one for the whole document, so every
+// sheet has the same type. Column k of every row starts at the same x, so
+// the rulers of the header stand over the text. A glyph's advance is the
+// cell width and its box height (ascent + descent) the row pitch, so box
+// drawing joins.
 struct Grid {
   double sheet_width = 0;  // as the sheet lies: wider than high when turned
   double sheet_height = 0;
@@ -21,37 +20,39 @@ struct Grid {
   double pitch = 0;  // from one row to the next
   int columns = 0;
   int rows = 0;
-  double x_scale = 0;  // points per em across and down
-  double y_scale = 0;
-  double ascent = 0;  // from the top of a row to its baseline, in points
+  int text_column = 0;   // where a line's text starts, and a folded row goes on
+  double type_size = 0;  // points per em, across and down
+  double ascent = 0;     // from the top of a row to its baseline, in points
 
   double x(int column) const { return left + column * cell_width; }
   double baseline(int row) const { return top + row * pitch + ascent; }
-  // Where a row that goes on in the next one shows so: just right of the
-  // last column, in the margin.
+  // Where the mark of a row that goes on in the next one stands: just
+  // right of the last column, in the margin.
   double mark_x() const { return x(columns) + cell_width / 4; }
-  // The size of the type: the smaller of its two scales.
-  double type_size() const { return x_scale < y_scale ? x_scale : y_scale; }
 };
 
-// Every margin is this wide (10 mm), the area inside is the grid's.
+// Every margin is at least this wide (10 mm).
 constexpr double grid_margin = 10 * 72 / 25.4;
+// The columns of "0001: " before a numbered line's text.
+constexpr int number_columns = 6;
+// A full page: the header's six rows and its lines.
+constexpr int page_rows = 6 + Settings::lines_per_page;
 
-// The grid of columns x rows on a sheet lying as width x height.
-Grid grid_on(double width, double height, int columns, int rows, const FontMetrics& font);
+// The grid of `columns` columns on a sheet lying as width x height: the
+// largest type at which the columns and page_rows rows fit inside the
+// margins, and then as many rows as fit at that type. The grid stands in
+// the middle of the sheet. Its text starts in column 0.
+Grid grid_on(double width, double height, int columns, const FontMetrics& font);
 
-// The grid on paper upright or turned, whichever gives the larger type
-// (upright when both are equal).
-Grid fit_grid(const Paper& paper, int columns, int rows, const FontMetrics& font);
+// The grid of a listing of `page_width` columns: every line has
+// page_width columns after its number (number_columns more when lines are
+// numbered), and the header takes the first page_width, as in the raw
+// listing. The paper lies upright or turned, whichever gives the larger
+// type (upright when both are equal).
+Grid fit_grid(const Paper& paper, int page_width, bool numbered, const FontMetrics& font);
 
-// The grid with its type, cells and pitch shrunk by factor (0 < factor
-// <= 1): the same area holds as many more whole columns and rows as fit.
-Grid shrunk(const Grid& grid, double factor);
-
-// The grid itself when rows_needed(grid.columns) <= grid.rows; else the
-// grid shrunk by the largest factor for which the rows needed at its column
-// count fit its rows. rows_needed(columns) must not grow with columns
-// (folding at more columns never takes more rows).
-Grid shrink_to_fit(const Grid& grid, const std::function<long(int columns)>& rows_needed);
+// The type, no larger than the grid's, in which `cells` cells from x end
+// inside the sheet, a quarter of a margin short of its right edge.
+double type_to_fit(const Grid& grid, double x, int cells);
 
 }  // namespace vellumix

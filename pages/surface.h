@@ -34,6 +34,10 @@ class Surface {
   virtual void set_type(double x_scale, double y_scale) = 0;
   // One row of glyphs on the given baseline.
   virtual void draw(const Glyph* glyphs, std::size_t count, double baseline) = 0;
+  // The mark of a row that goes on in the next one, in the cell whose left
+  // edge is x, on the baseline, in the current type: a drawn arrow, never
+  // a character, so a folded line copies and searches as its text alone.
+  virtual void fold_mark(double x, double baseline) = 0;
   // A file (title in UTF-8) begins on the current sheet: an outline entry.
   virtual void outline(std::string_view title) = 0;
   virtual void end_sheet() = 0;

@@ -117,7 +117,7 @@ int print_onto(const ArgumentList& args, const RunPlan& plan, NameList* names,
     surface = document.get();
   }
   DrawnPages pages(*surface, machine.host.cell_widths(), *plan.paper,
-                   plan.scan.settings.page_width);
+                   plan.scan.settings.page_width, plan.scan.settings.number_lines);
   int status = print_files(args, plan.scan, names, options, machine.host, pages, console);
   pages.finish();
   return status;

@@ -99,6 +99,7 @@ class CairoDocument final : public Surface {
     types_.clear();
     type_ = no_type;
     runs_used_ = 0;
+    fold_marks_.clear();
     for (const std::string& title : pending_titles_) add_outline(title);
     pending_titles_.clear();
   }
@@ -127,6 +128,12 @@ class CairoDocument final : public Surface {
       }
       run->push_back(cairo_glyph_t{ref.glyph, glyphs[i].x, baseline});
     }
+  }
+
+  void fold_mark(double x, double baseline) override {
+    if (!in_sheet_) throw std::logic_error("fold_mark: no sheet is open");
+    if (mark_advance_ <= 0) mark_advance_ = fonts_.metrics().advance;
+    fold_marks_.push_back(FoldMark{x, baseline, x_scale_ * mark_advance_, y_scale_});
   }
 
   void outline(std::string_view title) override {
@@ -158,6 +165,7 @@ class CairoDocument final : public Surface {
       cairo_set_font_face(cr_, fonts_.face(run.font));
       cairo_show_glyphs(cr_, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
     }
+    stroke_fold_marks();
     cairo_show_page(cr_);
     check();
     send();
@@ -207,6 +215,40 @@ class CairoDocument final : public Surface {
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_set_font_options(cr_, options);
     cairo_font_options_destroy(options);
+  }
+
+  // A fold mark: in the cell at x, in the type it was asked in.
+  struct FoldMark {
+    double x, baseline, cell, size;
+  };
+
+  // The sheet's fold marks, each an arrow down from the top of its cell
+  // and back left, its head at the left; marks of one size are one path,
+  // stroked once.
+  void stroke_fold_marks() {
+    if (fold_marks_.empty()) return;
+    cairo_save(cr_);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+    cairo_new_path(cr_);
+    for (std::size_t i = 0; i < fold_marks_.size(); ++i) {
+      const FoldMark& m = fold_marks_[i];
+      const double right = m.x + 0.75 * m.cell;
+      const double tip = m.x + 0.15 * m.cell;
+      const double y = m.baseline - 0.22 * m.size;
+      const double head = 0.14 * m.size;
+      cairo_move_to(cr_, right, m.baseline - 0.62 * m.size);
+      cairo_line_to(cr_, right, y);
+      cairo_line_to(cr_, tip, y);
+      cairo_move_to(cr_, tip + head, y - head);
+      cairo_line_to(cr_, tip, y);
+      cairo_line_to(cr_, tip + head, y + head);
+      if (i + 1 == fold_marks_.size() || fold_marks_[i + 1].size != m.size) {
+        cairo_set_line_width(cr_, 0.07 * m.size);
+        cairo_stroke(cr_);
+      }
+    }
+    cairo_restore(cr_);
   }
 
   std::vector<cairo_glyph_t>& run_for(std::uint32_t font) {
@@ -304,6 +346,8 @@ class CairoDocument final : public Surface {
   std::vector<Run> runs_;  // the first runs_used_ hold the open sheet's glyphs
   std::size_t runs_used_ = 0;
   std::vector<std::uint32_t> run_of_font_;  // for the current type
+  std::vector<FoldMark> fold_marks_;        // of the open sheet
+  double mark_advance_ = 0;                 // the font's, once asked
 
   std::string joined_titles_;
   std::vector<std::string> pending_titles_;

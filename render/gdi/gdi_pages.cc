@@ -157,6 +157,29 @@ class GdiPages : public Surface {
     }
   }
 
+  // An arrow down from the top of the cell and back left, its head at the
+  // left, as the PDF draws it.
+  void fold_mark(double x, double baseline) override {
+    const double cell = advance_ * x_scale_;
+    const double right = x + 0.75 * cell;
+    const double tip = x + 0.15 * cell;
+    const double y = baseline - 0.22 * y_scale_;
+    const double head = 0.14 * y_scale_;
+    const POINT bar[] = {device(right, baseline - 0.62 * y_scale_), device(right, y),
+                         device(tip, y)};
+    const POINT arrow[] = {device(tip + head, y - head), device(tip, y),
+                           device(tip + head, y + head)};
+    const long thickness = std::lround(0.07 * y_scale_ * dpi_y_ / 72);
+    const int width = thickness < 1 ? 1 : int(thickness);
+    HPEN pen = CreatePen(PS_SOLID, width, RGB(0, 0, 0));
+    if (!pen) fail();
+    HGDIOBJ old = SelectObject(dc_, pen);
+    const BOOL drawn = Polyline(dc_, bar, 3) && Polyline(dc_, arrow, 3);
+    SelectObject(dc_, old);
+    DeleteObject(pen);
+    if (!drawn) fail();
+  }
+
   void outline(std::string_view) override {}
 
   void end_sheet() override {
@@ -173,6 +196,13 @@ class GdiPages : public Surface {
   [[noreturn]] void fail() const {
     throw PrinterError{"cannot write to printer \"" + job_.shown_name +
                        "\": " + system_message(GetLastError())};
+  }
+
+  // A point on the sheet, in points from its top left corner, on the
+  // device.
+  POINT device(double x, double y) const {
+    return POINT{LONG(std::lround(x * dpi_x_ / 72 - offset_x_)),
+                 LONG(std::lround(y * dpi_y_ / 72 - offset_y_))};
   }
 
   void start_document(bool landscape) {

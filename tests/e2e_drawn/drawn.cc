@@ -7,8 +7,10 @@
 namespace drawn {
 namespace {
 
-const std::string mark = "\u21b5";
+const std::string fold_mark = "\u21b5";
+const std::string continued_mark = "(continued)";
 const std::string masked_stamp = "Printed on <stamp>";
+constexpr int header_rows = 6;
 
 std::string dash_ruler(int width) {
   std::string ruler;
@@ -16,12 +18,32 @@ std::string dash_ruler(int width) {
   return ruler;
 }
 
-void drop_empty_end(std::vector<ShownRow>& rows) {
-  while (!rows.empty() && rows.back().text.empty() && !rows.back().marked) rows.pop_back();
+void drop_empty_end(std::vector<std::string>& rows) {
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
 }
 
-std::string shown(const ShownRow& row) {
-  return "\"" + row.text + "\"" + (row.marked ? " + mark" : "");
+std::string shown(const std::vector<std::string>& rows, std::size_t r) {
+  return r < rows.size() ? "\"" + rows[r] + "\"" : "<none>";
+}
+
+// One raw row as the grid rows it is drawn in, each as its cells.
+void fold_row(const std::u32string& row, int columns, int indent,
+              std::vector<std::string>& lines) {
+  std::string line;
+  long column = 0;
+  long start = 0;
+  for (char32_t c : row) {
+    const int width = is_wide(c) ? 2 : 1;
+    if (column > start && column + width > columns) {
+      lines.push_back(rstrip(line));
+      line = std::string(std::size_t(indent), ' ');
+      column = start = indent;
+    }
+    line += utf8(std::u32string(1, c < 0x80 || font_has(c) ? c : 0xfffd));
+    if (width == 2) line += ' ';
+    column += width;
+  }
+  lines.push_back(rstrip(line));
 }
 
 }  // namespace
@@ -55,52 +77,62 @@ SheetGrid sheet_grid(const BoxPage& page, int page_width) {
   return grid;
 }
 
-std::vector<ShownRow> shown_rows(const std::vector<std::u32string>& page_rows, int columns) {
-  std::vector<ShownRow> rows;
+std::vector<ShownSheet> shown_sheets(const std::vector<std::u32string>& page_rows, int columns,
+                                     int indent, int sheet_rows) {
+  std::vector<std::string> lines;
   for (std::size_t i = 0; i < page_rows.size(); ++i) {
     if (i == 1 && is_stamp_row(utf8(page_rows[i]))) {
-      rows.push_back({masked_stamp, false});
-      continue;
+      lines.push_back(masked_stamp);
+    } else {
+      fold_row(page_rows[i], columns, indent, lines);
     }
-    std::vector<std::string> cells;
-    for (char32_t c : page_rows[i]) {
-      char32_t glyph = c < 0x80 || font_has(c) ? c : 0xfffd;
-      cells.push_back(utf8(std::u32string(1, glyph)));
-      if (is_wide(c)) cells.push_back(" ");
-    }
-    std::size_t from = 0;
-    do {
-      std::size_t to = std::min(cells.size(), from + std::size_t(columns));
-      std::string text;
-      for (std::size_t k = from; k < to; ++k) text += cells[k];
-      rows.push_back({rstrip(text), to < cells.size()});
-      from = to;
-    } while (from < cells.size());
   }
-  drop_empty_end(rows);
-  return rows;
+  const std::vector<std::string> header(lines.begin(), lines.begin() + header_rows);
+  std::vector<ShownSheet> sheets;
+  std::size_t next = 0;
+  while (next < lines.size()) {
+    ShownSheet sheet;
+    if (!sheets.empty()) {
+      sheet.rows = header;
+      sheet.continued = true;
+    }
+    while (next < lines.size() && int(sheet.rows.size()) < sheet_rows) {
+      sheet.rows.push_back(lines[next++]);
+    }
+    drop_empty_end(sheet.rows);
+    if (sheets.empty() || sheet.rows.size() > header.size()) sheets.push_back(sheet);
+  }
+  return sheets;
 }
 
-std::vector<ShownRow> read_rows(const std::vector<std::string>& lines) {
-  std::size_t margin = std::string::npos;
-  for (const std::string& line : lines) {
-    std::size_t first = line.find_first_not_of(' ');
-    if (first != std::string::npos) margin = std::min(margin, first);
-  }
-  std::vector<ShownRow> rows;
-  for (const std::string& line : lines) {
-    ShownRow row;
-    row.text = rstrip(line.size() > margin ? line.substr(margin) : "");
-    if (row.text.size() >= mark.size() &&
-        row.text.compare(row.text.size() - mark.size(), mark.size(), mark) == 0) {
-      row.marked = true;
-      row.text = rstrip(row.text.substr(0, row.text.size() - mark.size()));
+ShownSheet read_sheet(const BoxPage& page, const SheetGrid& grid) {
+  constexpr int ruler_row = 3;
+  ShownSheet sheet;
+  std::vector<std::u32string> rows;
+  for (const Word& word : page.words) {
+    const long row = std::lround((word.y1 - grid.ruler->y1) / grid.pitch) + ruler_row;
+    if (row == 2 && word.text == continued_mark) {
+      sheet.continued = true;
+      continue;
     }
-    if (rows.size() == 1 && is_stamp_row(row.text)) row.text = masked_stamp;
-    rows.push_back(row);
+    if (row < 0) continue;
+    if (rows.size() <= std::size_t(row)) rows.resize(std::size_t(row) + 1);
+    std::u32string& cells = rows[std::size_t(row)];
+    std::size_t column = std::size_t(std::max(0L, std::lround((word.x0 - grid.left) / grid.cell_width)));
+    for (char32_t c : from_utf8(word.text)) {
+      if (cells.size() < column + 2) cells.resize(column + 2, U' ');
+      cells[column] = c;
+      column += is_wide(c) ? 2 : 1;
+    }
   }
-  drop_empty_end(rows);
-  return rows;
+  for (const std::u32string& cells : rows) sheet.rows.push_back(rstrip(utf8(cells)));
+  if (sheet.rows.size() > 1 && is_stamp_row(sheet.rows[1])) sheet.rows[1] = masked_stamp;
+  drop_empty_end(sheet.rows);
+  return sheet;
+}
+
+int sheet_rows(double height, double pitch) {
+  return int(std::floor((height - 2 * 10 * mm) / pitch + 1e-3));
 }
 
 e2e::Outcome DrawnTest::print(const std::vector<std::string>& args) const {
@@ -134,38 +166,56 @@ std::vector<std::vector<std::u32string>> DrawnTest::raw_rows(std::vector<std::st
 }
 
 ::testing::AssertionResult DrawnTest::SheetsShowRows(
-    const std::string& pdf, const std::vector<std::vector<std::u32string>>& raw,
-    int page_width) const {
-  std::vector<BoxPage> sheets = bbox_pages(pdf);
-  if (sheets.size() != raw.size() || raw.empty()) {
+    const std::string& pdf, const std::vector<std::vector<std::u32string>>& raw, int page_width,
+    bool numbered) const {
+  const std::vector<BoxPage> pages = bbox_pages(pdf);
+  if (pages.empty() || raw.empty()) {
     return ::testing::AssertionFailure()
-           << sheets.size() << " sheets for the " << raw.size() << " pages of the raw listing";
+           << pages.size() << " sheets for the " << raw.size() << " pages of the raw listing";
+  }
+  const SheetGrid first = sheet_grid(pages[0], page_width);
+  if (!first.ruler) return ::testing::AssertionFailure() << "sheet 1 has no ruler";
+  const int columns = page_width + (numbered ? 6 : 0);
+  const int rows = sheet_rows(pages[0].height, first.pitch);
+  std::vector<ShownSheet> expected;
+  for (const std::vector<std::u32string>& page : raw) {
+    for (ShownSheet& sheet : shown_sheets(page, columns, numbered ? 6 : 0, rows)) {
+      expected.push_back(std::move(sheet));
+    }
+  }
+  if (pages.size() != expected.size()) {
+    return ::testing::AssertionFailure() << pages.size() << " sheets for the " << raw.size()
+                                         << " pages of the raw listing, which need "
+                                         << expected.size() << " of " << rows << " rows";
   }
   std::ostringstream faults;
   int fault_count = 0;
-  for (std::size_t p = 0; p < sheets.size(); ++p) {
-    SheetGrid grid = sheet_grid(sheets[p], page_width);
+  for (std::size_t p = 0; p < pages.size() && fault_count < 8; ++p) {
+    const SheetGrid grid = sheet_grid(pages[p], page_width);
     if (!grid.ruler) return ::testing::AssertionFailure() << "sheet " << p + 1 << " has no ruler";
-    // A sheet in smaller type has more columns; its marks stand just right
-    // of the last one.
-    int columns = page_width;
-    for (const Word& word : sheets[p].words) {
-      if (word.text == mark) {
-        columns = int(std::lround((word.x0 - grid.left) / grid.cell_width - 0.25));
-        break;
-      }
-    }
-    std::vector<ShownRow> expected = shown_rows(raw[p], columns);
-    std::vector<ShownRow> actual = read_rows(fixed_lines(pdf, int(p + 1), grid.cell_width));
-    std::size_t rows = std::max(expected.size(), actual.size());
-    for (std::size_t r = 0; r < rows && fault_count < 8; ++r) {
-      ShownRow want = r < expected.size() ? expected[r] : ShownRow{"<none>", false};
-      ShownRow got = r < actual.size() ? actual[r] : ShownRow{"<none>", false};
-      if (want.text == got.text && want.marked == got.marked) continue;
+    const std::string where = "\n  sheet " + std::to_string(p + 1) + " (" +
+                              std::to_string(columns) + " columns, " + std::to_string(rows) +
+                              " rows)";
+    if (std::abs(grid.cell_width - first.cell_width) > 1e-3 ||
+        std::abs(grid.pitch - first.pitch) > 1e-3) {
       ++fault_count;
-      faults << "\n  sheet " << p + 1 << " (" << columns << " columns, cell "
-             << grid.cell_width << " pt), row " << r + 1 << ":\n    expected " << shown(want)
-             << "\n    drawn    " << shown(got);
+      faults << where << ": cell " << grid.cell_width << " x " << grid.pitch << " pt, sheet 1's "
+             << first.cell_width << " x " << first.pitch;
+    }
+    const ShownSheet& want = expected[p];
+    const ShownSheet got = read_sheet(pages[p], grid);
+    if (want.continued != got.continued) {
+      ++fault_count;
+      faults << where << (want.continued ? " is not marked continued" : " is marked continued");
+    }
+    const std::size_t count = std::max(want.rows.size(), got.rows.size());
+    for (std::size_t r = 0; r < count && fault_count < 8; ++r) {
+      const bool same = r < want.rows.size() && r < got.rows.size() && want.rows[r] == got.rows[r];
+      const bool has_mark = r < got.rows.size() && got.rows[r].find(fold_mark) != std::string::npos;
+      if (same && !has_mark) continue;
+      ++fault_count;
+      faults << where << ", row " << r + 1 << ":\n    expected " << shown(want.rows, r)
+             << "\n    drawn    " << shown(got.rows, r);
     }
   }
   if (fault_count == 0) return ::testing::AssertionSuccess();
@@ -177,7 +227,9 @@ void DrawnTest::expect_rows_match(const std::vector<std::string>& args, const st
   std::vector<std::string> drawn_args = args;
   drawn_args.push_back("--printer=" + pdf);
   print_ok(drawn_args);
-  EXPECT_TRUE(SheetsShowRows(path(pdf), raw_rows(args, encoding), page_width));
+  bool numbered = true;
+  for (const std::string& arg : args) numbered = numbered && arg.rfind("-n", 0) != 0;
+  EXPECT_TRUE(SheetsShowRows(path(pdf), raw_rows(args, encoding), page_width, numbered));
 }
 
 }  // namespace drawn

@@ -24,23 +24,35 @@ struct SheetGrid {
 // without one fails the test and gives a grid with no ruler.
 SheetGrid sheet_grid(const BoxPage& page, int page_width);
 
-// What pdftotext -fixed gives for `page_rows` (the raw rows of one page,
-// read as characters): the header's stamp row masked; rows of more than
-// `columns` cells cut into rows of `columns` cells, each but the last with
-// its continuation mark; a wide character followed by the blank its second
-// cell shows as; a character no installed font has as U+FFFD; trailing
-// blanks and empty rows at the end left out.
-struct ShownRow {
-  std::string text;  // UTF-8
-  bool marked = false;
+// A sheet's rows (UTF-8, from the grid's first column, trailing blanks and
+// empty rows at the end left out, the header's stamp row masked), and
+// whether the page-number row carries the continued mark.
+struct ShownSheet {
+  std::vector<std::string> rows;
+  bool continued = false;
 };
-std::vector<ShownRow> shown_rows(const std::vector<std::u32string>& page_rows, int columns);
 
-// The lines of pdftotext -fixed for one sheet as rows: the common left
-// margin and trailing blanks removed, the stamp row masked, a trailing
-// continuation mark taken off into `marked`, empty lines at the end left
-// out.
-std::vector<ShownRow> read_rows(const std::vector<std::string>& lines);
+// The sheets `page_rows` (the raw rows of one page, read as characters)
+// should be drawn on: rows longer than `columns` cells folded, the first
+// piece `columns` cells long and the others going on at column `indent`; a
+// wide character taking two cells (shown as itself and a blank) and never
+// split; a character no installed font has as U+FFFD. The first sheet
+// takes `sheet_rows` rows; each after it repeats the page's six header rows,
+// is continued, and takes the next sheet_rows - 6. Rows that show nothing
+// at the end of the page take no sheet.
+std::vector<ShownSheet> shown_sheets(const std::vector<std::u32string>& page_rows, int columns,
+                                     int indent, int sheet_rows);
+
+// A sheet as its words show it (pdftotext -bbox) on its grid: each word's
+// characters in the cells from the one its left edge stands in (a wide
+// character in two, the second shown as a blank), on the row of its
+// bottom edge. The continued mark, in smaller type right of the page
+// number, is taken off its row.
+ShownSheet read_sheet(const BoxPage& page, const SheetGrid& grid);
+
+// The rows a sheet of `height` points holds when its rows are `pitch`
+// apart: as many as fit inside margins of 10 mm.
+int sheet_rows(double height, double pitch);
 
 class DrawnTest : public e2e::Sandbox {
  protected:
@@ -56,13 +68,16 @@ class DrawnTest : public e2e::Sandbox {
   std::vector<std::vector<std::u32string>> raw_rows(std::vector<std::string> args,
                                                     Encoding encoding) const;
 
-  // Every sheet of `pdf` shows its raw page row for row, and there is one
-  // sheet per page.
+  // The sheets of `pdf` show the raw pages row for row, as shown_sheets
+  // lays them out on the grid of the page width (after the line numbers
+  // when `numbered`), each page starting a sheet; no sheet has the fold
+  // mark as text.
   ::testing::AssertionResult SheetsShowRows(const std::string& pdf,
                                             const std::vector<std::vector<std::u32string>>& raw,
-                                            int page_width) const;
+                                            int page_width, bool numbered) const;
 
-  // Prints `args` as `pdf` and as raw, and compares them sheet by sheet.
+  // Prints `args` as `pdf` and as raw, and compares them sheet by sheet
+  // (numbered unless an argument is -n).
   void expect_rows_match(const std::vector<std::string>& args, const std::string& pdf,
                          Encoding encoding, int page_width) const;
 };

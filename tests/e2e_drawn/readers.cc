@@ -121,16 +121,6 @@ std::vector<BoxPage> bbox_pages(const std::string& pdf) {
   return pages;
 }
 
-std::vector<std::string> fixed_lines(const std::string& pdf, int page, double cell_width) {
-  char width[32];
-  std::snprintf(width, sizeof width, "%.6f", cell_width);
-  std::string text = output_of("pdftotext", {"-fixed", width, "-f", std::to_string(page), "-l",
-                                             std::to_string(page), pdf, "-"});
-  std::size_t feed = text.rfind('\f');
-  if (feed != std::string::npos) text.erase(feed);
-  return lines_of(text);
-}
-
 std::map<std::string, std::string> pdf_info(const std::string& pdf) {
   std::map<std::string, std::string> info;
   for (const std::string& line : lines_of(output_of("pdfinfo", {pdf}))) {

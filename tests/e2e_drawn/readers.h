@@ -44,10 +44,6 @@ struct BoxPage {
 };
 std::vector<BoxPage> bbox_pages(const std::string& pdf);
 
-// pdftotext -fixed: one page as text, one character per `cell_width`
-// points, split into lines (the closing form feed left out).
-std::vector<std::string> fixed_lines(const std::string& pdf, int page, double cell_width);
-
 // pdfinfo: "Title" -> value and so on.
 std::map<std::string, std::string> pdf_info(const std::string& pdf);
 int page_count(const std::string& pdf);

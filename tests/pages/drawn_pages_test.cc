@@ -20,7 +20,7 @@ using testing::DrawnSheet;
 using testing::FakeSurface;
 using testing::FakeWidths;
 
-constexpr char32_t mark = 0x21B5;
+const std::u32string continued = U"(continued)";
 
 std::u32string text_of(const DrawnLine& line) {
   std::u32string s;
@@ -29,6 +29,19 @@ std::u32string text_of(const DrawnLine& line) {
 }
 
 std::u32string ascii(const std::string& s) { return std::u32string(s.begin(), s.end()); }
+
+std::string letters(int count, int from = 0) {
+  std::string text;
+  for (int k = 0; k < count; ++k) text += char('a' + (from + k) % 26);
+  return text;
+}
+
+bool has_fold_mark_at(const DrawnSheet& sheet, double baseline) {
+  for (const testing::DrawnMark& m : sheet.fold_marks) {
+    if (m.baseline == baseline) return true;
+  }
+  return false;
+}
 
 class DrawnPagesTest : public ::testing::Test {
  protected:
@@ -49,19 +62,27 @@ class DrawnPagesTest : public ::testing::Test {
     pages.end_page();
   }
 
-  // The grid a page that needs no shrinking is drawn on: the header's six
-  // rows and the page's lines, in the surface's font, on the paper turned
-  // whichever way gives the larger type.
-  Grid grid_of(const Paper& paper, int page_width) const {
-    return fit_grid(paper, page_width, 6 + Settings::lines_per_page, surface.font);
+  // The grid every page is drawn on: the page width after the line
+  // numbers, in the surface's font, on the paper turned whichever way
+  // gives the larger type.
+  Grid grid_of(const Paper& paper, int page_width, bool numbered = true) const {
+    return fit_grid(paper, page_width, numbered, surface.font);
   }
 
-  // x of a column on the sheet that was drawn, or of the mark for -1.
-  static double x_at(const Grid& g, int column) { return column < 0 ? g.mark_x() : g.x(column); }
+  // Hands over a page as the listing does: its header, then its rows.
+  static void listed_page(DrawnPages& pages, std::uint64_t number, int page_width,
+                          const std::vector<std::string>& rows) {
+    Settings settings;
+    settings.page_width = page_width;
+    pages.begin_page(number);
+    print_header("MAIN.C", number, settings, Stamps{"12/22/26", "09:05:07"}, pages);
+    for (const std::string& r : rows) row(pages, r);
+    pages.end_page();
+  }
 };
 
 TEST_F(DrawnPagesTest, DrawsEachRowInItsCellsOnItsBaseline) {
-  DrawnPages pages(surface, widths, a4, 80);
+  DrawnPages pages(surface, widths, a4, 80, true);
   const Grid g = grid_of(a4, 80);
   pages.begin_file("A.TXT", Encoding::utf8);
   page(pages, {"Printout", "", "ab c"});
@@ -73,6 +94,8 @@ TEST_F(DrawnPagesTest, DrawsEachRowInItsCellsOnItsBaseline) {
   EXPECT_DOUBLE_EQ(sheet.width, a4.width);
   EXPECT_DOUBLE_EQ(sheet.height, a4.height);
   EXPECT_EQ(sheet.type_changes, 1);
+  EXPECT_DOUBLE_EQ(sheet.x_scale, g.type_size);
+  EXPECT_DOUBLE_EQ(sheet.y_scale, g.type_size);
   EXPECT_DOUBLE_EQ(sheet.x_scale * surface.font.advance, g.cell_width);
   EXPECT_DOUBLE_EQ(sheet.y_scale * (surface.font.ascent + surface.font.descent), g.pitch);
   ASSERT_EQ(sheet.lines.size(), 2u);  // the empty row draws nothing but takes its place
@@ -80,33 +103,30 @@ TEST_F(DrawnPagesTest, DrawsEachRowInItsCellsOnItsBaseline) {
   EXPECT_DOUBLE_EQ(sheet.lines[1].baseline, g.baseline(2));
   EXPECT_EQ(text_of(sheet.lines[1]), U"ab c");
   for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(sheet.lines[1].glyphs[k].x, g.x(k));
+  EXPECT_TRUE(sheet.fold_marks.empty());
 }
 
-// The header as the listing writes it, then a line of exactly the page
-// width: each ruler digit stands over the character of its column, and
-// the page number ends in the last column.
-TEST_F(DrawnPagesTest, RulersStandOverTheText) {
+// The header as the listing writes it, then a line of the page width after
+// its number: each ruler digit stands over the character of its column,
+// the page number ends in column page_width, and the line fits whole.
+TEST_F(DrawnPagesTest, RulersStandOverALineOfThePageWidthThatFitsWhole) {
   struct Case {
     const char* paper;
     int width;
+    bool numbered;
     bool landscape;
   } cases[] = {
-      {"a4", 80, false},    {"letter", 80, false}, {"a4", 132, true},
-      {"letter", 132, true}, {"a4", 500, true},     {"letter", 500, true},
+      {"a4", 80, true, false},     {"a4", 80, false, false},   {"letter", 80, true, false},
+      {"a4", 132, true, true},     {"letter", 132, false, true}, {"a4", 500, true, true},
+      {"letter", 500, false, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.paper) + " " + std::to_string(c.width));
+    SCOPED_TRACE(std::string(c.paper) + " " + std::to_string(c.width) + (c.numbered ? "" : " -n"));
     FakeSurface drawn;
-    DrawnPages pages(drawn, widths, *paper_named(c.paper), c.width);
-    Settings settings;
-    settings.page_width = c.width;
-    std::string text;
-    for (int k = 0; k < c.width; ++k) text += char('a' + k % 26);
+    DrawnPages pages(drawn, widths, *paper_named(c.paper), c.width, c.numbered);
+    const std::string text = (c.numbered ? "0001: " : "") + letters(c.width);
     pages.begin_file("MAIN.C", Encoding::utf8);
-    pages.begin_page(1);
-    print_header("MAIN.C", 7, settings, Stamps{"12/22/26", "09:05:07"}, pages);
-    row(pages, text);
-    pages.end_page();
+    listed_page(pages, 7, c.width, {text});
 
     ASSERT_EQ(drawn.sheets.size(), 1u);
     const DrawnSheet& sheet = drawn.sheets[0];
@@ -118,49 +138,63 @@ TEST_F(DrawnPagesTest, RulersStandOverTheText) {
     const DrawnLine& line = sheet.lines[5];
     ASSERT_EQ(digits.glyphs.size(), std::size_t(c.width));
     ASSERT_EQ(dashes.glyphs.size(), std::size_t(c.width));
-    ASSERT_EQ(line.glyphs.size(), std::size_t(c.width));  // no fold, no mark
+    ASSERT_EQ(line.glyphs.size(), text.size());
+    EXPECT_TRUE(sheet.fold_marks.empty());
     for (int k = 0; k < c.width; ++k) {
       EXPECT_EQ(digits.glyphs[k].code_point, char32_t('0' + (k + 1) % 10));
       EXPECT_DOUBLE_EQ(digits.glyphs[k].x, line.glyphs[k].x);
       EXPECT_DOUBLE_EQ(dashes.glyphs[k].x, line.glyphs[k].x);
     }
     EXPECT_EQ(page_number.glyphs.back().code_point, U'7');
-    EXPECT_DOUBLE_EQ(page_number.glyphs.back().x, line.glyphs.back().x);
+    EXPECT_DOUBLE_EQ(page_number.glyphs.back().x, line.glyphs[c.width - 1].x);
   }
 }
 
-TEST_F(DrawnPagesTest, LongRowsFoldWithAMarkInTheMargin) {
-  DrawnPages pages(surface, widths, a4, 80);
-  const Grid g = grid_of(a4, 80);
-  std::string text;
-  for (int k = 0; k < 200; ++k) text += char('a' + k % 26);
-  pages.begin_file("A.TXT", Encoding::utf8);
-  page(pages, {text, "next"});
+// A row folds at the grid's last column, with a fold mark (a shape, not a
+// character) in the margin, and goes on under the first text column.
+TEST_F(DrawnPagesTest, LongRowsFoldAtTheLastColumnAndGoOnUnderTheText) {
+  struct Case {
+    bool numbered;
+    std::string row;
+    std::vector<std::pair<int, int>> pieces;  // per line: first column, cells
+  } cases[] = {
+      {true, "0001: " + letters(200), {{0, 86}, {6, 80}, {6, 40}}},
+      {true, "0001: " + letters(81), {{0, 86}, {6, 1}}},
+      {false, letters(200), {{0, 80}, {0, 80}, {0, 40}}},
+      {false, letters(81), {{0, 80}, {0, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.row.size()) + (c.numbered ? "" : " -n"));
+    FakeSurface drawn;
+    DrawnPages pages(drawn, widths, a4, 80, c.numbered);
+    const Grid g = grid_of(a4, 80, c.numbered);
+    pages.begin_file("A.TXT", Encoding::utf8);
+    page(pages, {c.row, "next"});
 
-  const DrawnSheet& sheet = surface.sheets.at(0);
-  ASSERT_EQ(sheet.lines.size(), 4u);
-  std::u32string drawn;
-  for (int line = 0; line < 3; ++line) {
-    const DrawnLine& l = sheet.lines[line];
-    EXPECT_DOUBLE_EQ(l.baseline, g.baseline(line));
-    const bool goes_on = line < 2;
-    ASSERT_EQ(l.glyphs.size(), goes_on ? 81u : 40u);
-    for (int k = 0; k < (goes_on ? 80 : 40); ++k) {
-      EXPECT_DOUBLE_EQ(l.glyphs[k].x, g.x(k));
-      drawn += l.glyphs[k].code_point;
+    const DrawnSheet& sheet = drawn.sheets.at(0);
+    ASSERT_EQ(sheet.lines.size(), c.pieces.size() + 1);
+    std::u32string text;
+    for (std::size_t line = 0; line < c.pieces.size(); ++line) {
+      const DrawnLine& l = sheet.lines[line];
+      const auto [first, cells] = c.pieces[line];
+      EXPECT_DOUBLE_EQ(l.baseline, g.baseline(int(line)));
+      ASSERT_EQ(l.glyphs.size(), std::size_t(cells)) << "line " << line;
+      for (int k = 0; k < cells; ++k) EXPECT_DOUBLE_EQ(l.glyphs[k].x, g.x(first + k));
+      text += text_of(l);
     }
-    if (goes_on) {
-      EXPECT_EQ(l.glyphs.back().code_point, mark);
-      EXPECT_DOUBLE_EQ(l.glyphs.back().x, g.x(80) + g.cell_width / 4);
+    EXPECT_EQ(text, ascii(c.row));  // nothing between the pieces
+    ASSERT_EQ(sheet.fold_marks.size(), c.pieces.size() - 1);
+    for (std::size_t line = 0; line + 1 < c.pieces.size(); ++line) {
+      EXPECT_DOUBLE_EQ(sheet.fold_marks[line].x, g.mark_x());
+      EXPECT_DOUBLE_EQ(sheet.fold_marks[line].baseline, g.baseline(int(line)));
     }
+    EXPECT_EQ(text_of(sheet.lines.back()), U"next");
+    EXPECT_DOUBLE_EQ(sheet.lines.back().baseline, g.baseline(int(c.pieces.size())));
   }
-  EXPECT_EQ(drawn, ascii(text));
-  EXPECT_EQ(text_of(sheet.lines[3]), U"next");
-  EXPECT_DOUBLE_EQ(sheet.lines[3].baseline, g.baseline(3));
 }
 
 // Each case: one row, and the lines it is drawn as, character by character
-// with its column (-1: the mark's place).
+// with its column; every line but the last has a fold mark.
 TEST_F(DrawnPagesTest, WideAndZeroWidthCharactersKeepTheirCells) {
   using Placed = std::vector<std::pair<char32_t, int>>;
   const std::string x79(79, 'x');
@@ -173,111 +207,214 @@ TEST_F(DrawnPagesTest, WideAndZeroWidthCharactersKeepTheirCells) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   };
+  const Placed number = {{U'0', 0}, {U'0', 1}, {U'0', 2}, {U'1', 3}, {U':', 4}, {U' ', 5}};
   struct Case {
     const char* what;
+    bool numbered;
     std::string row;
     std::vector<Placed> lines;
   } cases[] = {
-      {"wide after 79 moves on", x79 + "\xE4\xB8\xAD" "y",
-       {join(xs(79), {{mark, -1}}), {{0x4E2D, 0}, {U'y', 2}}}},
-      {"wide after 78 fits", x79.substr(1) + "\xE4\xB8\xAD",
-       {join(xs(78), {{0x4E2D, 78}})}},
-      {"accent over the letter before", "e\xCC\x81z", {{{U'e', 0}, {0x301, 0}, {U'z', 1}}}},
-      {"accent over a wide character", "a\xE4\xB8\xAD\xCC\x81" "b",
+      {"wide after 79 moves on", false, x79 + "\xE4\xB8\xAD" "y",
+       {xs(79), {{0x4E2D, 0}, {U'y', 2}}}},
+      {"wide after 78 fits", false, x79.substr(1) + "\xE4\xB8\xAD", {join(xs(78), {{0x4E2D, 78}})}},
+      {"accent over the letter before", false, "e\xCC\x81z", {{{U'e', 0}, {0x301, 0}, {U'z', 1}}}},
+      {"accent over a wide character", false, "a\xE4\xB8\xAD\xCC\x81" "b",
        {{{U'a', 0}, {0x4E2D, 1}, {0x301, 1}, {U'b', 3}}}},
-      {"accent starting the row", "\xCC\x81q", {{{0x301, 0}, {U'q', 0}}}},
-      {"accent after a full row stays", std::string(80, 'x') + "\xCC\x81",
+      {"accent starting the row", false, "\xCC\x81q", {{{0x301, 0}, {U'q', 0}}}},
+      {"accent after a full row stays", false, std::string(80, 'x') + "\xCC\x81",
        {join(xs(80), {{0x301, 79}})}},
+      {"wide goes on under the text column", true, "0001: " + x79 + "\xE4\xB8\xAD" "y",
+       {join(number, xs(79, 6)), {{0x4E2D, 6}, {U'y', 8}}}},
+      {"accent after a full numbered row stays", true, "0001: " + std::string(80, 'x') + "\xCC\x81",
+       {join(join(number, xs(80, 6)), {{0x301, 85}})}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeSurface drawn;
-    DrawnPages pages(drawn, widths, a4, 80);
+    DrawnPages pages(drawn, widths, a4, 80, c.numbered);
+    const Grid g = grid_of(a4, 80, c.numbered);
     pages.begin_file("A.TXT", Encoding::utf8);
     page(pages, {c.row});
     const DrawnSheet& sheet = drawn.sheets.at(0);
     ASSERT_EQ(sheet.lines.size(), c.lines.size());
+    EXPECT_EQ(sheet.fold_marks.size(), c.lines.size() - 1);
     for (std::size_t line = 0; line < c.lines.size(); ++line) {
       const DrawnLine& l = sheet.lines[line];
-      EXPECT_DOUBLE_EQ(l.baseline, grid_of(a4, 80).baseline(int(line)));
+      EXPECT_DOUBLE_EQ(l.baseline, g.baseline(int(line)));
       ASSERT_EQ(l.glyphs.size(), c.lines[line].size()) << "line " << line;
       for (std::size_t i = 0; i < l.glyphs.size(); ++i) {
         EXPECT_EQ(l.glyphs[i].code_point, c.lines[line][i].first) << line << ":" << i;
-        EXPECT_DOUBLE_EQ(l.glyphs[i].x, x_at(grid_of(a4, 80), c.lines[line][i].second))
-            << line << ":" << i;
+        EXPECT_DOUBLE_EQ(l.glyphs[i].x, g.x(c.lines[line][i].second)) << line << ":" << i;
+      }
+      if (line + 1 < c.lines.size()) {
+        EXPECT_TRUE(has_fold_mark_at(sheet, l.baseline));
       }
     }
   }
 }
 
-// A full page with one line of 2000 characters needs 80 rows at 80
-// columns: it is drawn in smaller type on one sheet, the long line still
-// folded, every character once, in order, inside the area, with the
-// rulers still over the text.
-TEST_F(DrawnPagesTest, OverfullPageShrinksOntoOneSheet) {
-  DrawnPages pages(surface, widths, a4, 80);
-  const Grid base = grid_of(a4, 80);
-  Settings settings;
+// A full page with a few folded lines takes the rows the sheet has to
+// spare: one sheet, in the document's one type.
+TEST_F(DrawnPagesTest, FewFoldsUseTheSpareRows) {
+  const Grid g = grid_of(a4, 80);
   std::vector<std::string> rows;
-  pages.begin_file("BIG.TXT", Encoding::utf8);
-  pages.begin_page(1);
-  print_header("BIG.TXT", 1, settings, Stamps{"12/22/26", "09:05:07"}, pages);
-  std::u32string expected;
-  for (int line = 0; line < Settings::lines_per_page; ++line) {
-    const int length = line == 0 ? 2000 : 60;
-    std::string text;
-    for (int k = 0; k < length; ++k) text += char(33 + (line * 7 + k) % 94);
-    text += "\xE2\x95\x90";  // a box-drawing character at the end
-    row(pages, text);
-    expected += ascii(text.substr(0, std::size_t(length))) + U"\u2550";
+  for (int line = 1; line <= Settings::lines_per_page; ++line) {
+    rows.push_back("0001: " + letters(line % 10 == 0 ? 150 : 40));
   }
-  pages.end_page();
+  ASSERT_GE(g.rows, page_rows + 5);
+  DrawnPages pages(surface, widths, a4, 80, true);
+  pages.begin_file("A.TXT", Encoding::utf8);
+  listed_page(pages, 1, 80, rows);
 
   ASSERT_EQ(surface.sheets.size(), 1u);
   const DrawnSheet& sheet = surface.sheets[0];
   EXPECT_EQ(sheet.type_changes, 1);
-  const double factor = sheet.x_scale / base.x_scale;
-  EXPECT_LT(factor, 1);
-  EXPECT_NEAR(sheet.y_scale / base.y_scale, factor, 1e-12);
-  const double cell = base.cell_width * factor;
-  const double descent = surface.font.descent * sheet.y_scale;
+  EXPECT_DOUBLE_EQ(sheet.y_scale, g.type_size);
+  EXPECT_EQ(sheet.fold_marks.size(), 5u);
+  EXPECT_EQ(sheet.lines.size(), 5u + 50 + 5);
+  EXPECT_DOUBLE_EQ(sheet.lines.back().baseline, g.baseline(page_rows + 5 - 1));
+}
 
+// A page that needs 143 grid rows: its first sheet holds what fits, and
+// each sheet after it repeats the header with the continued mark right of
+// the page number, then goes on where the sheet before stopped, in the
+// same type. Every character is drawn once, in order, inside the rows.
+TEST_F(DrawnPagesTest, OverfullPageGoesOnToSheetsThatRepeatItsHeader) {
+  const Grid g = grid_of(a4, 80);
+  std::vector<std::string> rows = {"0001: " + letters(7000)};  // 88 grid rows
+  for (int line = 2; line <= Settings::lines_per_page; ++line) {
+    rows.push_back("00" + std::to_string(10 + line) + ": " + letters(30, line) +
+                   "\xE2\x95\x90");  // a box-drawing character at the end
+  }
+  const int needed = 6 + 88 + 49;
+  const int last_rows = needed - g.rows - (g.rows - 6);
+  ASSERT_GT(last_rows, 0);
+  ASSERT_LE(last_rows, g.rows - 6);
+  DrawnPages pages(surface, widths, a4, 80, true);
+  pages.begin_file("BIG.TXT", Encoding::utf8);
+  listed_page(pages, 7, 80, rows);
+  pages.end_file();
+
+  ASSERT_EQ(surface.sheets.size(), 3u);
+  const DrawnSheet& first = surface.sheets[0];
+  const double last_baseline = g.baseline(g.rows - 1);
+  std::u32string header;
+  for (int line = 0; line < 5; ++line) header += text_of(first.lines[line]) + U"|";
   std::u32string drawn;
-  double last_baseline = 0;
-  double mark_x = -1;
-  for (std::size_t i = 0; i < sheet.lines.size(); ++i) {
-    const DrawnLine& l = sheet.lines[i];
-    EXPECT_GT(l.baseline, last_baseline);
-    last_baseline = l.baseline;
-    for (const Glyph& g : l.glyphs) {
-      if (g.code_point == mark) {
-        if (mark_x < 0) mark_x = g.x;
-        EXPECT_DOUBLE_EQ(g.x, mark_x);
-        EXPECT_EQ(&g, &l.glyphs.back());
-        continue;
+  std::size_t marks = 0;
+  for (std::size_t s = 0; s < surface.sheets.size(); ++s) {
+    SCOPED_TRACE("sheet " + std::to_string(s + 1));
+    const DrawnSheet& sheet = surface.sheets[s];
+    EXPECT_TRUE(sheet.ended);
+    EXPECT_DOUBLE_EQ(sheet.width, first.width);
+    EXPECT_DOUBLE_EQ(sheet.y_scale, g.type_size);  // the type it ends in
+    EXPECT_EQ(sheet.outlines.size(), s == 0 ? 1u : 0u);
+    std::size_t from = 0;
+    if (s > 0) {
+      // The same header rows in the same places, and the mark.
+      for (int line = 0; line < 5; ++line) {
+        ASSERT_EQ(text_of(sheet.lines[line]), text_of(first.lines[line]));
+        EXPECT_DOUBLE_EQ(sheet.lines[line].baseline, first.lines[line].baseline);
+        EXPECT_DOUBLE_EQ(sheet.lines[line].glyphs[0].x, first.lines[line].glyphs[0].x);
       }
-      EXPECT_LE(g.x + cell, base.x(base.columns) + 1e-6);
-      drawn += g.code_point;
+      const DrawnLine& mark = sheet.lines[5];
+      ASSERT_EQ(text_of(mark), continued);
+      EXPECT_DOUBLE_EQ(mark.baseline, first.lines[2].baseline);
+      EXPECT_GT(mark.glyphs[0].x, first.lines[2].glyphs.back().x + g.cell_width);
+      EXPECT_GT(mark.type_size, 0);
+      EXPECT_LE(mark.type_size, g.type_size);
+      const double cell = mark.type_size * surface.font.advance;
+      for (std::size_t k = 1; k < mark.glyphs.size(); ++k) {
+        EXPECT_NEAR(mark.glyphs[k].x - mark.glyphs[k - 1].x, cell, 1e-9);
+      }
+      EXPECT_LE(mark.glyphs.back().x + cell, sheet.width);
+      // The page goes on under the text column, after the header.
+      EXPECT_DOUBLE_EQ(sheet.lines[6].baseline, g.baseline(6));
+      from = 6;
+    } else {
+      for (const DrawnLine& l : sheet.lines) EXPECT_NE(text_of(l), continued);
+    }
+    for (std::size_t line = from; line < sheet.lines.size(); ++line) {
+      const DrawnLine& l = sheet.lines[line];
+      EXPECT_DOUBLE_EQ(l.type_size, g.type_size);
+      EXPECT_LE(l.baseline, last_baseline);
+      for (const Glyph& glyph : l.glyphs) EXPECT_LE(glyph.x + g.cell_width, g.x(g.columns) + 1e-9);
+      drawn += text_of(l) + (line < 5 ? U"|" : U"");
+    }
+    for (const testing::DrawnMark& m : sheet.fold_marks) {
+      EXPECT_DOUBLE_EQ(m.x, g.mark_x());
+      EXPECT_LE(m.baseline, last_baseline);
+    }
+    marks += sheet.fold_marks.size();
+  }
+  EXPECT_EQ(marks, 87u);
+  // Sheet 1 ends inside the long line, which goes on at the top of sheet 2.
+  EXPECT_DOUBLE_EQ(first.lines.back().baseline, last_baseline);
+  EXPECT_TRUE(has_fold_mark_at(first, last_baseline));
+  EXPECT_DOUBLE_EQ(surface.sheets[1].lines[6].glyphs[0].x, g.x(6));
+  EXPECT_DOUBLE_EQ(surface.sheets[1].lines.back().baseline, last_baseline);
+  EXPECT_DOUBLE_EQ(surface.sheets[2].lines.back().baseline, g.baseline(6 + last_rows - 1));
+  std::u32string expected = header + ascii(rows[0]);
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    expected += ascii(rows[r].substr(0, rows[r].size() - 3)) + U"\u2550";
+  }
+  EXPECT_EQ(drawn, expected);
+}
+
+// Rows that draw nothing may run past the last row; only a row that draws
+// something after them opens the next sheet, where they keep their places.
+TEST_F(DrawnPagesTest, BlankRowsPastTheLastRowOpenNoSheet) {
+  const Grid g = grid_of(a4, 80);
+  struct Case {
+    std::vector<std::string> tail;
+    std::size_t sheets;
+  } cases[] = {
+      {{"", "", ""}, 1},
+      {{"", "", "", "after"}, 2},
+  };
+  for (const Case& c : cases) {
+    FakeSurface drawn;
+    DrawnPages pages(drawn, widths, a4, 80, true);
+    std::vector<std::string> rows(std::size_t(g.rows - 6), "0001: x");
+    rows.insert(rows.end(), c.tail.begin(), c.tail.end());
+    pages.begin_file("A.TXT", Encoding::utf8);
+    listed_page(pages, 1, 80, rows);
+    ASSERT_EQ(drawn.sheets.size(), c.sheets);
+    EXPECT_DOUBLE_EQ(drawn.sheets[0].lines.back().baseline, g.baseline(g.rows - 1));
+    if (c.sheets == 2) {
+      EXPECT_EQ(text_of(drawn.sheets[1].lines.back()), U"after");
+      EXPECT_DOUBLE_EQ(drawn.sheets[1].lines.back().baseline, g.baseline(6 + 3));
     }
   }
-  EXPECT_EQ(drawn.substr(drawn.size() - expected.size()), expected);
-  EXPECT_LE(last_baseline + descent, base.top + base.rows * base.pitch + 1e-6);
-  EXPECT_GT(mark_x, base.x(base.columns) - cell);
-  EXPECT_LT(mark_x + cell, sheet.width);
-  // Rulers (line 3) over the first text line (line 5), at the finer pitch.
-  const DrawnLine& digits = sheet.lines[3];
-  const DrawnLine& text = sheet.lines[5];
-  for (int k = 0; k < 80; ++k) EXPECT_DOUBLE_EQ(digits.glyphs[k].x, text.glyphs[k].x);
-  EXPECT_NEAR(text.glyphs[1].x - text.glyphs[0].x, cell, 1e-9);
+}
+
+// Nothing waits for the end of the page: each row is on the surface once
+// it is handed over, and a full sheet is ended before the next begins.
+TEST_F(DrawnPagesTest, APageIsDrawnAsItsRowsArrive) {
+  DrawnPages pages(surface, widths, a4, 80, true);
+  Settings settings;
+  pages.begin_file("A.TXT", Encoding::utf8);
+  pages.begin_page(1);
+  print_header("A.TXT", 1, settings, Stamps{"12/22/26", "09:05:07"}, pages);
+  row(pages, "0001: hello");
+  ASSERT_EQ(surface.sheets.size(), 1u);
+  ASSERT_EQ(surface.sheets[0].lines.size(), 6u);
+  EXPECT_EQ(text_of(surface.sheets[0].lines[5]), U"0001: hello");
+  row(pages, "0002: " + letters(10000));
+  ASSERT_GE(surface.sheets.size(), 2u);
+  for (std::size_t s = 0; s + 1 < surface.sheets.size(); ++s) EXPECT_TRUE(surface.sheets[s].ended);
+  EXPECT_FALSE(surface.sheets.back().ended);
+  pages.end_page();
+  EXPECT_TRUE(surface.sheets.back().ended);
 }
 
 // Outline entries on the first sheet of each file that drew one; a file
 // with no page draws nothing; the document ends once, when asked.
 TEST_F(DrawnPagesTest, EachFileOutlinedOnItsFirstSheet) {
-  DrawnPages pages(surface, widths, a4, 80);
+  DrawnPages pages(surface, widths, a4, 80, true);
   pages.begin_file("MAIN.C", Encoding::utf8);
   page(pages, {"one"});
-  page(pages, {"two"});
+  listed_page(pages, 2, 80, {"0051: " + letters(8000)});  // two sheets
   pages.end_file();
   pages.begin_file("EMPTY.TXT", Encoding::utf8);
   pages.end_file();
@@ -288,15 +425,17 @@ TEST_F(DrawnPagesTest, EachFileOutlinedOnItsFirstSheet) {
   pages.finish();
   pages.finish();
 
-  ASSERT_EQ(surface.sheets.size(), 3u);
+  ASSERT_EQ(surface.sheets.size(), 4u);
   EXPECT_EQ(surface.sheets[0].outlines, std::vector<std::string>{"MAIN.C"});
   EXPECT_TRUE(surface.sheets[1].outlines.empty());
-  EXPECT_EQ(surface.sheets[2].outlines, std::vector<std::string>{"\xC3\xBC" "BER.TXT"});
+  EXPECT_TRUE(surface.sheets[2].outlines.empty());
+  EXPECT_EQ(text_of(surface.sheets[2].lines.at(5)), continued);
+  EXPECT_EQ(surface.sheets[3].outlines, std::vector<std::string>{"\xC3\xBC" "BER.TXT"});
   EXPECT_EQ(surface.finishes, 1);
 }
 
 TEST_F(DrawnPagesTest, NothingDrawnFinishesNothing) {
-  DrawnPages pages(surface, widths, a4, 80);
+  DrawnPages pages(surface, widths, a4, 80, true);
   pages.begin_file("EMPTY.TXT", Encoding::utf8);
   pages.flush();
   pages.end_file();
@@ -319,7 +458,7 @@ TEST_F(DrawnPagesTest, EachFileReadsInItsOwnEncoding) {
       {Encoding::utf8, U"\u2554\u037B\u00C7\u240C"},
       {Encoding::bytes, U"\u2554\u2550\u2557\u00C7\u240C"},
   };
-  DrawnPages pages(surface, widths, a4, 80);
+  DrawnPages pages(surface, widths, a4, 80, true);
   for (const Case& c : cases) {
     pages.begin_file("A.TXT", c.encoding);
     page(pages, {bytes});
@@ -332,10 +471,16 @@ TEST_F(DrawnPagesTest, EachFileReadsInItsOwnEncoding) {
   }
 }
 
-TEST_F(DrawnPagesTest, AListingIsDrawnPageBySheet) {
-  DrawnPages pages(surface, widths, a4, 80);
+// A listing of three pages, two of them with a folded line: a sheet a
+// page, all in one type.
+TEST_F(DrawnPagesTest, AListingIsDrawnPageBySheetInOneType) {
+  DrawnPages pages(surface, widths, a4, 80, true);
   testing::FakeFiles files;
-  for (int i = 1; i <= 120; ++i) files.files["main.c"].text += i == 2 ? "\tx\f\n" : "line\n";
+  for (int i = 1; i <= 120; ++i) {
+    files.files["main.c"].text += i == 2                ? "\tx\f\n"
+                                  : i == 60 || i == 110 ? letters(300) + "\n"
+                                                        : "line\n";
+  }
   testing::RecordingConsole console;
   testing::FakeKeyboard keyboard;
   ListingIo io{pages, console, keyboard, files, widths};
@@ -345,10 +490,18 @@ TEST_F(DrawnPagesTest, AListingIsDrawnPageBySheet) {
   pages.finish();
 
   ASSERT_EQ(surface.sheets.size(), 3u);
-  const std::size_t lines[] = {55, 55, 25};  // the empty header row draws nothing
+  // The empty header row draws nothing; a line of 306 columns takes 4 rows.
+  const std::size_t lines[] = {55, 58, 28};
+  const std::size_t folds[] = {0, 3, 3};
+  const Grid g = grid_of(a4, 80);
   for (int s = 0; s < 3; ++s) {
-    EXPECT_EQ(surface.sheets[s].lines.size(), lines[s]) << s;
-    EXPECT_EQ(surface.sheets[s].outlines.size(), s == 0 ? 1u : 0u);
+    const DrawnSheet& sheet = surface.sheets[s];
+    EXPECT_EQ(sheet.lines.size(), lines[s]) << s;
+    EXPECT_EQ(sheet.fold_marks.size(), folds[s]) << s;
+    EXPECT_EQ(sheet.outlines.size(), s == 0 ? 1u : 0u);
+    EXPECT_EQ(sheet.type_changes, 1) << s;
+    EXPECT_DOUBLE_EQ(sheet.x_scale, g.type_size) << s;
+    EXPECT_DOUBLE_EQ(sheet.y_scale, g.type_size) << s;
   }
   const DrawnSheet& first = surface.sheets[0];
   EXPECT_EQ(text_of(first.lines[0]), U"Printout of \"MAIN.C\"");

@@ -13,6 +13,12 @@ namespace vellumix::testing {
 struct DrawnLine {
   double baseline;
   std::vector<Glyph> glyphs;
+  double type_size = 0;  // the y scale the line was drawn in
+};
+
+struct DrawnMark {
+  double x;
+  double baseline;
 };
 
 struct DrawnSheet {
@@ -23,6 +29,7 @@ struct DrawnSheet {
   int type_changes = 0;
   std::vector<std::string> outlines;
   std::vector<DrawnLine> lines;
+  std::vector<DrawnMark> fold_marks;
   bool ended = false;
 };
 
@@ -45,7 +52,11 @@ class FakeSurface : public Surface {
     ++sheets.back().type_changes;
   }
   void draw(const Glyph* glyphs, std::size_t count, double baseline) override {
-    sheets.back().lines.push_back(DrawnLine{baseline, std::vector<Glyph>(glyphs, glyphs + count)});
+    sheets.back().lines.push_back(DrawnLine{baseline, std::vector<Glyph>(glyphs, glyphs + count),
+                                            sheets.back().y_scale});
+  }
+  void fold_mark(double x, double baseline) override {
+    sheets.back().fold_marks.push_back(DrawnMark{x, baseline});
   }
   void outline(std::string_view title) override { sheets.back().outlines.emplace_back(title); }
   void end_sheet() override { sheets.back().ended = true; }
