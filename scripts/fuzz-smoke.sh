@@ -17,10 +17,11 @@ fi
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELLUMIX_FUZZ=ON -DVELLUMIX_TESTS=OFF
-cmake --build build-fuzz -j2 --target listing_fuzz width_fuzz split_fuzz expand_fuzz directory_fuzz
+cmake --build build-fuzz -j2 --target listing_fuzz width_fuzz split_fuzz expand_fuzz directory_fuzz \
+  drawn_fuzz
 
 status=0
-for target in listing width split expand directory; do
+for target in listing width split expand directory drawn; do
   work="build-fuzz/run/$target"
   findings="build-fuzz/findings/$target"
   rm -rf "$work"

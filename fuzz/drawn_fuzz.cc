@@ -1,0 +1,265 @@
+// Arbitrary bytes listed as drawn pages: through the listing and the
+// decoder into rows, folded on the document's grid and laid over sheets,
+// onto a surface that records what it is asked to draw. Checked: every
+// character of a page is drawn once, in order; every glyph and fold mark
+// lies inside its sheet and no row below the grid's last; the document has
+// one type; a sheet that goes on with a page repeats its header and the
+// continued mark; only the file's first sheet is outlined.
+//
+// Input: [flags] [width high] [width low] [repeat] text...
+//   flags bit 0: numbering off     bits 1-2: encoding (UTF-8, CP437,
+//   Latin-1, CP1252)   bit 3: the encoding guessed from the text
+//   bits 4-6: the paper
+//   repeat: the text is listed repeat + 1 times over (up to 64 KiB), so
+//   a short input makes long lines and full pages
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/check.h"
+#include "pages/drawn_pages.h"
+#include "pages/folding.h"
+#include "tests/support/fake_surface.h"
+#include "tests/support/fakes.h"
+
+namespace vellumix::fuzz {
+namespace {
+
+using testing::DrawnLine;
+using testing::DrawnSheet;
+
+constexpr std::size_t text_limit = 64 * 1024;
+constexpr double tiny = 1e-6;
+constexpr int header_rows = 6;
+const std::u32string continued = U"(continued)";
+
+struct Page {
+  std::vector<std::string> rows;
+  std::size_t first_sheet = 0;
+  std::size_t header_lines = 0;  // lines the header drew on the first sheet
+};
+
+// Hands everything on to the drawn pages and keeps each page's rows and
+// the sheets they began on.
+class Recorder : public PageSink {
+ public:
+  Recorder(PageSink& pages, const testing::FakeSurface& surface)
+      : pages_(pages), surface_(surface) {}
+
+  std::vector<Page> pages;
+  Encoding encoding = Encoding::bytes;
+  std::size_t files = 0;
+
+  void begin_file(std::string_view title, Encoding e) override {
+    encoding = e;
+    ++files;
+    pages_.begin_file(title, e);
+  }
+  void begin_page(std::uint64_t page) override {
+    pages_.begin_page(page);
+    pages.push_back(Page{});
+    pages.back().first_sheet = surface_.sheets.size() - 1;
+  }
+  char* row_room(std::size_t size) override { return room_ = pages_.row_room(size); }
+  void end_row(char* end) override {
+    Page& page = pages.back();
+    page.rows.emplace_back(room_, std::size_t(end - room_));
+    pages_.end_row(end);
+    if (page.rows.size() == header_rows) {
+      require(surface_.sheets.size() == page.first_sheet + 1, "the header fits its sheet");
+      page.header_lines = surface_.sheets.back().lines.size();
+    }
+  }
+  void end_page() override { pages_.end_page(); }
+  void end_file() override { pages_.end_file(); }
+  void flush() override { pages_.flush(); }
+
+ private:
+  PageSink& pages_;
+  const testing::FakeSurface& surface_;
+  char* room_ = nullptr;
+};
+
+struct Case {
+  Settings settings;
+  Paper paper;
+  std::string text;
+};
+
+Case case_from(const std::uint8_t* data, std::size_t size) {
+  static const char* const papers[] = {"a4", "letter", "legal", "a3",
+                                       "a5", "b5",     "executive", "ledger"};
+  static const Encoding encodings[] = {Encoding::utf8, Encoding::cp437, Encoding::latin1,
+                                       Encoding::cp1252};
+  const std::uint8_t flags = data[0];
+  Case c{Settings{}, *paper_named(papers[(flags >> 4) & 7]), ""};
+  c.settings.number_lines = (flags & 1) == 0;
+  c.settings.encoding = encodings[(flags >> 1) & 3];
+  c.settings.guess_encoding = (flags & 8) != 0;
+  c.settings.page_width = 80 + int(((data[1] << 8) | data[2]) % 421);
+  const std::string_view text(reinterpret_cast<const char*>(data) + 4, size - 4);
+  for (int i = 0; i <= data[3] && c.text.size() + text.size() <= text_limit; ++i) c.text += text;
+  return c;
+}
+
+std::u32string code_points(const DrawnLine& line) {
+  std::u32string text;
+  for (const Glyph& g : line.glyphs) text += g.code_point;
+  return text;
+}
+
+// A character's cells, as decode_row gives them; 1 for one it never gave.
+int cells_of(const testing::FakeWidths& widths, char32_t c) {
+  const int w = widths.width(c);
+  return w <= 0 ? 0 : w >= 2 ? 2 : 1;
+}
+
+void check_inside(const Grid& grid, const DrawnSheet& sheet, const DrawnLine& line,
+                  const testing::FakeWidths& widths, double advance, bool mark_line) {
+  require(line.baseline >= grid.baseline(0) - tiny, "no row above the first");
+  require(line.baseline <= grid.baseline(grid.rows - 1) + tiny, "no row below the last");
+  const double cell = line.type_size * advance;
+  for (const Glyph& g : line.glyphs) {
+    require(g.x >= grid.left - tiny, "a glyph left of the grid");
+    // The grid's characters stay in its columns; the mark in the margin.
+    const double right = mark_line ? sheet.width : grid.x(grid.columns);
+    require(g.x + cells_of(widths, g.code_point) * cell <= right + tiny,
+            mark_line ? "the continued mark off the sheet" : "a glyph right of the grid");
+  }
+}
+
+void check_page(const Grid& grid, const Page& page, std::size_t end_sheet,
+                const testing::FakeSurface& surface, Encoding encoding) {
+  const testing::FakeWidths widths;
+  const double advance = surface.font.advance;
+  // What the page's rows are, decoded; and the fold marks they need.
+  std::u32string expected;
+  long folds = 0;
+  std::vector<Cell> cells;
+  // Whether a byte-order mark opening the file's first line takes a cell
+  // is the text layer's business: either is taken.
+  std::size_t mark_at = std::u32string::npos;
+  long folds_without_mark = 0;
+  const std::size_t text_start = std::size_t(grid.text_column);
+  for (std::size_t r = 0; r < page.rows.size(); ++r) {
+    const std::string& row = page.rows[r];
+    cells.resize(row.size());
+    RowCells found = decode_row(row, encoding, widths, cells.data());
+    if (page.first_sheet == 0 && r == header_rows && encoding == Encoding::utf8 &&
+        row.compare(text_start, 3, "\xEF\xBB\xBF") == 0) {
+      mark_at = expected.size() + text_start;
+      RowCells without = found;
+      without.count -= 1;
+      without.span -= cells[text_start].width;
+      std::vector<Cell> rest(cells.begin(), cells.begin() + long(found.count));
+      rest.erase(rest.begin() + long(text_start));
+      folds_without_mark = folded_rows(rest.data(), without, grid.columns, grid.text_column) -
+                           folded_rows(cells.data(), found, grid.columns, grid.text_column);
+    }
+    for (std::size_t i = 0; i < found.count; ++i) expected += cells[i].code_point;
+    folds += folded_rows(cells.data(), found, grid.columns, grid.text_column) - 1;
+  }
+
+  const DrawnSheet& first = surface.sheets[page.first_sheet];
+  require(page.rows.size() >= header_rows, "a page begins with its header");
+  require(page.header_lines >= 3 && page.header_lines <= first.lines.size(),
+          "the header drawn on the first sheet");
+  std::u32string drawn;
+  long marks = 0;
+  for (std::size_t s = page.first_sheet; s < end_sheet; ++s) {
+    const DrawnSheet& sheet = surface.sheets[s];
+    require(sheet.ended, "every sheet ended");
+    require(sheet.width == grid.sheet_width && sheet.height == grid.sheet_height,
+            "every sheet the grid's size");
+    require(sheet.x_scale == grid.type_size && sheet.y_scale == grid.type_size,
+            "one type for the document");
+    require(sheet.outlines.size() == (s == 0 ? 1u : 0u), "only the first sheet outlined");
+    std::size_t from = 0;
+    if (s > page.first_sheet) {
+      require(sheet.lines.size() > page.header_lines, "a continued sheet's mark");
+      for (std::size_t l = 0; l < page.header_lines; ++l) {
+        const DrawnLine& again = sheet.lines[l];
+        const DrawnLine& header = first.lines[l];
+        require(again.baseline == header.baseline && code_points(again) == code_points(header) &&
+                    again.glyphs.front().x == header.glyphs.front().x,
+                "a continued sheet repeats its page's header");
+      }
+      const DrawnLine& mark = sheet.lines[page.header_lines];
+      require(code_points(mark) == continued, "a continued sheet is marked");
+      require(mark.type_size > 0 && mark.type_size <= grid.type_size, "the mark's type");
+      require(mark.baseline == first.lines[2].baseline, "the mark on the page-number row");
+      check_inside(grid, sheet, mark, widths, advance, true);
+      from = page.header_lines + 1;
+      for (const testing::DrawnMark& m : sheet.fold_marks) {
+        if (m.baseline <= first.lines[page.header_lines - 1].baseline) --marks;
+      }
+    }
+    double above = -1;
+    for (std::size_t l = 0; l < sheet.lines.size(); ++l) {
+      const DrawnLine& line = sheet.lines[l];
+      if (s > page.first_sheet && l == page.header_lines) continue;
+      require(line.type_size == grid.type_size, "every row in the document's type");
+      require(line.baseline > above, "rows in order down the sheet");
+      above = line.baseline;
+      check_inside(grid, sheet, line, widths, advance, false);
+      if (l >= from) drawn += code_points(line);
+    }
+    for (const testing::DrawnMark& m : sheet.fold_marks) {
+      require(m.x == grid.mark_x(), "fold marks right of the last column");
+      require(m.x + grid.cell_width <= sheet.width, "fold marks on the sheet");
+      require(m.baseline >= grid.baseline(0) - tiny &&
+                  m.baseline <= grid.baseline(grid.rows - 1) + tiny,
+              "fold marks on the grid's rows");
+    }
+    marks += long(sheet.fold_marks.size());
+  }
+  if (mark_at != std::u32string::npos && drawn.size() + 1 == expected.size()) {
+    expected.erase(mark_at, 1);
+    folds += folds_without_mark;
+  }
+  if (drawn != expected) {
+    std::size_t at = 0;
+    while (at < drawn.size() && at < expected.size() && drawn[at] == expected[at]) ++at;
+    std::fprintf(stderr, "drew %zu characters, the page has %zu; first difference at %zu\n",
+                 drawn.size(), expected.size(), at);
+  }
+  require(drawn == expected, "every character of the page drawn once, in order");
+  require(marks == folds, "a fold mark for every fold");
+}
+
+}  // namespace
+}  // namespace vellumix::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace vellumix;
+  using namespace vellumix::fuzz;
+  if (size < 4) return 0;
+  const Case c = case_from(data, size);
+  testing::FakeSurface surface;
+  testing::FakeWidths widths;
+  DrawnPages pages(surface, widths, c.paper, c.settings.page_width, c.settings.number_lines);
+  Recorder recorder(pages, surface);
+  testing::FakeFiles files;
+  files.files["FUZZ.TXT"] = {c.text, 4096, -1};
+  testing::RecordingConsole console;
+  testing::FakeKeyboard keyboard;
+  ListingIo io{recorder, console, keyboard, files, widths};
+  require(print_file("FUZZ.TXT", "FUZZ.TXT", c.settings, Stamps{"12/22/26", "09:05:07"}, io),
+          "the file prints");
+  pages.finish();
+
+  require(surface.finishes == (recorder.pages.empty() ? 0 : 1), "the document ends once");
+  require(recorder.pages.empty() == surface.sheets.empty(), "a sheet for every page");
+  const Grid grid =
+      fit_grid(c.paper, c.settings.page_width, c.settings.number_lines, surface.font);
+  for (std::size_t p = 0; p < recorder.pages.size(); ++p) {
+    const std::size_t end =
+        p + 1 < recorder.pages.size() ? recorder.pages[p + 1].first_sheet : surface.sheets.size();
+    require(end > recorder.pages[p].first_sheet, "each page on sheets of its own");
+    check_page(grid, recorder.pages[p], end, surface, recorder.encoding);
+  }
+  return 0;
+}
