@@ -2,17 +2,19 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace vellumix {
 
 // An interrupt of the run must not leave a job half sent in the printer's
-// queue. While a guard lives, the interrupts that end a run are watched:
-// SIGINT, SIGTERM and SIGHUP on POSIX, Ctrl-C, Ctrl-Break and a closed
-// console window on Windows. One that comes between job_started and
-// job_ended first runs the job's `cancel` and says so on standard error
-// ("vellumix: interrupted: the job was cancelled", or "deleted" in the
-// spooler's words); then, job or no job, the program ends as the
-// interrupt would have ended it.
+// queue, or half a document where a whole one is to go. While a guard
+// lives, the interrupts that end a run are watched: SIGINT, SIGTERM and
+// SIGHUP on POSIX (except one the program was started to ignore, as under
+// nohup: it stays ignored), Ctrl-C, Ctrl-Break and a closed console window
+// on Windows. One that comes between job_started and job_ended first runs
+// the job's `cancel` and says what it did on standard error, as
+// "vellumix: interrupted: " and the `note` ("the job was cancelled"); then,
+// job or no job, the program ends as the interrupt would have ended it.
 //
 // One guard for each job stream, for as long as the stream is open. Each
 // system has its own: posix/interrupt_guard.cc takes the signals on a
@@ -26,7 +28,7 @@ class InterruptGuard {
   InterruptGuard& operator=(const InterruptGuard&) = delete;
 
   // `cancel` runs on the system's interrupt thread.
-  void job_started(std::function<void()> cancel);
+  void job_started(std::function<void()> cancel, std::string note);
   void job_ended();
 
  private:

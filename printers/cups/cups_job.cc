@@ -80,7 +80,8 @@ class JobPrinter : public Printer {
       throw PrinterError{"cannot write to printer \"" + name_ + "\": " + last_error()};
     }
     job_id_ = job_id;
-    guard_.job_started([dest = link_->dest(), job_id] { cancel(dest, job_id); });
+    guard_.job_started([dest = link_->dest(), job_id] { cancel(dest, job_id); },
+                      "the job was cancelled");
     if (cupsStartDestDocument(link_->http(), link_->dest(), link_->info(), job_id_,
                               request_.title.c_str(), mime_.c_str(), 0, nullptr,
                               1) != HTTP_STATUS_CONTINUE) {

@@ -2,7 +2,8 @@
 // every thread and taken by one of the guard's own, which cancels the job
 // and then lets the signal end the program as it would have (through the
 // terminal's handler when the pause has changed its modes). A signal the
-// program was started to ignore stays ignored.
+// program was started to ignore stays ignored: it is not blocked, for a
+// blocked signal stays pending even when ignored, and would be taken.
 
 #include "printers/interrupt_guard.h"
 
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "os/posix/write_all_posix.h"
@@ -21,7 +23,13 @@ namespace vellumix {
 struct InterruptGuard::Watch {
   Watch() {
     sigemptyset(&signals);
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal_number);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction current;
+      if (::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+        continue;
+      }
+      sigaddset(&signals, signal_number);
+    }
     pthread_sigmask(SIG_BLOCK, &signals, &before);
     watcher = std::thread([this] { watch(); });
   }
@@ -48,8 +56,8 @@ struct InterruptGuard::Watch {
     std::lock_guard<std::mutex> lock(mutex);
     if (!cancel) return;
     cancel();
-    static constexpr char note[] = "\nvellumix: interrupted: the job was cancelled\n";
-    write_all(STDERR_FILENO, note, sizeof note - 1);
+    const std::string said = "\nvellumix: interrupted: " + note + "\n";
+    write_all(STDERR_FILENO, said.data(), said.size());
   }
 
   sigset_t signals;
@@ -57,6 +65,7 @@ struct InterruptGuard::Watch {
   std::atomic<bool> done{false};
   std::mutex mutex;
   std::function<void()> cancel;  // the open job's, under the mutex
+  std::string note;              // what it does, under the mutex
   std::thread watcher;
 };
 
@@ -64,11 +73,12 @@ InterruptGuard::InterruptGuard() : watch_(std::make_unique<Watch>()) {}
 
 InterruptGuard::~InterruptGuard() = default;
 
-void InterruptGuard::job_started(std::function<void()> cancel) {
+void InterruptGuard::job_started(std::function<void()> cancel, std::string note) {
   std::lock_guard<std::mutex> lock(watch_->mutex);
   watch_->cancel = std::move(cancel);
+  watch_->note = std::move(note);
 }
 
-void InterruptGuard::job_ended() { job_started(nullptr); }
+void InterruptGuard::job_ended() { job_started(nullptr, ""); }
 
 }  // namespace vellumix

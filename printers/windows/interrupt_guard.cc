@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <mutex>
+#include <string>
 
 #include "os/windows/write_all_windows.h"
 
@@ -16,13 +17,14 @@ namespace {
 
 std::mutex job_mutex;
 std::function<void()> job_cancel;  // the open job's, under job_mutex
+std::string job_note;              // what it does, under job_mutex
 
 BOOL WINAPI cancel_job_and_end(DWORD) {
   std::lock_guard<std::mutex> lock(job_mutex);
   if (job_cancel) {
     job_cancel();
-    static const char note[] = "\r\nvellumix: interrupted: the job was deleted\r\n";
-    write_all(GetStdHandle(STD_ERROR_HANDLE), note, sizeof note - 1);
+    const std::string said = "\r\nvellumix: interrupted: " + job_note + "\r\n";
+    write_all(GetStdHandle(STD_ERROR_HANDLE), said.data(), said.size());
   }
   return FALSE;  // then the console as the pause left it, and the end
 }
@@ -38,11 +40,12 @@ InterruptGuard::~InterruptGuard() {
   job_ended();
 }
 
-void InterruptGuard::job_started(std::function<void()> cancel) {
+void InterruptGuard::job_started(std::function<void()> cancel, std::string note) {
   std::lock_guard<std::mutex> lock(job_mutex);
   job_cancel = std::move(cancel);
+  job_note = std::move(note);
 }
 
-void InterruptGuard::job_ended() { job_started(nullptr); }
+void InterruptGuard::job_ended() { job_started(nullptr, ""); }
 
 }  // namespace vellumix

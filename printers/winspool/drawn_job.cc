@@ -22,7 +22,8 @@ class DrawnJob : public Printer {
     job.devmode = std::move(devmode);
     job.started = [this](int id) {
       job_ = DWORD(id);
-      guard_.job_started([spooler = spooler_.get(), job = job_] { spooler->delete_job(job); });
+      guard_.job_started([spooler = spooler_.get(), job = job_] { spooler->delete_job(job); },
+                        "the job was deleted");
     };
     surface_ = open_gdi_pages(std::move(job));
   }

@@ -53,7 +53,8 @@ class RawJob : public Printer {
     DOC_INFO_1W info{&title[0], nullptr, datatype};
     job_ = StartDocPrinterW(spooler_->handle, 1, reinterpret_cast<BYTE*>(&info));
     if (!job_) throw spooler_->failure("write to");
-    guard_.job_started([spooler = spooler_.get(), job = job_] { spooler->delete_job(job); });
+    guard_.job_started([spooler = spooler_.get(), job = job_] { spooler->delete_job(job); },
+                      "the job was deleted");
     if (!StartPagePrinter(spooler_->handle)) throw spooler_->failure("write to");
   }
 
