@@ -20,9 +20,16 @@ std::string_view printer_help();
 // Writes go straight to the device (the listing collects its own large
 // blocks); a failed write or close throws PrinterError.
 //
-// A regular file is emptied only when the first byte is written, so a run
-// that prints nothing leaves an earlier listing as it was. It is written in
-// place: its mode, owner and links stay.
+// A raw listing to a regular file empties it only when the first byte is
+// written, so a run that prints nothing leaves an earlier listing as it
+// was. It is written in place: its mode, owner and links stay.
+//
+// A PDF or PostScript document (`format`) to a regular file, or to a file
+// not there yet, is written beside it and put in its place only once it is
+// whole; an interrupted or failed run, or one that writes nothing, leaves
+// the earlier file as it was and no new one (see posix/document_file.h).
+// Devices, FIFOs, "-" and commands take a document as they take a listing.
+// The Windows build makes no documents, so there `format` changes nothing.
 //
 // On POSIX, a name that begins with "|" is a print queue: the rest is a command run
 // by /bin/sh -c with the listing as its standard input, for example
@@ -30,11 +37,12 @@ std::string_view printer_help();
 // that prints nothing submits no job) and takes the whole run as one job.
 // close() waits for it; a command that cannot start, stops reading or does
 // not exit with status 0 makes the write or the close throw PrinterError.
-std::unique_ptr<Printer> open_printer(const std::string& name);
+std::unique_ptr<Printer> open_printer(const std::string& name, Format format);
 
-// The regular file the printer writes, as an identity that InputFiles can
-// refuse to read: a listing of its own printer file would grow without
-// end. Empty for devices, pipes and commands.
+// The regular file the printer writes (a document's temporary file), as
+// an identity that InputFiles can refuse to read: a listing of its own
+// printer file would grow without end. Empty for devices, pipes and
+// commands.
 std::string file_identity_of(const Printer& printer);
 
 }  // namespace vellumix

@@ -9,8 +9,8 @@ std::string SystemPrinters::default_name() { return printer_name(); }
 
 std::string_view SystemPrinters::help() const { return printer_help(); }
 
-std::unique_ptr<Printer> SystemPrinters::open(const std::string& name) {
-  std::unique_ptr<Printer> printer = open_printer(name);
+std::unique_ptr<Printer> SystemPrinters::open(const std::string& name, Format format) {
+  std::unique_ptr<Printer> printer = open_printer(name, format);
   files_.refuse(file_identity_of(*printer));
   return printer;
 }

@@ -11,15 +11,15 @@ namespace vellumix {
 
 // The printers of this system: files, devices and commands (see
 // local_printer.h) and the printing system's own (see
-// system_destinations.h). A printer that is a regular file is refused as
-// an input file for the rest of the run: a listing of its own printer file
-// would grow without end.
+// system_destinations.h). The regular file a printer writes (for a
+// document, its temporary file) is refused as an input file for the rest
+// of the run: a listing of its own printer file would grow without end.
 class SystemPrinters : public Printers {
  public:
   explicit SystemPrinters(InputFiles& files) : files_(files) {}
   std::string default_name() override;
   std::string_view help() const override;
-  std::unique_ptr<Printer> open(const std::string& name) override;
+  std::unique_ptr<Printer> open(const std::string& name, Format format) override;
   std::unique_ptr<PrintDestination> find(const std::string& name) override;
 
  private:

@@ -95,7 +95,9 @@ std::unique_ptr<ByteSource> open_name_list(const RunOptions& options, Host& host
 // takes what the plan asks for (the plan is completed by what it takes).
 std::unique_ptr<Printer> open_printer(const ArgumentList& args, const RunOptions& options,
                                       Machine& machine, RunPlan& plan) {
-  if (!is_destination_name(plan.printer_name)) return machine.printers.open(plan.printer_name);
+  if (!is_destination_name(plan.printer_name)) {
+    return machine.printers.open(plan.printer_name, plan.format);
+  }
   std::unique_ptr<PrintDestination> destination = machine.printers.find(plan.printer_name);
   plan = plan_job(std::move(plan), options, *destination, machine);
   return destination->start_job(job_request(plan, args, options));

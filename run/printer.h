@@ -81,9 +81,13 @@ class Printers {
   // The --help lines on the printer forms this system offers.
   virtual std::string_view help() const = 0;
   // Opens a file, a device, a command or "-" (standard output) for
-  // writing; throws PrinterError, whose detail names it and gives the
-  // system's reason, when it cannot.
-  virtual std::unique_ptr<Printer> open(const std::string& name) = 0;
+  // writing what the run makes of the listing (`format`); throws
+  // PrinterError, whose detail names it and gives the system's reason,
+  // when it cannot. A raw listing goes into a regular file in place; a PDF
+  // or PostScript document takes the file's place only once close() has
+  // it whole, so an interrupted or failed run, or one that writes nothing,
+  // leaves the earlier file as it was.
+  virtual std::unique_ptr<Printer> open(const std::string& name, Format format) = 0;
   // Looks up a printer of the printing system (see is_destination_name).
   // Throws PrinterError, naming it and giving the reason, when it is not
   // there, cannot be reached, or takes no jobs now; RunRefusal when this

@@ -13,6 +13,7 @@
 
 #include "os/posix/file_identity_posix.h"
 #include "os/posix/write_all_posix.h"
+#include "printers/posix/document_file.h"
 
 extern char** environ;
 
@@ -187,7 +188,7 @@ std::string QueuePrinter::finish() {
 
 std::string file_identity_of(const Printer& printer) {
   const auto* file = dynamic_cast<const FilePrinter*>(&printer);
-  return file ? file->identity() : "";
+  return file ? file->identity() : document_file_identity(printer);
 }
 
 std::string_view printer_help() {
@@ -197,7 +198,7 @@ std::string_view printer_help() {
          "output) [Default: lpt1].\n";
 }
 
-std::unique_ptr<Printer> open_printer(const std::string& name) {
+std::unique_ptr<Printer> open_printer(const std::string& name, Format format) {
   if (name[0] == '|') return std::make_unique<QueuePrinter>(name);
   if (name == "-") {
     // Standard output as the shell set it up: never emptied, even when it
@@ -205,6 +206,9 @@ std::unique_ptr<Printer> open_printer(const std::string& name) {
     int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) throw failure("open", name, errno);
     return std::make_unique<FilePrinter>(fd, name, false);
+  }
+  if (format != Format::raw) {
+    if (std::unique_ptr<Printer> document = open_document_file(name)) return document;
   }
   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) throw failure("open", name, errno);

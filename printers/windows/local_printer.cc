@@ -69,7 +69,8 @@ std::string_view printer_help() {
 // "lpt1" is the parallel port device itself; Windows resolves the reserved
 // name whatever the directory. OPEN_ALWAYS makes a missing file; an
 // existing one is emptied at the first byte (the position is still 0).
-std::unique_ptr<Printer> open_printer(const std::string& name) {
+// Documents are refused before any printer opens, so only listings come.
+std::unique_ptr<Printer> open_printer(const std::string& name, Format) {
   if (name == "-") {
     HANDLE process = GetCurrentProcess();
     HANDLE handle = INVALID_HANDLE_VALUE;

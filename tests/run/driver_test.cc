@@ -44,7 +44,7 @@ class RecordingSystem : public Host, public Printers, public Drawing {
   // of the formats does.
   std::string refused_when_found;
   std::unique_ptr<PrintDestination> find(const std::string& name) override;
-  std::unique_ptr<Printer> open(const std::string& name) override {
+  std::unique_ptr<Printer> open(const std::string& name, Format) override {
     ++printers_opened;
     if (!printer_opens) throw PrinterError{"cannot open printer \"" + name + "\": No way"};
     auto sink = std::make_unique<Recording>();
@@ -102,7 +102,7 @@ class FakeDestination : public PrintDestination {
   }
   std::unique_ptr<Printer> start_job(const JobRequest& request) override {
     system_.job = request;
-    return system_.open("job");
+    return system_.open("job", request.format);
   }
 
  private:

@@ -1,0 +1,222 @@
+#include "printers/posix/document_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "os/posix/file_identity_posix.h"
+#include "os/posix/write_all_posix.h"
+#include "printers/interrupt_guard.h"
+#include "printers/temporary_name.h"
+
+namespace vellumix {
+
+namespace {
+
+PrinterError failure(const char* what, const std::string& name, int error) {
+  return PrinterError{std::string("cannot ") + what + " printer \"" + name + "\": " +
+                      std::strerror(error)};
+}
+
+// The file a document goes to: its path, a link's resolved, and the
+// earlier file it replaces, if there is one.
+struct Target {
+  std::string path;
+  std::optional<struct stat> earlier;
+};
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Where a link leads, once the system has let the program follow it (a
+// kernel that protects links in shared directories refuses the stat
+// before): the path of the very file the stat found.
+std::optional<std::string> resolved(const std::string& name, const struct stat& found) {
+  char* path = ::realpath(name.c_str(), nullptr);
+  if (!path) return std::nullopt;
+  std::string text = path;
+  std::free(path);
+  struct stat there;
+  if (::stat(text.c_str(), &there) != 0 || !same_file(there, found)) return std::nullopt;
+  return text;
+}
+
+// The target of `name`, or nullopt when it is no regular file to replace
+// or to make (see open_document_file).
+std::optional<Target> find_target(const std::string& name) {
+  if (name.empty() || name.back() == '/') return std::nullopt;
+  struct stat found;
+  struct stat link;
+  if (::stat(name.c_str(), &found) != 0) {
+    // A missing file is made; one behind a link that leads nowhere is
+    // made where the link says, in place.
+    if (errno != ENOENT || ::lstat(name.c_str(), &link) == 0) return std::nullopt;
+    return Target{name, std::nullopt};
+  }
+  if (!S_ISREG(found.st_mode)) return std::nullopt;
+  // A file the program may not write stays unwritable: replacing it only
+  // because its directory may be written would be a surprise.
+  if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) return std::nullopt;
+  if (::lstat(name.c_str(), &link) != 0) return std::nullopt;
+  if (!S_ISLNK(link.st_mode)) return Target{name, found};
+  std::optional<std::string> path = resolved(name, found);
+  if (!path) return std::nullopt;
+  return Target{*path, found};
+}
+
+// Gives the new file the earlier one's owner and group as far as the
+// system allows (a user may give a file only one of their own groups),
+// then its mode, which a change of owner can clear bits of.
+bool keep_attributes(int fd, const struct stat& earlier) {
+  if (earlier.st_uid != ::geteuid() || earlier.st_gid != ::getegid()) {
+    if (::fchown(fd, earlier.st_uid, earlier.st_gid) != 0) {
+      [[maybe_unused]] int ignored = ::fchown(fd, uid_t(-1), earlier.st_gid);
+    }
+  }
+  return ::fchmod(fd, earlier.st_mode & 07777) == 0;
+}
+
+// Makes the rename last: the directory's entry goes to the disk too. A
+// failure here leaves a whole document in place, so it is not reported.
+void sync_directory_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+class DocumentFile : public Printer {
+ public:
+  DocumentFile(std::string name, Target target)
+      : name_(std::move(name)), target_(std::move(target.path)) {
+    // Watched from before the temporary file exists until it is gone.
+    guard_.job_started([this] { remove_temporary(); }, "the unfinished document was removed");
+    try {
+      create(target.earlier);
+    } catch (...) {
+      end();
+      throw;
+    }
+  }
+  ~DocumentFile() override { end(); }
+
+  void write(const char* data, std::size_t size) override {
+    if (size == 0) return;
+    if (!write_all(fd_, data, size)) throw failure("write to", name_, errno);
+    written_ = true;
+  }
+
+  void flush() override {}
+
+  void close() override;
+
+  std::string identity() const {
+    struct stat info;
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0) return "";
+    return identity_of(info);
+  }
+
+ private:
+  void create(const std::optional<struct stat>& earlier);
+  void remove_temporary();
+  void discard();
+  // The temporary file removed, if it is still there, and no interrupt
+  // reaching this object any more.
+  void end() {
+    discard();
+    guard_.job_ended();
+  }
+
+  InterruptGuard guard_;
+  std::string name_;    // the printer as given
+  std::string target_;  // the file the document goes to
+  // Whether the temporary file is still there to remove, between the run
+  // and an interrupt: its name, empty once it is renamed or removed.
+  std::mutex mutex_;
+  std::string temporary_;
+  int fd_ = -1;
+  bool written_ = false;
+};
+
+// Under a new name each time: O_EXCL makes only a file that is not there
+// yet, and never follows a link left at the name. A replaced file's mode
+// less the umask, never more than it, until keep_attributes gives it all.
+void DocumentFile::create(const std::optional<struct stat>& earlier) {
+  const mode_t mode = earlier ? earlier->st_mode & 0777 : 0666;
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    char random[12];
+    if (::getentropy(random, sizeof random) != 0) throw failure("open", name_, errno);
+    std::string temporary = temporary_name_beside(target_, {random, sizeof random});
+    std::lock_guard<std::mutex> lock(mutex_);
+    fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd_ >= 0) {
+      temporary_ = std::move(temporary);
+      break;
+    }
+    error = errno;
+  }
+  if (fd_ < 0) throw failure("open", name_, error);
+  if (earlier && !keep_attributes(fd_, *earlier)) throw failure("open", name_, errno);
+}
+
+void DocumentFile::close() {
+  if (fd_ < 0) return;
+  if (!written_) {
+    discard();
+    return;
+  }
+  if (::fsync(fd_) != 0) throw failure("write to", name_, errno);
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) throw failure("close", name_, errno);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // An interrupt removed it just now, and is ending the program.
+    while (temporary_.empty()) ::pause();
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+      throw failure("write to", name_, errno);
+    }
+    temporary_.clear();
+  }
+  sync_directory_of(target_);
+}
+
+// On the interrupt's thread: the run may still be writing, so the
+// descriptor stays open for it until the program ends.
+void DocumentFile::remove_temporary() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+void DocumentFile::discard() {
+  remove_temporary();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace
+
+std::unique_ptr<Printer> open_document_file(const std::string& name) {
+  std::optional<Target> target = find_target(name);
+  if (!target) return nullptr;
+  return std::make_unique<DocumentFile>(name, std::move(*target));
+}
+
+std::string document_file_identity(const Printer& printer) {
+  const auto* file = dynamic_cast<const DocumentFile*>(&printer);
+  return file ? file->identity() : "";
+}
+
+}  // namespace vellumix
