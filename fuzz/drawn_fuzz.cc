@@ -174,10 +174,9 @@ void check_page(const Grid& grid, const Page& page, std::size_t end_sheet,
     require(sheet.ended, "every sheet ended");
     require(sheet.width == grid.sheet_width && sheet.height == grid.sheet_height,
             "every sheet the grid's size");
-    require(sheet.x_scale == grid.type_size && sheet.y_scale == grid.type_size,
-            "one type for the document");
     require(sheet.outlines.size() == (s == 0 ? 1u : 0u), "only the first sheet outlined");
     std::size_t from = 0;
+    std::size_t end = sheet.lines.size();
     if (s > page.first_sheet) {
       require(sheet.lines.size() > page.header_lines, "a continued sheet's mark");
       for (std::size_t l = 0; l < page.header_lines; ++l) {
@@ -187,21 +186,21 @@ void check_page(const Grid& grid, const Page& page, std::size_t end_sheet,
                     again.glyphs.front().x == header.glyphs.front().x,
                 "a continued sheet repeats its page's header");
       }
-      const DrawnLine& mark = sheet.lines[page.header_lines];
+      const DrawnLine& mark = sheet.lines.back();
       require(code_points(mark) == continued, "a continued sheet is marked");
       require(mark.type_size > 0 && mark.type_size <= grid.type_size, "the mark's type");
       require(mark.baseline == first.lines[2].baseline, "the mark on the page-number row");
       check_inside(grid, sheet, mark, widths, advance, true);
-      from = page.header_lines + 1;
+      from = page.header_lines;
+      end = sheet.lines.size() - 1;
       for (const testing::DrawnMark& m : sheet.fold_marks) {
         if (m.baseline <= first.lines[page.header_lines - 1].baseline) --marks;
       }
     }
     double above = -1;
-    for (std::size_t l = 0; l < sheet.lines.size(); ++l) {
+    for (std::size_t l = 0; l < end; ++l) {
       const DrawnLine& line = sheet.lines[l];
-      if (s > page.first_sheet && l == page.header_lines) continue;
-      require(line.type_size == grid.type_size, "every row in the document's type");
+      require(line.type_size == grid.type_size, "one type for the document's rows");
       require(line.baseline > above, "rows in order down the sheet");
       above = line.baseline;
       check_inside(grid, sheet, line, widths, advance, false);

@@ -136,7 +136,7 @@ void DrawnPages::end_line(bool folds) {
 
 void DrawnPages::continue_sheet() {
   const int carried = line_ - grid_.rows;
-  surface_.end_sheet();
+  end_sheet();
   begin_sheet();
   std::size_t from = 0;
   for (const HeaderLine& header : header_lines_) {
@@ -145,12 +145,19 @@ void DrawnPages::continue_sheet() {
     if (header.folds) surface_.fold_mark(grid_.mark_x(), baseline);
     from = header.end;
   }
-  if (!continued_.empty()) {
+  continued_pending_ = !continued_.empty();
+  line_ = header_end_ + carried;
+}
+
+// The continued mark goes last, so the sheet's rows are all in one type.
+void DrawnPages::end_sheet() {
+  if (continued_pending_) {
     surface_.set_type(continued_type_, continued_type_);
     surface_.draw(continued_.data(), continued_.size(), continued_baseline_);
-    surface_.set_type(grid_.type_size, grid_.type_size);
+    continued_pending_ = false;
   }
-  line_ = header_end_ + carried;
+  surface_.end_sheet();
+  in_sheet_ = false;
 }
 
 // The mark starts a quarter cell right of the page number, in the grid's
@@ -166,9 +173,7 @@ void DrawnPages::lay_out_continued(int line, long column) {
 }
 
 void DrawnPages::end_page() {
-  if (!in_sheet_) return;
-  surface_.end_sheet();
-  in_sheet_ = false;
+  if (in_sheet_) end_sheet();
 }
 
 void DrawnPages::end_file() { outline_pending_ = false; }

@@ -59,6 +59,8 @@ class DrawnPages : public PageSink {
   };
 
   void begin_sheet();
+  // Ends the open sheet, with the continued mark on a sheet that goes on.
+  void end_sheet();
   // Lays out one row's cells from line_ on; returns the column after it.
   long draw_row(const Cell* cells, std::size_t count);
   // Draws glyphs_ on line_ (with a fold mark when the row goes on) and
@@ -90,6 +92,7 @@ class DrawnPages : public PageSink {
   std::vector<Glyph> continued_;  // the mark of a continued sheet, laid out
   double continued_type_ = 0;
   double continued_baseline_ = 0;
+  bool continued_pending_ = false;  // to draw before the sheet ends
 };
 
 }  // namespace vellumix

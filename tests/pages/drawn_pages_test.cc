@@ -307,9 +307,9 @@ TEST_F(DrawnPagesTest, OverfullPageGoesOnToSheetsThatRepeatItsHeader) {
     const DrawnSheet& sheet = surface.sheets[s];
     EXPECT_TRUE(sheet.ended);
     EXPECT_DOUBLE_EQ(sheet.width, first.width);
-    EXPECT_DOUBLE_EQ(sheet.y_scale, g.type_size);  // the type it ends in
     EXPECT_EQ(sheet.outlines.size(), s == 0 ? 1u : 0u);
     std::size_t from = 0;
+    std::size_t end = sheet.lines.size();
     if (s > 0) {
       // The same header rows in the same places, and the mark.
       for (int line = 0; line < 5; ++line) {
@@ -317,7 +317,7 @@ TEST_F(DrawnPagesTest, OverfullPageGoesOnToSheetsThatRepeatItsHeader) {
         EXPECT_DOUBLE_EQ(sheet.lines[line].baseline, first.lines[line].baseline);
         EXPECT_DOUBLE_EQ(sheet.lines[line].glyphs[0].x, first.lines[line].glyphs[0].x);
       }
-      const DrawnLine& mark = sheet.lines[5];
+      const DrawnLine& mark = sheet.lines.back();
       ASSERT_EQ(text_of(mark), continued);
       EXPECT_DOUBLE_EQ(mark.baseline, first.lines[2].baseline);
       EXPECT_GT(mark.glyphs[0].x, first.lines[2].glyphs.back().x + g.cell_width);
@@ -329,17 +329,18 @@ TEST_F(DrawnPagesTest, OverfullPageGoesOnToSheetsThatRepeatItsHeader) {
       }
       EXPECT_LE(mark.glyphs.back().x + cell, sheet.width);
       // The page goes on under the text column, after the header.
-      EXPECT_DOUBLE_EQ(sheet.lines[6].baseline, g.baseline(6));
-      from = 6;
+      EXPECT_DOUBLE_EQ(sheet.lines[5].baseline, g.baseline(6));
+      from = 5;
+      end = sheet.lines.size() - 1;
     } else {
       for (const DrawnLine& l : sheet.lines) EXPECT_NE(text_of(l), continued);
     }
-    for (std::size_t line = from; line < sheet.lines.size(); ++line) {
+    for (std::size_t line = 0; line < end; ++line) {
       const DrawnLine& l = sheet.lines[line];
       EXPECT_DOUBLE_EQ(l.type_size, g.type_size);
       EXPECT_LE(l.baseline, last_baseline);
       for (const Glyph& glyph : l.glyphs) EXPECT_LE(glyph.x + g.cell_width, g.x(g.columns) + 1e-9);
-      drawn += text_of(l) + (line < 5 ? U"|" : U"");
+      if (line >= from) drawn += text_of(l) + (line < 5 ? U"|" : U"");
     }
     for (const testing::DrawnMark& m : sheet.fold_marks) {
       EXPECT_DOUBLE_EQ(m.x, g.mark_x());
@@ -351,9 +352,11 @@ TEST_F(DrawnPagesTest, OverfullPageGoesOnToSheetsThatRepeatItsHeader) {
   // Sheet 1 ends inside the long line, which goes on at the top of sheet 2.
   EXPECT_DOUBLE_EQ(first.lines.back().baseline, last_baseline);
   EXPECT_TRUE(has_fold_mark_at(first, last_baseline));
-  EXPECT_DOUBLE_EQ(surface.sheets[1].lines[6].glyphs[0].x, g.x(6));
-  EXPECT_DOUBLE_EQ(surface.sheets[1].lines.back().baseline, last_baseline);
-  EXPECT_DOUBLE_EQ(surface.sheets[2].lines.back().baseline, g.baseline(6 + last_rows - 1));
+  const std::vector<DrawnLine>& second = surface.sheets[1].lines;
+  const std::vector<DrawnLine>& third = surface.sheets[2].lines;
+  EXPECT_DOUBLE_EQ(second[5].glyphs[0].x, g.x(6));
+  EXPECT_DOUBLE_EQ(second[second.size() - 2].baseline, last_baseline);
+  EXPECT_DOUBLE_EQ(third[third.size() - 2].baseline, g.baseline(6 + last_rows - 1));
   std::u32string expected = header + ascii(rows[0]);
   for (std::size_t r = 1; r < rows.size(); ++r) {
     expected += ascii(rows[r].substr(0, rows[r].size() - 3)) + U"\u2550";
@@ -382,8 +385,10 @@ TEST_F(DrawnPagesTest, BlankRowsPastTheLastRowOpenNoSheet) {
     ASSERT_EQ(drawn.sheets.size(), c.sheets);
     EXPECT_DOUBLE_EQ(drawn.sheets[0].lines.back().baseline, g.baseline(g.rows - 1));
     if (c.sheets == 2) {
-      EXPECT_EQ(text_of(drawn.sheets[1].lines.back()), U"after");
-      EXPECT_DOUBLE_EQ(drawn.sheets[1].lines.back().baseline, g.baseline(6 + 3));
+      const std::vector<DrawnLine>& next = drawn.sheets[1].lines;
+      ASSERT_EQ(next.size(), 5u + 1 + 1);  // the header, the row and the mark
+      EXPECT_EQ(text_of(next[5]), U"after");
+      EXPECT_DOUBLE_EQ(next[5].baseline, g.baseline(6 + 3));
     }
   }
 }
@@ -429,7 +434,7 @@ TEST_F(DrawnPagesTest, EachFileOutlinedOnItsFirstSheet) {
   EXPECT_EQ(surface.sheets[0].outlines, std::vector<std::string>{"MAIN.C"});
   EXPECT_TRUE(surface.sheets[1].outlines.empty());
   EXPECT_TRUE(surface.sheets[2].outlines.empty());
-  EXPECT_EQ(text_of(surface.sheets[2].lines.at(5)), continued);
+  EXPECT_EQ(text_of(surface.sheets[2].lines.back()), continued);
   EXPECT_EQ(surface.sheets[3].outlines, std::vector<std::string>{"\xC3\xBC" "BER.TXT"});
   EXPECT_EQ(surface.finishes, 1);
 }
