@@ -149,6 +149,42 @@ bool is_valid_utf8(std::string_view block, bool more_follows) {
   return true;
 }
 
+Encoding guess_encoding(std::string_view block, bool more_follows) {
+  if (block.size() > guess_block) {
+    block = block.substr(0, guess_block);
+    more_follows = true;
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(block.data());
+  std::size_t n = block.size();
+  std::size_t high = 0;         // bytes above 127
+  std::size_t well_formed = 0;  // of those, the ones in well-formed sequences
+  while (n != 0) {
+    if (n >= word_size && is_ascii_word(p)) {
+      p += word_size;
+      n -= word_size;
+      continue;
+    }
+    if (p[0] < 0x80) {
+      ++p;
+      --n;
+      continue;
+    }
+    const Sequence s = read_sequence(p, n);
+    // Every byte of a sequence, lead and continuations, is above 127; a
+    // byte that leads none stands alone.
+    std::size_t taken = 1;
+    if (s.kind == Sequence::complete) taken = s.length;
+    if (s.kind == Sequence::cut && more_follows) taken = n;
+    if (s.kind == Sequence::complete || (s.kind == Sequence::cut && more_follows)) {
+      well_formed += taken;
+    }
+    high += taken;
+    p += taken;
+    n -= taken;
+  }
+  return high != 0 && well_formed * 20 >= high * 19 ? Encoding::utf8 : Encoding::cp437;
+}
+
 Decoded decode_one(std::string_view bytes, Encoding encoding) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   switch (encoding) {

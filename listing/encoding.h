@@ -24,6 +24,23 @@ std::optional<Encoding> encoding_named(std::string_view name);
 // when more_follows, since the next block may complete it.
 bool is_valid_utf8(std::string_view block, bool more_follows);
 
+// How many bytes of a file decide its encoding when none is given: its
+// first 64 KiB.
+inline constexpr std::size_t guess_block = 64 * 1024;
+
+// The encoding of a file with no --encoding, from its first bytes (only
+// the first guess_block of block count; more_follows: the text goes on
+// after block). UTF-8 when at least 95% of the bytes above 127 belong to
+// well-formed UTF-8 sequences and there is at least one such byte, else
+// CP437. So a few stray bytes among a file's UTF-8 characters leave it
+// UTF-8 (each then shows alone as its CP437 character), while CP437 text,
+// whose bytes pair up as UTF-8 only by chance, stays CP437. A sequence cut
+// off by the end of the block counts as well-formed when more follows.
+//   "\xE2\x80\x98installed\xE2\x80\x99" x 20, "\xE9"  -> utf8
+//   "\xC9\xCD\xCD\xBB" (box drawing)                 -> cp437
+//   "int main(void);" (no byte above 127)          -> cp437
+Encoding guess_encoding(std::string_view block, bool more_follows);
+
 // One character read from the start of bytes (which must not be empty).
 struct Decoded {
   char32_t code_point;

@@ -117,11 +117,11 @@ class Pages {
 };
 
 // How this file's bytes read: as the settings say, or, when they leave it
-// to the file, UTF-8 if its first block is valid UTF-8 and CP437 if not.
+// to the file, as its first block reads (guess_encoding).
 Encoding encoding_of(LineReader& reader, const Settings& settings) {
   if (!settings.guess_encoding) return settings.encoding;
   LineReader::Start start = reader.start();
-  return is_valid_utf8(start.bytes, !start.whole_text) ? Encoding::utf8 : Encoding::cp437;
+  return guess_encoding(start.bytes, !start.whole_text);
 }
 
 template <class Sink>

@@ -14,7 +14,7 @@ struct Settings {
   bool pause_per_page = false;  // "-p" waits for a key before every page
   int tab_width = 0;            // 1..32 for every file; 0: chosen by extension
   // How bytes read; with guess_encoding, each file's first block decides
-  // between utf8 (valid UTF-8) and cp437 (anything else).
+  // between utf8 and cp437 (guess_encoding in listing/encoding.h).
   Encoding encoding = Encoding::bytes;
   bool guess_encoding = false;
   static constexpr int lines_per_page = 50;

@@ -63,6 +63,79 @@ TEST(IsValidUtf8, AcceptsShortestFormsOnly) {
   }
 }
 
+std::string times(const std::string& text, std::size_t count) {
+  std::string all;
+  for (std::size_t i = 0; i < count; ++i) all += text;
+  return all;
+}
+
+TEST(GuessEncoding, Utf8WhenNineteenOfTwentyHighBytesAreWellFormed) {
+  const std::string quoted = "\xE2\x80\x98installed\xE2\x80\x99 ";  // 'installed'
+  const std::string acute = "\xC3\xA9";                          // é, 2 bytes
+  struct Case {
+    const char* what;
+    std::string block;
+    bool more_follows;
+    Encoding guessed;
+  } cases[] = {
+      {"pure UTF-8", "caf" + acute + " \xE2\x95\x90\xE2\x94\x80 \xF0\x9F\x98\x80\n", false,
+       Encoding::utf8},
+      {"one stray Latin-1 byte on line 1 among many UTF-8 characters",
+       "/* caf\xE9 */\n" + times(quoted + "\n", 40), false, Encoding::utf8},
+      {"a few stray bytes", times(quoted, 30) + "\x93x\x94\xA0", false, Encoding::utf8},
+      {"95% exactly: 38 of 40", times(acute, 19) + "\xFF\xFE", false, Encoding::utf8},
+      {"below 95%: 36 of 38", times(acute, 18) + "\xFF\xFE", false, Encoding::cp437},
+      {"continuation bytes alone are stray", times(acute, 18) + "\xA9\xA9", false,
+       Encoding::cp437},
+      {"CP437 double box", "\xC9\xCD\xCD\xCD\xBB\n\xBA box \xBA\n\xC8\xCD\xCD\xCD\xBC\n", false,
+       Encoding::cp437},
+      {"CP437 single rule", "\xC4\xC4\xC4\xC4\xC4\xC4 \xB3 \xDA\xBF\xC0\xD9\n", false,
+       Encoding::cp437},
+      // C9 BB is valid UTF-8 (U+027B) by chance: one such pair among box
+      // drawing does not make the file UTF-8.
+      {"CP437 with a pair that reads as UTF-8", "\xC9\xBB \xC9\xCD\xCD\xBB\n\xC8\xCD\xCD\xBC\n", false,
+       Encoding::cp437},
+      {"Latin-1 text", "na\xEFve caf\xE9 \xFC" "ber\n", false, Encoding::cp437},
+      {"no byte above 127", "int main(void) { return 0; }\n", false, Encoding::cp437},
+      {"empty", "", false, Encoding::cp437},
+      {"cut at the end, more follows", "x = \xE2\x95", true, Encoding::utf8},
+      {"cut lead byte, more follows", "x = \xF0", true, Encoding::utf8},
+      {"cut at the end of the whole text", "x = \xE2\x95", false, Encoding::cp437},
+      {"overlong forms are stray", times("\xC0\xAF", 10), false, Encoding::cp437},
+      {"surrogates are stray", times("\xED\xA0\x80", 10), false, Encoding::cp437},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(guess_encoding(c.block, c.more_follows), c.guessed) << c.what;
+  }
+}
+
+// Only the first 64 KiB count; a sequence cut by that edge counts as
+// well-formed, since the file goes on.
+TEST(GuessEncoding, TheFirst64KiBDecide) {
+  ASSERT_EQ(guess_block, 65536u);
+  const std::string ascii(guess_block - 1, 'a');
+  const std::string stray = times("\xFF", 1000);
+  struct Case {
+    const char* what;
+    std::string block;
+    Encoding guessed;
+  } cases[] = {
+      {"a sequence cut at the edge, stray bytes after it", ascii + "\xE2\x95\x90" + stray,
+       Encoding::utf8},
+      {"a stray byte at the edge, UTF-8 after it", ascii + "\xFF" + times("\xC3\xA9", 1000),
+       Encoding::cp437},
+      {"nothing above 127 before the edge", ascii + "a" + times("\xC3\xA9", 1000),
+       Encoding::cp437},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(guess_encoding(c.block, false), c.guessed) << c.what;
+    EXPECT_EQ(guess_encoding(c.block, true), c.guessed) << c.what;
+  }
+  // The last full sequence before the edge, then a stray byte just after.
+  EXPECT_EQ(guess_encoding(std::string(guess_block - 2, 'a') + "\xC3\xA9" + "\xFF", false),
+            Encoding::utf8);
+}
+
 TEST(DecodeOne, ReadsEachEncoding) {
   struct Case {
     std::string bytes;
