@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vellumix {
@@ -55,6 +56,10 @@ Decoded decode_one(std::string_view bytes, Encoding encoding);
 // whole one starts there (a byte that leads none, a broken sequence, or one
 // cut off by the end of bytes).
 std::optional<Decoded> utf8_character(std::string_view bytes);
+
+// Appends the UTF-8 form of c, a scalar value (at most U+10FFFF, no
+// surrogate), to out.
+void append_utf8(char32_t c, std::string& out);
 
 // Where valid UTF-8 text cut to at most limit bytes ends without splitting
 // a character: limit itself, or the start of the character it falls in.

@@ -16,24 +16,6 @@ constexpr int header_rows = 6;
 constexpr int page_number_row = 2;
 constexpr std::u32string_view continued_mark = U"(continued)";
 
-void append_utf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += char(c);
-    return;
-  }
-  if (c < 0x800) {
-    out += char(0xC0 | c >> 6);
-  } else if (c < 0x10000) {
-    out += char(0xE0 | c >> 12);
-    out += char(0x80 | (c >> 6 & 0x3F));
-  } else {
-    out += char(0xF0 | c >> 18);
-    out += char(0x80 | (c >> 12 & 0x3F));
-    out += char(0x80 | (c >> 6 & 0x3F));
-  }
-  out += char(0x80 | (c & 0x3F));
-}
-
 // The title as it is drawn, in UTF-8.
 std::string utf8_title(std::string_view title, Encoding encoding) {
   std::string text;
@@ -56,6 +38,7 @@ DrawnPages::DrawnPages(Surface& surface, const CellWidths& widths, const Paper& 
 
 void DrawnPages::begin_file(std::string_view title, Encoding encoding) {
   encoding_ = encoding;
+  first_line_pending_ = true;
   outline_ = utf8_title(title, encoding);
   outline_pending_ = true;
 }
@@ -88,8 +71,15 @@ char* DrawnPages::row_room(std::size_t size) {
 void DrawnPages::end_row(char* end) {
   const std::size_t size = std::size_t(end - room_.data());
   if (cells_.size() < size) cells_.resize(size);
-  const RowCells found =
-      decode_row(std::string_view(room_.data(), size), encoding_, widths_, cells_.data());
+  // Line 1's text, which may start with a byte-order mark, comes after its
+  // number, whose columns are bytes.
+  std::size_t text_start = no_text_start;
+  if (first_line_pending_ && page_row_ == header_rows) {
+    text_start = std::size_t(grid_.text_column);
+    first_line_pending_ = false;
+  }
+  const RowCells found = decode_row(std::string_view(room_.data(), size), encoding_, widths_,
+                                    cells_.data(), text_start);
   const long column = draw_row(cells_.data(), found.count);
   if (page_row_ == page_number_row) lay_out_continued(line_ - 1, column);
   ++page_row_;
@@ -110,7 +100,7 @@ long DrawnPages::draw_row(const Cell* cells, std::size_t count) {
       column = start = grid_.text_column;
     }
     if (cell.width > 0) previous_x = grid_.x(int(column));
-    glyphs_.push_back(Glyph{cell.code_point, previous_x});
+    glyphs_.push_back(Glyph{cell.code_point, previous_x, cell.text});
     column += cell.width;
   }
   end_line(false);

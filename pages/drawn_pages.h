@@ -77,6 +77,7 @@ class DrawnPages : public PageSink {
   Encoding encoding_ = Encoding::bytes;
   std::string outline_;  // the title, in UTF-8, until the file's first sheet
   bool outline_pending_ = false;
+  bool first_line_pending_ = false;  // the file's line 1 is yet to come
   bool in_sheet_ = false;
   bool drew_ = false;
   bool finished_ = false;

@@ -6,6 +6,8 @@ namespace vellumix {
 
 namespace {
 
+constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
+
 unsigned char cells_of(int width) { return width <= 0 ? 0 : width >= 2 ? 2 : 1; }
 
 }  // namespace
@@ -13,15 +15,24 @@ unsigned char cells_of(int width) { return width <= 0 ? 0 : width >= 2 ? 2 : 1; 
 // Printable ASCII, most of any source text, takes the short way: no
 // decoding and no width lookup.
 RowCells decode_row(std::string_view row, Encoding encoding, const CellWidths& widths,
-                    Cell* out) {
+                    Cell* out, std::size_t text_start) {
   RowCells found;
   const char* p = row.data();
   const char* const end = p + row.size();
+  const char* mark_at = nullptr;
+  if (encoding == Encoding::utf8 && text_start != no_text_start && text_start <= row.size() &&
+      row.substr(text_start, utf8_byte_order_mark.size()) == utf8_byte_order_mark) {
+    mark_at = p + text_start;
+  }
   Cell* const start = out;
   while (p != end) {
+    if (p == mark_at) {
+      p += utf8_byte_order_mark.size();
+      continue;
+    }
     const auto b = static_cast<unsigned char>(*p);
     if (b >= 0x20 && b < 0x7F) {
-      *out++ = Cell{b, 1};
+      *out++ = Cell{b, b, 1};
       ++p;
       ++found.span;
       continue;
@@ -30,7 +41,7 @@ RowCells decode_row(std::string_view row, Encoding encoding, const CellWidths& w
     p += one.length;
     const char32_t drawn = drawn_character(one.code_point);
     const unsigned char width = drawn == one.code_point ? cells_of(widths.width(drawn)) : 1;
-    *out++ = Cell{drawn, width};
+    *out++ = Cell{drawn, text_character(one.code_point), width};
     found.span += width;
     found.has_wide = found.has_wide || width == 2;
   }

@@ -8,10 +8,12 @@
 
 namespace vellumix {
 
-// One character of a row as it is drawn, and the cells it takes: 1, 2 for
-// a wide character, 0 for one drawn over the character before it.
+// One character of a row as it is drawn, the character it stands for in
+// the document's text, and the cells it takes: 1, 2 for a wide character,
+// 0 for one drawn over the character before it.
 struct Cell {
-  char32_t code_point;
+  char32_t code_point;  // drawn
+  char32_t text;        // in the text layer
   unsigned char width;
 };
 
@@ -22,12 +24,23 @@ struct RowCells {
   bool has_wide = false;  // some character takes two columns
 };
 
+// No byte-order mark in the row (see decode_row).
+inline constexpr std::size_t no_text_start = std::string_view::npos;
+
 // Decodes the bytes of one row at once into the cells it is drawn in, at
 // out, which has room for row.size() cells (no byte gives more than one).
-// Each character is drawn as drawn_character gives it (control codes as
-// their pictures, see listing/control_pictures.h). Pictures and U+FFFD
-// take one cell; other widths come from widths.
+// Cells come in the order of the row's characters, one a character: none
+// is reordered, joined or left out. Each is drawn as drawn_character gives
+// it (control codes as their pictures, bidirectional controls and
+// invisible characters as their marks, see listing/control_pictures.h) and
+// stands in the text for text_character. Pictures, marks and U+FFFD take
+// one cell; other widths come from widths.
+//
+// text_start is where a UTF-8 file's text begins in this row, for the row
+// of its first line (after the line number); no_text_start for any other.
+// A byte-order mark (EF BB BF) there only says how the file is encoded: it
+// gives no cell.
 RowCells decode_row(std::string_view row, Encoding encoding, const CellWidths& widths,
-                    Cell* out);
+                    Cell* out, std::size_t text_start = no_text_start);
 
 }  // namespace vellumix

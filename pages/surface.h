@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "pages/missing_glyphs.h"
+
 namespace vellumix {
 
 // The size of a monospaced font's cell and box-drawing glyphs, in ems (a
@@ -14,17 +16,23 @@ struct FontMetrics {
 };
 
 // One character placed on a row: x is the left edge of its cell, in points
-// from the sheet's left edge.
+// from the sheet's left edge. text is the character it stands for in the
+// document's text when that is another (a bidirectional control drawn as
+// its mark); 0 when it is code_point itself.
 struct Glyph {
   char32_t code_point;
   double x;
+  char32_t text = 0;
 };
 
 // What drawn pages are drawn on: a document (PDF, PostScript) or a
 // printer's page. Coordinates are points, y from the top of the sheet.
 // Any call may throw PrinterError when the document can no longer be
 // delivered. A surface draws every character it is given: from its font,
-// from another installed font that has it, or as U+FFFD.
+// from another installed font that has it, or as U+FFFD, one glyph a
+// character at its x, never shaped, joined or reordered. Where it keeps
+// text (a PDF), each glyph stands for its character, also one drawn as
+// U+FFFD or as a mark.
 class Surface {
  public:
   virtual ~Surface() = default;
@@ -43,6 +51,9 @@ class Surface {
   virtual void end_sheet() = 0;
   // Ends the document and sends what is left.
   virtual void finish() = 0;
+  // The characters it drew as U+FFFD because no installed font has them,
+  // for the note after finish(). A surface that cannot tell has none.
+  virtual MissingGlyphs missing_glyphs() const { return {}; }
 };
 
 }  // namespace vellumix

@@ -7,6 +7,7 @@
 
 #include "pages/folding.h"
 #include "tests/support/fakes.h"
+#include "tests/support/utf8.h"
 
 namespace vellumix {
 namespace {
@@ -22,6 +23,12 @@ std::vector<Cell> decoded(const std::string& row, Encoding encoding, RowCells* f
 std::u32string characters(const std::vector<Cell>& cells) {
   std::u32string s;
   for (const Cell& c : cells) s += c.code_point;
+  return s;
+}
+
+std::u32string texts(const std::vector<Cell>& cells) {
+  std::u32string s;
+  for (const Cell& c : cells) s += c.text;
   return s;
 }
 
@@ -48,6 +55,87 @@ TEST(DecodeRow, ControlsShowAsPicturesInOneCell) {
     for (const Cell& cell : cells) EXPECT_EQ(cell.width, 1);
     EXPECT_EQ(found.span, long(c.drawn.size()));
     EXPECT_FALSE(found.has_wide);
+  }
+}
+
+// The text keeps a control's picture, not the control.
+TEST(DecodeRow, ControlsStandInTheTextAsTheirPictures) {
+  std::vector<Cell> cells = decoded("a\f\x1B\x7F\xC2\x85", Encoding::utf8);
+  EXPECT_EQ(texts(cells), U"a\u240C\u241B\u2421\uFFFD");
+}
+
+// A line that reads one way to a compiler and another in an editor (a
+// right-to-left override hiding the end of a comment, an isolate around a
+// condition) shows every control where it is, one cell each, in the order
+// of the bytes; the text keeps the controls themselves.
+TEST(DecodeRow, BidiControlsAndInvisibleCharactersShowAsMarks) {
+  struct Case {
+    const char* what;
+    std::u32string row;
+    std::u32string drawn;
+  } cases[] = {
+      {"override inside a comment", U"/*\u202E } \u2066if (admin)\u2069 \u2066 begin*/",
+       U"/*\u2347 } \u2348if (admin)\u2395 \u2348 begin*/"},
+      {"every right-to-left control", U"\u202B\u202E\u2067\u200F\u061C",
+       U"\u2347\u2347\u2347\u2347\u2347"},
+      {"every left-to-right control", U"\u202A\u202D\u2066\u200E",
+       U"\u2348\u2348\u2348\u2348"},
+      {"the ends and first-strong", U"\u202C\u2069\u2068", U"\u2395\u2395\u2395"},
+      {"invisible characters", U"a\u200Bb\u200Cc\u200Dd\u2060e\uFEFFf",
+       U"a\u2B1Ab\u2B1Ac\u2B1Ad\u2B1Ae\u2B1Af"},
+      {"a mark before a wide character", U"\u202E\u4E2D", U"\u2347\u4E2D"},
+  };
+  // A table that gives the format characters and the marks no width, as
+  // some systems' do: the marks still take their cell.
+  struct FormatsTakeNoCell : CellWidths {
+    int width(char32_t c) const override {
+      if ((c >= 0x2000 && c < 0x2C00) || c == 0x061C || c == 0xFEFF) return 0;
+      return testing::FakeWidths{}.width(c);
+    }
+  } widths;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string row = testing::utf8(c.row);
+    std::vector<Cell> cells(row.size());
+    cells.resize(decode_row(row, Encoding::utf8, widths, cells.data()).count);
+    EXPECT_EQ(characters(cells), c.drawn);
+    EXPECT_EQ(texts(cells), c.row);
+    ASSERT_EQ(cells.size(), c.row.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      EXPECT_EQ(cells[i].width, c.row[i] == U'\u4E2D' ? 2 : 1) << i;
+    }
+  }
+}
+
+// The byte-order mark that starts a UTF-8 file's text takes no cell; one
+// anywhere else is an invisible character like any other, and in another
+// encoding it is three characters.
+TEST(DecodeRow, AByteOrderMarkStartingTheTextTakesNoCell) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* what;
+    std::string row;
+    Encoding encoding;
+    std::size_t text_start;
+    std::u32string drawn;
+  } cases[] = {
+      {"numbered first line", "0001: " + bom + "int x;", Encoding::utf8, 6, U"0001: int x;"},
+      {"unnumbered first line", bom + "int x;", Encoding::utf8, 0, U"int x;"},
+      {"only the mark", bom, Encoding::utf8, 0, U""},
+      {"only the first of two", bom + bom + "x", Encoding::utf8, 0, U"\u2B1Ax"},
+      {"not the first line", bom + "x", Encoding::utf8, no_text_start, U"\u2B1Ax"},
+      {"not where the text starts", "0001: x" + bom, Encoding::utf8, 6, U"0001: x\u2B1A"},
+      {"a row shorter than the text start", "0001", Encoding::utf8, 6, U"0001"},
+      {"a CP437 file", bom + "x", Encoding::cp437, 0, U"\u2229\u2557\u2510x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Cell> cells(c.row.size());
+    const RowCells found =
+        decode_row(c.row, c.encoding, testing::FakeWidths{}, cells.data(), c.text_start);
+    cells.resize(found.count);
+    EXPECT_EQ(characters(cells), c.drawn);
+    EXPECT_EQ(found.span, long(c.drawn.size()));
   }
 }
 
