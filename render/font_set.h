@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pages/missing_glyphs.h"
 #include "pages/surface.h"
 #include "render/cairo_document.h"
 
@@ -20,7 +21,10 @@ struct GlyphRef {
 };
 
 // The chosen font and the installed fonts that stand in for it, as cairo
-// font faces, with every code point's glyph looked up once.
+// font faces, with every code point's glyph looked up once. A control code
+// is looked up as its picture, a bidirectional control or invisible
+// character as its mark (listing/control_pictures.h); a character no font
+// has, and one no font can draw (a C1 control, a surrogate), as U+FFFD.
 class FontSet {
  public:
   // Throws std::runtime_error when the chosen font cannot be loaded.
@@ -42,6 +46,10 @@ class FontSet {
 
   // The chosen font's cell and box-drawing glyph sizes.
   FontMetrics metrics();
+
+  // The characters looked up so far that no font has (pictures and marks
+  // as themselves), each once.
+  const MissingGlyphs& missing() const { return missing_; }
 
  private:
   static constexpr std::uint32_t unknown = 0xffffffffu;
@@ -66,6 +74,7 @@ class FontSet {
   std::vector<FcPattern*> candidates_;  // those of sorted_ worth trying, monospaced first
   bool candidates_ready_ = false;
   std::string family_;
+  MissingGlyphs missing_;
 };
 
 }  // namespace vellumix

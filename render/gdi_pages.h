@@ -14,7 +14,8 @@ namespace vellumix {
 // job), StartDoc with the job's name, one StartPage/EndPage a sheet, and
 // each row's characters put at their cells with ExtTextOutW in the
 // monospaced family. A character the family lacks comes from an installed
-// font that has it, else U+FFFD.
+// font that has it, else U+FFFD (and is named by missing_glyphs()). A
+// right-to-left letter is drawn on its own, so nothing is reordered.
 struct GdiJob {
   std::wstring printer;                // the Windows printer's name
   std::string shown_name;              // as the user gave it, for messages

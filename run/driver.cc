@@ -122,6 +122,8 @@ int print_onto(const ArgumentList& args, const RunPlan& plan, NameList* names,
                    plan.scan.settings.page_width, plan.scan.settings.number_lines);
   int status = print_files(args, plan.scan, names, options, machine.host, pages, console);
   pages.finish();
+  const std::string note = missing_glyphs_note(surface->missing_glyphs());
+  if (!note.empty()) console.err(note + "\n");
   return status;
 }
 

@@ -48,6 +48,15 @@ std::string cut_utf8(std::string text, std::size_t limit) {
   return text + "...";
 }
 
+// The character a glyph stands for in the text. cairo takes only text
+// without noncharacters (U+FDD0..U+FDEF, U+xFFFE, U+xFFFF), so they, which
+// no font draws either, stand as U+FFFD.
+char32_t text_of(const Glyph& glyph) {
+  const char32_t c = text_character(glyph.text != 0 ? glyph.text : glyph.code_point);
+  const bool noncharacter = (c >= 0xfdd0 && c <= 0xfdef) || (c & 0xfffe) == 0xfffe;
+  return noncharacter ? replacement_character : c;
+}
+
 // The title as a DSC comment: printable ASCII only.
 std::string dsc_title(const std::string& title) {
   std::string comment = "%%Title: ";
@@ -119,14 +128,18 @@ class CairoDocument final : public Surface {
       run_of_font_.assign(run_of_font_.size(), no_run);
     }
     std::uint32_t last_font = no_run;
-    std::vector<cairo_glyph_t>* run = nullptr;
+    Run* run = nullptr;
     for (std::size_t i = 0; i < count; ++i) {
-      const GlyphRef ref = fonts_.lookup(glyphs[i].code_point);
+      const Glyph& glyph = glyphs[i];
+      const GlyphRef ref = fonts_.lookup(glyph.code_point);
       if (ref.font != last_font) {
         run = &run_for(ref.font);
         last_font = ref.font;
       }
-      run->push_back(cairo_glyph_t{ref.glyph, glyphs[i].x, baseline});
+      run->glyphs.push_back(cairo_glyph_t{ref.glyph, glyph.x, baseline});
+      const std::size_t before = run->text.size();
+      append_utf8(text_of(glyph), run->text);
+      run->clusters.push_back(cairo_text_cluster_t{int(run->text.size() - before), 1});
     }
   }
 
@@ -163,7 +176,12 @@ class CairoDocument final : public Surface {
         cairo_set_font_matrix(cr_, &matrix);
       }
       cairo_set_font_face(cr_, fonts_.face(run.font));
-      cairo_show_glyphs(cr_, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+      // Each glyph is one cluster with its character's text, so the text
+      // says what the file holds where a glyph shows something else.
+      cairo_show_text_glyphs(cr_, run.text.data(), static_cast<int>(run.text.size()),
+                             run.glyphs.data(), static_cast<int>(run.glyphs.size()),
+                             run.clusters.data(), static_cast<int>(run.clusters.size()),
+                             cairo_text_cluster_flags_t{});
     }
     stroke_fold_marks();
     cairo_show_page(cr_);
@@ -190,6 +208,8 @@ class CairoDocument final : public Surface {
     guarded([&] { out_.flush(); });
   }
 
+  MissingGlyphs missing_glyphs() const override { return fonts_.missing(); }
+
  private:
   static constexpr std::size_t no_type = static_cast<std::size_t>(-1);
   static constexpr std::uint32_t no_run = 0xffffffffu;
@@ -198,11 +218,14 @@ class CairoDocument final : public Surface {
     double x_scale;
     double y_scale;
   };
-  // The glyphs of one font in one type on the open sheet.
+  // The glyphs of one font in one type on the open sheet, in the order
+  // they were drawn, and their text: one cluster a glyph.
   struct Run {
     std::size_t type;
     std::uint32_t font;
     std::vector<cairo_glyph_t> glyphs;
+    std::string text;
+    std::vector<cairo_text_cluster_t> clusters;
   };
 
   void create(double width, double height) {
@@ -251,7 +274,7 @@ class CairoDocument final : public Surface {
     cairo_restore(cr_);
   }
 
-  std::vector<cairo_glyph_t>& run_for(std::uint32_t font) {
+  Run& run_for(std::uint32_t font) {
     if (font >= run_of_font_.size()) run_of_font_.resize(fonts_.size(), no_run);
     std::uint32_t& index = run_of_font_[font];
     if (index == no_run) {
@@ -260,9 +283,11 @@ class CairoDocument final : public Surface {
       run.type = type_;
       run.font = font;
       run.glyphs.clear();
+      run.text.clear();
+      run.clusters.clear();
       index = static_cast<std::uint32_t>(runs_used_++);
     }
-    return runs_[index].glyphs;
+    return runs_[index];
   }
 
   void add_outline(const std::string& title) {

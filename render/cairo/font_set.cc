@@ -186,13 +186,17 @@ GlyphRef FontSet::slow_lookup(char32_t code_point) {
     const auto known = astral_.find(code_point);
     if (known != astral_.end()) return known->second;
   }
-  // A control code as its picture; a C1 control and a surrogate, which no
-  // font draws, as U+FFFD.
+  // A control code as its picture and a hidden character as its mark,
+  // each looked up (and found missing) as itself; a C1 control and a
+  // surrogate, which no font draws, as U+FFFD.
   const char32_t drawn = drawn_character(code_point);
   const bool drawable = (drawn != replacement_character || code_point == replacement_character) &&
                         !(code_point >= 0xd800 && code_point < 0xe000);
   GlyphRef ref{0, 0};  // the chosen font's missing-glyph box, when not even U+FFFD exists
-  if (!(drawable && find(drawn, ref)) && code_point != replacement_character) {
+  if (drawable && drawn != code_point) {
+    ref = lookup(drawn);
+  } else if (!(drawable && find(code_point, ref)) && code_point != replacement_character) {
+    if (drawable) missing_.add(code_point);
     ref = lookup(replacement_character);
   }
   if (code_point < bmp_.size()) {

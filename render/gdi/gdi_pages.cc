@@ -72,6 +72,15 @@ bool font_has(HDC dc, HFONT font, wchar_t unit) {
   return got != GDI_ERROR && index != 0xffff;
 }
 
+// Letters of the right-to-left scripts and the bidirectional controls:
+// what makes Windows's text layout reorder a run of characters.
+bool is_right_to_left(char32_t c) {
+  return (c >= 0x0590 && c < 0x0900) || (c >= 0xfb1d && c < 0xfe00) ||
+         (c >= 0xfe70 && c < 0xff00) || (c >= 0x10800 && c < 0x11000) ||
+         (c >= 0x1e800 && c < 0x1f000) || c == 0x200e || c == 0x200f ||
+         (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
 class GdiPages : public Surface {
  public:
   explicit GdiPages(GdiJob job) : job_(std::move(job)) {
@@ -151,7 +160,12 @@ class GdiPages : public Surface {
     while (from < count) {
       std::size_t font = font_of(glyphs[from].code_point);
       std::size_t to = from + 1;
-      while (to < count && font_of(glyphs[to].code_point) == font) ++to;
+      // A right-to-left character is drawn alone, so the system's text
+      // layout has nothing to reorder and every character keeps its cell.
+      while (to < count && !is_right_to_left(glyphs[from].code_point) &&
+             !is_right_to_left(glyphs[to].code_point) && font_of(glyphs[to].code_point) == font) {
+        ++to;
+      }
       draw_run(glyphs + from, to - from, font, fonts[font], y);
       from = to;
     }
@@ -185,6 +199,8 @@ class GdiPages : public Surface {
   void end_sheet() override {
     if (EndPage(dc_) <= 0) fail();
   }
+
+  MissingGlyphs missing_glyphs() const override { return missing_; }
 
   void finish() override {
     if (!dc_) return;
@@ -253,6 +269,7 @@ class GdiPages : public Surface {
         break;
       }
     }
+    if (font == families_.size() && c != 0xfffd) missing_.add(c);
     font_of_[c] = font;
     return font;
   }
@@ -298,6 +315,7 @@ class GdiPages : public Surface {
   std::vector<HFONT> probe_fonts_;
   std::map<std::pair<double, double>, std::vector<HFONT>> fonts_;
   std::map<char32_t, std::size_t> font_of_;
+  MissingGlyphs missing_;
 };
 
 constexpr const char* preferred_families[] = {"Consolas", "Lucida Console", "Courier New",

@@ -39,7 +39,7 @@ void fold_row(const std::u32string& row, int columns, int indent,
       line = std::string(std::size_t(indent), ' ');
       column = start = indent;
     }
-    line += utf8(std::u32string(1, c < 0x80 || font_has(c) ? c : 0xfffd));
+    line += utf8(std::u32string(1, c));
     if (width == 2) line += ' ';
     column += width;
   }

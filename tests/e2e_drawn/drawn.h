@@ -36,7 +36,8 @@ struct ShownSheet {
 // should be drawn on: rows longer than `columns` cells folded, the first
 // piece `columns` cells long and the others going on at column `indent`; a
 // wide character taking two cells (shown as itself and a blank) and never
-// split; a character no installed font has as U+FFFD. The first sheet
+// split; a character no installed font has as itself, as the text keeps
+// it (it is drawn as U+FFFD). The first sheet
 // takes `sheet_rows` rows; each after it repeats the page's six header rows,
 // is continued, and takes the next sheet_rows - 6. Rows that show nothing
 // at the end of the page take no sheet.

@@ -19,33 +19,7 @@
 namespace vellumix::testing {
 namespace {
 
-#define REQUIRE_TOOL(tool, package) \
-  if (!have_tool(tool)) GTEST_SKIP() << tool << " is not installed (Debian package " package ")"
-
 constexpr auto npos = std::string::npos;
-
-FontChoice default_font() {
-  std::string error;
-  const std::optional<FontChoice> font = find_monospaced_font(default_font_family, error);
-  EXPECT_TRUE(font.has_value()) << error;
-  return font.value_or(FontChoice{});
-}
-
-std::unique_ptr<Surface> document(DocumentFormat format, ByteSink& sink) {
-  return make_cairo_document(format, default_font(), sink);
-}
-
-// One character per cell, from x = left on.
-void draw_text(Surface& surface, std::u32string_view text, double left, double cell,
-               double baseline) {
-  std::vector<Glyph> glyphs;
-  for (std::size_t i = 0; i < text.size(); ++i) glyphs.push_back(Glyph{text[i], left + cell * i});
-  surface.draw(glyphs.data(), glyphs.size(), baseline);
-}
-
-std::vector<Word> words_of(const std::string& pdf) {
-  return parse_bbox(run("pdftotext -bbox " + quoted(pdf) + " -").out);
-}
 
 TEST(CairoDocumentTest, DocumentWithoutSheetsWritesNothing) {
   for (const DocumentFormat format : {DocumentFormat::pdf, DocumentFormat::ps}) {
@@ -179,7 +153,9 @@ TEST(PdfDocumentTest, FontsAreEmbeddedSubsetsMonospacedFallbackFirst) {
 
 // Every character is drawn where it was placed, from the chosen font, from
 // another font, or as U+FFFD; pdftotext gives each back at its x, under
-// the ruler digit placed at the same x.
+// the ruler digit placed at the same x: as itself, also where no font has
+// it; a control as its picture; what is no character, or a C1 control, as
+// U+FFFD.
 TEST(PdfDocumentTest, CharactersComeBackAtTheirX) {
   REQUIRE_TOOL("pdftotext", "poppler-utils");
   struct Case {
@@ -198,8 +174,8 @@ TEST(PdfDocumentTest, CharactersComeBackAtTheirX) {
       {0x1b, "\u241b"},
       {0x7f, "\u2421"},
       {U'\U0001d400', "\U0001d400"},  // beyond the BMP, from a proportional font
-      {0x0378, "\ufffd"},         // unassigned: no font has it
-      {0x10fffd, "\ufffd"},       // private use, in no font
+      {0x0378, "\u0378"},         // unassigned: no font has it
+      {0x10fffd, "\U0010fffd"},   // private use, in no font
       {0x85, "\ufffd"},           // a C1 control
       {0xd800, "\ufffd"},         // a surrogate
       {0x110000, "\ufffd"},       // beyond Unicode
@@ -270,28 +246,6 @@ TEST(PdfDocumentTest, TypeScalesAcrossAndDownAndTextCopies) {
   EXPECT_NEAR(wide->x_max - wide->x_min, 3 * advance * 12, 0.05);
   EXPECT_NEAR(tall->x_max - tall->x_min, 6 * advance * 6, 0.05);
   EXPECT_NEAR((tall->y_max - tall->y_min) / (wide->y_max - wide->y_min), 2.0, 0.02);
-}
-
-// A grey-level image as pdftoppm writes it (binary PGM).
-struct Image {
-  int width = 0, height = 0;
-  std::string pixels;
-  int at(int x, int y) const { return static_cast<unsigned char>(pixels[y * width + x]); }
-};
-
-Image read_pgm(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int max = 0;
-  Image image;
-  in >> magic >> image.width >> image.height >> max;
-  in.get();
-  image.pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (magic != "P5" || max != 255 ||
-      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
-    image = Image{};
-  }
-  return image;
 }
 
 // Full blocks on rows whose pitch is the box glyphs' height, in cells the

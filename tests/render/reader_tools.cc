@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 
@@ -88,6 +89,39 @@ std::vector<Word> parse_bbox(const std::string& xhtml) {
     at = end + 1;
   }
   return words;
+}
+
+std::vector<Word> words_of(const std::string& pdf) {
+  return parse_bbox(run("pdftotext -bbox " + quoted(pdf) + " -").out);
+}
+
+std::unique_ptr<Surface> document(DocumentFormat format, ByteSink& sink) {
+  std::string error;
+  const std::optional<FontChoice> font = find_monospaced_font(default_font_family, error);
+  if (!font) throw std::runtime_error(error);
+  return make_cairo_document(format, *font, sink);
+}
+
+void draw_text(Surface& surface, std::u32string_view text, double left, double cell,
+               double baseline) {
+  std::vector<Glyph> glyphs;
+  for (std::size_t i = 0; i < text.size(); ++i) glyphs.push_back(Glyph{text[i], left + cell * i});
+  surface.draw(glyphs.data(), glyphs.size(), baseline);
+}
+
+Image read_pgm(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int max = 0;
+  Image image;
+  in >> magic >> image.width >> image.height >> max;
+  in.get();
+  image.pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (magic != "P5" || max != 255 ||
+      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
+    image = Image{};
+  }
+  return image;
 }
 
 }  // namespace vellumix::testing
