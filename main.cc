@@ -1,6 +1,8 @@
 // The program: the run driver over this machine's console, files, clock,
 // drawing and printers.
+#include <exception>
 #include <new>
+#include <string>
 
 #include "os/arguments.h"
 #include "os/os_host.h"
@@ -21,5 +23,11 @@ int main(int argc, char** argv) {
     // The same status as running out while the arguments are expanded.
     host.console().err("Fatal Error:  Not enough memory to go on!\n\n");
     return 255;
+  } catch (const std::exception& failure) {
+    // Any other failure still unwinds everything (a document's temporary
+    // file is removed) rather than ending the process where it stands.
+    const std::string what = failure.what();
+    host.console().err((what.rfind("vellumix: ", 0) == 0 ? what : "vellumix: " + what) + "\n");
+    return 1;
   }
 }
