@@ -123,7 +123,8 @@ std::optional<Encoding> encoding_named(std::string_view name) {
       {"utf-8", Encoding::utf8},    {"utf8", Encoding::utf8},
       {"cp437", Encoding::cp437},   {"latin-1", Encoding::latin1},
       {"latin1", Encoding::latin1}, {"iso-8859-1", Encoding::latin1},
-      {"cp1252", Encoding::cp1252},
+      {"cp1252", Encoding::cp1252}, {"windows-1252", Encoding::cp1252},
+      {"ibm437", Encoding::cp437},
   };
   for (const Name& n : names) {
     if (same_ignoring_case(name, n.name)) return n.encoding;

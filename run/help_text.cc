@@ -31,8 +31,10 @@ constexpr const char* help_options =
     "  --font=FAMILY        monospaced font of drawn pages [Default: ";
 constexpr const char* help_options_after_font =
     "]\n"
-    "  --encoding=NAME      how bytes above 127 read: utf-8, cp437, latin-1, cp1252\n"
-    "                       [Default: drawn pages: UTF-8 if valid, else CP437;\n"
+    "  --encoding=NAME      how bytes above 127 read: utf-8 (utf8), cp437 (ibm437),\n"
+    "                       latin-1 (latin1, iso-8859-1), cp1252 (windows-1252),\n"
+    "                       in any case [Default: drawn pages: UTF-8 when 95% of\n"
+    "                       the first 64 KiB's bytes above 127 are, else CP437;\n"
     "                       raw: bytes as they are]\n"
     "  --option=NAME=VALUE  a job option for a printer: or ipp:// printer, as lp -o\n"
     "                       takes it (sides=two-sided-long-edge, copies=2); repeatable\n"

@@ -22,6 +22,8 @@ TEST(EncodingNamed, KnowsTheNamesIgnoringCase) {
       {"cp1252", Encoding::cp1252},     {"", std::nullopt},
       {"utf-16", std::nullopt},         {"bytes", std::nullopt},
       {"utf-8 ", std::nullopt},         {"cp12520", std::nullopt},
+      {"Windows-1252", Encoding::cp1252}, {"IBM437", Encoding::cp437},
+      {"UTF-8", Encoding::utf8},        {"windows1252", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(encoding_named(c.name), c.encoding) << c.name;
 }
