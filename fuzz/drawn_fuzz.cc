@@ -139,26 +139,15 @@ void check_page(const Grid& grid, const Page& page, std::size_t end_sheet,
   std::u32string expected;
   long folds = 0;
   std::vector<Cell> cells;
-  // Whether a byte-order mark opening the file's first line takes a cell
-  // is the text layer's business: either is taken.
-  std::size_t mark_at = std::u32string::npos;
-  long folds_without_mark = 0;
-  const std::size_t text_start = std::size_t(grid.text_column);
   for (std::size_t r = 0; r < page.rows.size(); ++r) {
     const std::string& row = page.rows[r];
     cells.resize(row.size());
-    RowCells found = decode_row(row, encoding, widths, cells.data());
-    if (page.first_sheet == 0 && r == header_rows && encoding == Encoding::utf8 &&
-        row.compare(text_start, 3, "\xEF\xBB\xBF") == 0) {
-      mark_at = expected.size() + text_start;
-      RowCells without = found;
-      without.count -= 1;
-      without.span -= cells[text_start].width;
-      std::vector<Cell> rest(cells.begin(), cells.begin() + long(found.count));
-      rest.erase(rest.begin() + long(text_start));
-      folds_without_mark = folded_rows(rest.data(), without, grid.columns, grid.text_column) -
-                           folded_rows(cells.data(), found, grid.columns, grid.text_column);
-    }
+    // Line 1's text starts after its number: a byte-order mark there
+    // takes no cell.
+    const bool line_1 = page.first_sheet == 0 && r == header_rows;
+    const RowCells found =
+        decode_row(row, encoding, widths, cells.data(),
+                   line_1 ? std::size_t(grid.text_column) : no_text_start);
     for (std::size_t i = 0; i < found.count; ++i) expected += cells[i].code_point;
     folds += folded_rows(cells.data(), found, grid.columns, grid.text_column) - 1;
   }
@@ -214,10 +203,6 @@ void check_page(const Grid& grid, const Page& page, std::size_t end_sheet,
               "fold marks on the grid's rows");
     }
     marks += long(sheet.fold_marks.size());
-  }
-  if (mark_at != std::u32string::npos && drawn.size() + 1 == expected.size()) {
-    expected.erase(mark_at, 1);
-    folds += folds_without_mark;
   }
   if (drawn != expected) {
     std::size_t at = 0;
