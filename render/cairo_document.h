@@ -27,10 +27,11 @@ struct FontChoice {
 
 // The regular face of the monospaced family named (compared case-blind).
 // Touches nothing but fontconfig and the font file, so it can run before
-// any output is opened. On failure returns nullopt and sets error to one
-// line in the program's words, e.g.
-//   vellumix: no monospaced font "DejaVu Sans" found (installed monospaced fonts: FreeMono, ...)
-std::optional<FontChoice> find_monospaced_font(std::string_view family, std::string& error);
+// any output is opened. Throws RunRefusal (status 2) whose line says why
+// there is none in the program's words, e.g.
+//   vellumix: no monospaced font "Nope" found (installed monospaced fonts: FreeMono, ...)
+//   vellumix: the font "DejaVu Sans" is not monospaced (installed monospaced fonts: ...)
+FontChoice find_monospaced_font(std::string_view family);
 
 // A document drawn on out, which must outlive it. Nothing is written to out
 // before the first sheet begins, so a document with no sheet writes

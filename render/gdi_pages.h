@@ -33,8 +33,8 @@ std::unique_ptr<Surface> open_gdi_pages(GdiJob job);
 // best drawn in, "" when there is none.
 std::string default_gdi_font();
 
-// True when `family` is an installed monospaced font; else `error` says
-// so in one line, naming the ones that are installed.
-bool check_gdi_font(const std::string& family, std::string& error);
+// Returns when `family` is an installed monospaced font; else throws
+// RunRefusal (status 2) whose line names the ones that are installed.
+void check_gdi_font(const std::string& family);
 
 }  // namespace vellumix

@@ -24,10 +24,7 @@ std::string SpoolerDestination::default_paper() const {
 
 std::string SpoolerDestination::default_font() const { return default_gdi_font(); }
 
-void SpoolerDestination::check_font(const std::string& family) {
-  std::string error;
-  if (!check_gdi_font(family, error)) throw RunRefusal{status_missed, error};
-}
+void SpoolerDestination::check_font(const std::string& family) { check_gdi_font(family); }
 
 std::string SpoolerDestination::check_option(const std::string& name, const std::string& value) {
   return check_setting(name, value);

@@ -19,21 +19,17 @@ PrinterError document_error(const std::string& message) {
 
 }  // namespace
 
-void SystemDrawing::check_font(const std::string& family) {
-  std::string error;
-  if (!find_monospaced_font(family, error)) throw RunRefusal{status_missed, error};
-}
+void SystemDrawing::check_font(const std::string& family) { find_monospaced_font(family); }
 
 // The font was checked before anything was written; should it have gone
 // or broken since, the run ends as with a printer that fails.
 std::unique_ptr<Surface> SystemDrawing::open_document(Format format, const std::string& family,
                                                       ByteSink& out) {
-  std::string error;
-  std::optional<FontChoice> font = find_monospaced_font(family, error);
-  if (!font) throw document_error(error);
   try {
     return make_cairo_document(format == Format::ps ? DocumentFormat::ps : DocumentFormat::pdf,
-                               *font, out);
+                               find_monospaced_font(family), out);
+  } catch (const RunRefusal& refusal) {
+    throw document_error(refusal.line);
   } catch (const std::runtime_error& failure) {
     throw document_error(failure.what());
   }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "listing/control_pictures.h"
+#include "run/refusal.h"
 
 namespace vellumix {
 
@@ -109,7 +110,7 @@ std::string monospaced_families() {
 
 }  // namespace
 
-std::optional<FontChoice> find_monospaced_font(std::string_view family, std::string& error) {
+FontChoice find_monospaced_font(std::string_view family) {
   const std::string name(family);
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
@@ -120,10 +121,12 @@ std::optional<FontChoice> find_monospaced_font(std::string_view family, std::str
   FcPatternDestroy(pattern);
 
   std::optional<FontChoice> choice;
+  bool proportional = false;  // the family is there, but not monospaced
   if (match != nullptr) {
     FcChar8* matched_family = nullptr;
     FcChar8* file = nullptr;
     int index = 0;
+    proportional = has_family(match, name) && !is_monospaced(match);
     if (has_family(match, name) && is_monospaced(match) &&
         FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
       FcPatternGetInteger(match, FC_INDEX, 0, &index);
@@ -138,26 +141,29 @@ std::optional<FontChoice> find_monospaced_font(std::string_view family, std::str
   }
 
   if (!choice) {
+    std::string error;
     const std::string quoted = "vellumix: no monospaced font \"" + printable(name) + "\" found";
-    if (same_name(reinterpret_cast<const FcChar8*>(default_font_family.data()), name)) {
+    if (proportional) {
+      error = "vellumix: the font \"" + printable(name) + "\" is not monospaced (" +
+              monospaced_families() + ")";
+    } else if (same_name(reinterpret_cast<const FcChar8*>(default_font_family.data()), name)) {
       error = quoted + ": install the Debian package fonts-dejavu-core, or name another with --font";
     } else {
       error = quoted + " (" + monospaced_families() + ")";
     }
-    return std::nullopt;
+    throw RunRefusal{status_missed, error};
   }
 
   cairo_font_face_t* face = nullptr;
   cairo_scaled_font_t* scaled = nullptr;
   open_face(choice->file, choice->index, face, scaled);
   if (face == nullptr) {
-    error = "vellumix: cannot load the font \"" + printable(name) + "\" from " +
-            printable(choice->file);
-    return std::nullopt;
+    throw RunRefusal{status_missed, "vellumix: cannot load the font \"" + printable(name) +
+                                        "\" from " + printable(choice->file)};
   }
   cairo_scaled_font_destroy(scaled);
   cairo_font_face_destroy(face);
-  return choice;
+  return *choice;
 }
 
 FontSet::FontSet(const FontChoice& chosen) : family_(chosen.family) {

@@ -8,6 +8,7 @@
 
 #include "listing/io.h"
 #include "os/windows/text_windows.h"
+#include "run/refusal.h"
 
 namespace vellumix {
 
@@ -336,15 +337,15 @@ std::string default_gdi_font() {
   return installed.empty() ? "" : *installed.begin();
 }
 
-bool check_gdi_font(const std::string& family, std::string& error) {
+void check_gdi_font(const std::string& family) {
   std::set<std::string> installed = monospaced_families();
-  if (!installed_spelling(installed, family).empty()) return true;
+  if (!installed_spelling(installed, family).empty()) return;
   std::string names;
   for (const std::string& name : installed) names += (names.empty() ? "" : ", ") + name;
-  error = family.empty() ? "vellumix: no monospaced font is installed"
-                         : "vellumix: no monospaced font \"" + family + "\" found (installed "
-                           "monospaced fonts: " + names + ")";
-  return false;
+  throw RunRefusal{status_missed,
+                   family.empty() ? "vellumix: no monospaced font is installed"
+                                  : "vellumix: no monospaced font \"" + family +
+                                        "\" found (installed monospaced fonts: " + names + ")"};
 }
 
 }  // namespace vellumix

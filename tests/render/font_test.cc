@@ -11,6 +11,7 @@
 
 #include "reader_tools.h"
 #include "render/cairo_document.h"
+#include "run/refusal.h"
 
 namespace vellumix::testing {
 namespace {
@@ -23,23 +24,39 @@ std::string lower(std::string text) {
 TEST(FontChoiceTest, FindsMonospacedFamiliesCaseBlind) {
   for (const char* family : {"DejaVu Sans Mono", "dejavu sans MONO", "FreeMono"}) {
     SCOPED_TRACE(family);
-    std::string error;
-    const std::optional<FontChoice> font = find_monospaced_font(family, error);
-    ASSERT_TRUE(font.has_value()) << error;
-    EXPECT_EQ(lower(font->family), lower(family));
-    EXPECT_TRUE(std::filesystem::is_regular_file(font->file)) << font->file;
-    EXPECT_EQ(error, "");
+    const FontChoice font = find_monospaced_font(family);
+    EXPECT_EQ(lower(font.family), lower(family));
+    EXPECT_TRUE(std::filesystem::is_regular_file(font.file)) << font.file;
   }
+}
+
+// The refusal of family; a line "" when it was found.
+RunRefusal refusal_of(const char* family) {
+  try {
+    find_monospaced_font(family);
+  } catch (const RunRefusal& refusal) {
+    return refusal;
+  }
+  return RunRefusal{0, ""};
 }
 
 TEST(FontChoiceTest, RefusesMissingAndProportionalFamilies) {
   // "DejaVu" alone is matched by fontconfig to a DejaVu family: not the one asked for.
-  for (const char* family : {"DejaVu Sans", "No Such Family 42", "DejaVu"}) {
-    SCOPED_TRACE(family);
-    std::string error;
-    EXPECT_FALSE(find_monospaced_font(family, error).has_value());
-    const std::string start = std::string("vellumix: no monospaced font \"") + family +
-                              "\" found (installed monospaced fonts: ";
+  struct Case {
+    const char* family;
+    const char* said;
+  } cases[] = {
+      {"DejaVu Sans", "vellumix: the font \"DejaVu Sans\" is not monospaced"},
+      {"DejaVu Serif", "vellumix: the font \"DejaVu Serif\" is not monospaced"},
+      {"No Such Family 42", "vellumix: no monospaced font \"No Such Family 42\" found"},
+      {"DejaVu", "vellumix: no monospaced font \"DejaVu\" found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.family);
+    const RunRefusal refusal = refusal_of(c.family);
+    EXPECT_EQ(refusal.status, status_missed);
+    const std::string& error = refusal.line;
+    const std::string start = std::string(c.said) + " (installed monospaced fonts: ";
     EXPECT_EQ(error.substr(0, start.size()), start) << error;
     EXPECT_NE(error.find("DejaVu Sans Mono"), std::string::npos) << error;
     EXPECT_EQ(error.back(), ')') << error;
@@ -57,8 +74,8 @@ TEST(FontChoiceTest, MissingDefaultNamesItsPackage) {
   if (child == 0) {
     close(pipe_ends[0]);
     FcConfigSetCurrent(FcConfigCreate());
-    std::string error;
-    const bool found = find_monospaced_font(default_font_family, error).has_value();
+    std::string error = refusal_of(default_font_family.data()).line;
+    const bool found = error.empty();
     const ssize_t written = ::write(pipe_ends[1], error.data(), error.size());
     _exit(!found && written == static_cast<ssize_t>(error.size()) ? 0 : 1);
   }
@@ -79,11 +96,10 @@ TEST(FontChoiceTest, MissingDefaultNamesItsPackage) {
 // 1921/2048 em up and 512/2048 em down, beyond the font's own ascent and
 // descent (1901 and 483), so rows that far apart make them join.
 TEST(FontMetricsTest, CellAndBoxGlyphsOfDejaVuSansMono) {
-  std::string error;
-  const std::optional<FontChoice> font = find_monospaced_font(default_font_family, error);
-  ASSERT_TRUE(font.has_value()) << error;
   StringSink sink;
-  const FontMetrics metrics = make_cairo_document(DocumentFormat::pdf, *font, sink)->metrics();
+  const FontMetrics metrics =
+      make_cairo_document(DocumentFormat::pdf, find_monospaced_font(default_font_family), sink)
+          ->metrics();
   EXPECT_NEAR(metrics.advance, 1233.0 / 2048, 1e-4);
   EXPECT_NEAR(metrics.ascent, 1921.0 / 2048, 1e-4);
   EXPECT_NEAR(metrics.descent, 512.0 / 2048, 1e-4);

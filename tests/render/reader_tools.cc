@@ -96,10 +96,7 @@ std::vector<Word> words_of(const std::string& pdf) {
 }
 
 std::unique_ptr<Surface> document(DocumentFormat format, ByteSink& sink) {
-  std::string error;
-  const std::optional<FontChoice> font = find_monospaced_font(default_font_family, error);
-  if (!font) throw std::runtime_error(error);
-  return make_cairo_document(format, *font, sink);
+  return make_cairo_document(format, find_monospaced_font(default_font_family), sink);
 }
 
 void draw_text(Surface& surface, std::u32string_view text, double left, double cell,
