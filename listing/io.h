@@ -35,12 +35,20 @@ class ByteSource {
   virtual long read(char* buffer, std::size_t capacity) = 0;
 };
 
-// Opens input files by name; nullptr when the name cannot be opened for
+// An input file opened for reading, or, with no source, the reason it
+// could not be in the system's words ("No such file or directory",
+// "Permission denied", "Is a directory").
+struct OpenedFile {
+  std::unique_ptr<ByteSource> source;
+  std::string reason;
+};
+
+// Opens input files by name; no source when the name cannot be opened for
 // reading (missing, no permission, a directory).
 class FileOpener {
  public:
   virtual ~FileOpener() = default;
-  virtual std::unique_ptr<ByteSource> open(const std::string& path) = 0;
+  virtual OpenedFile open(const std::string& path) = 0;
 };
 
 // Short messages for the user. Write errors are ignored by implementations.

@@ -135,11 +135,13 @@ void print_lines(Pages<Sink>&& pages, LineReader& reader) {
 
 bool print_file(const std::string& path, const std::string& shown_name,
                 const Settings& settings, const Stamps& stamps, ListingIo& io) {
-  std::unique_ptr<ByteSource> source = io.files.open(path);
-  if (!source) {
+  OpenedFile file = io.files.open(path);
+  if (!file.source) {
     io.console.err("Error: Cannot open \"" + shown_name + "\"...\n");
+    io.console.err("vellumix: cannot open \"" + path + "\": " + file.reason + "\n");
     return false;
   }
+  std::unique_ptr<ByteSource> source = std::move(file.source);
   TitleInfo title = title_of(shown_name);
   if (settings.tab_width > 0) title.tab_width = settings.tab_width;
   io.console.out("Now printing \"" + title.title + "\"...\n");

@@ -18,7 +18,8 @@ namespace vellumix {
 //
 // path is opened as given; shown_name is the upper-cased name used in the
 // title and in messages. A file that cannot be opened is reported on the
-// console and nothing reaches the pages; a read error is reported and
+// console, under shown_name and then under path with the opener's reason,
+// and nothing reaches the pages; a read error is reported and
 // ends the listing where the text stopped. Returns true when the whole file
 // was printed, false when it could not be opened or read to its end.
 // PrinterError from the pages passes through.

@@ -8,14 +8,16 @@
 namespace vellumix {
 
 // Opens files for reading in binary. A name that cannot be opened for
-// reading, or that names a directory, gives nullptr. FIFOs and character
-// devices are read like files.
+// reading, or that names a directory, gives no source and the system's
+// reason. FIFOs and character devices are read like files.
 //
 // A file whose identity was refused (the printer's own file, see
-// file_identity_of) cannot be opened either.
+// file_identity_of) cannot be opened either; its reason is refused_reason.
+inline constexpr const char* refused_reason = "it is the printer's own file";
+
 class InputFiles : public FileOpener {
  public:
-  std::unique_ptr<ByteSource> open(const std::string& path) override;
+  OpenedFile open(const std::string& path) override;
   void refuse(std::string identity) { refused_ = std::move(identity); }
 
  private:

@@ -87,7 +87,7 @@ void report_printer_failure(Console& console, const char* fatal, const PrinterEr
 std::unique_ptr<ByteSource> open_name_list(const RunOptions& options, Host& host) {
   if (!options.files0_from) return nullptr;
   const std::string& name = *options.files0_from;
-  return name == "-" ? host.standard_input() : host.files().open(name);
+  return name == "-" ? host.standard_input() : host.files().open(name).source;
 }
 
 // The run's printer: a file, a device, a command or standard output; or a

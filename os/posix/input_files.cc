@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,17 +31,24 @@ class FileSource : public ByteSource {
 
 }  // namespace
 
-std::unique_ptr<ByteSource> InputFiles::open(const std::string& path) {
+OpenedFile InputFiles::open(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return OpenedFile{nullptr, std::strerror(errno)};
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
-      (!refused_.empty() && S_ISREG(info.st_mode) && refused_ == identity_of(info))) {
+  std::string reason;
+  if (::fstat(fd, &info) != 0) {
+    reason = std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    reason = std::strerror(EISDIR);
+  } else if (!refused_.empty() && S_ISREG(info.st_mode) && refused_ == identity_of(info)) {
+    reason = refused_reason;
+  }
+  if (!reason.empty()) {
     ::close(fd);
-    return nullptr;
+    return OpenedFile{nullptr, reason};
   }
   if (S_ISREG(info.st_mode)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return std::make_unique<FileSource>(fd);
+  return OpenedFile{std::make_unique<FileSource>(fd), ""};
 }
 
 std::unique_ptr<ByteSource> standard_input_source() {

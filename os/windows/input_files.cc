@@ -2,6 +2,7 @@
 
 #include "os/windows/file_identity_windows.h"
 #include "os/input_files.h"
+#include "os/windows/text_windows.h"
 
 namespace vellumix {
 
@@ -29,17 +30,17 @@ class FileSource : public ByteSource {
 // Opened in binary: the listing's own reader turns CR LF, lone CR and
 // Ctrl-Z into lines exactly as on every other system. A directory cannot
 // be opened this way (that needs FILE_FLAG_BACKUP_SEMANTICS), so it gives
-// nullptr like a missing file.
-std::unique_ptr<ByteSource> InputFiles::open(const std::string& path) {
+// no source like a missing file (the system says access is denied).
+OpenedFile InputFiles::open(const std::string& path) {
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  if (handle == INVALID_HANDLE_VALUE) return OpenedFile{nullptr, system_message(GetLastError())};
   if (!refused_.empty() && GetFileType(handle) == FILE_TYPE_DISK &&
       identity_of(handle) == refused_) {
     CloseHandle(handle);
-    return nullptr;
+    return OpenedFile{nullptr, refused_reason};
   }
-  return std::make_unique<FileSource>(handle);
+  return OpenedFile{std::make_unique<FileSource>(handle), ""};
 }
 
 std::unique_ptr<ByteSource> standard_input_source() {

@@ -16,10 +16,6 @@ namespace {
 const char kNoFiles[] = "Error: No file names provided...\n\n";
 const char kSmallC[] = "int x;\n\tint y;\n";
 
-std::string cannot_open(const std::string& name) {
-  return "Error: Cannot open \"" + name + "\"...\n";
-}
-
 using RunTest = Sandbox;
 
 TEST_F(RunTest, NoArgumentsShowsBannerAndUsageAndCreatesAnEmptyPrinterFile) {
@@ -40,28 +36,30 @@ TEST_F(RunTest, OptionsWithoutFileNamesAreReported) {
   EXPECT_EQ(printer(), "");
 }
 
-// Whatever cannot be opened is reported under its upper-cased name, the run
-// goes on with the next file and ends with status 2.
+// Whatever cannot be opened is reported under its upper-cased name, then
+// under the name as given with the system's reason; the run goes on with
+// the next file and ends with status 2.
 TEST_F(RunTest, FilesThatCannotBeOpenedAreReportedAndSkipped) {
   struct Case {
     std::string argument;
     std::string reported;
+    std::string reason;
   };
   write_file("sub/dir/keep", "");
   write_file("ok.c", kSmallC);
   const Case cases[] = {
-      {"missing.c", "MISSING.C"},
-      {"sub/none.h", "SUB/NONE.H"},
-      {"sub/dir", "SUB/DIR"},  // a directory
-      {"", ""},                // the empty argument is a file name too
-      {"/n", "/N"},            // a path on Linux, not the -n option
+      {"missing.c", "MISSING.C", kNoSuchFile},
+      {"sub/none.h", "SUB/NONE.H", kNoSuchFile},
+      {"sub/dir", "SUB/DIR", kIsADirectory},
+      {"", "", kNoSuchFile},      // the empty argument is a file name too
+      {"/n", "/N", kNoSuchFile},  // a path on Linux, not the -n option
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("argument \"" + c.argument + "\"");
     if (c.argument == "/n" && std::filesystem::exists("/n")) continue;  // not missing here
     Outcome outcome = run({c.argument, "ok.c"});
     EXPECT_EQ(outcome.exit_status, 2);
-    EXPECT_TRUE(BannerThen(outcome.err, cannot_open(c.reported)));
+    EXPECT_TRUE(BannerThen(outcome.err, cannot_open(c.reported, c.argument, c.reason)));
     EXPECT_EQ(outcome.out, announcement("OK.C"));
     std::string printed = printer();
     EXPECT_TRUE(SameBytes(printed, expected({{"OK.C", 4, kSmallC}}, {}, printed, outcome)));
@@ -92,7 +90,7 @@ TEST_F(RunTest, FileWithoutReadPermissionIsReportedAndSkipped) {
     GTEST_SKIP() << "cannot run the program as user nobody: " << outcome.start_error;
   }
   EXPECT_EQ(outcome.exit_status, 2);
-  EXPECT_TRUE(BannerThen(outcome.err, cannot_open("SECRET.C")));
+  EXPECT_TRUE(BannerThen(outcome.err, cannot_open("SECRET.C", "secret.c", kPermissionDenied)));
   EXPECT_EQ(outcome.out, announcement("OK.C"));
   std::string printed = printer();
   EXPECT_TRUE(SameBytes(printed, expected({{"OK.C", 4, kSmallC}}, {}, printed, outcome)));
@@ -134,7 +132,9 @@ TEST_F(RunTest, PrinterWriteFailureIsFatalAndStopsTheRun) {
   const Case cases[] = {
       {{"a.c"}, announcement("A.C"), ""},  // fails no later than the close
       {{"big.txt", "a.c"}, announcement("BIG.TXT"), ""},
-      {{"missing.c", "a.c"}, announcement("A.C"), cannot_open("MISSING.C")},
+      {{"missing.c", "a.c"},
+       announcement("A.C"),
+       cannot_open("MISSING.C", "missing.c", kNoSuchFile)},
   };
   const std::string failed =
       printer_write_failed("cannot write to printer \"/dev/full\": No space left on device");
@@ -227,11 +227,12 @@ TEST_F(RunTest, RunThatPrintsNothingLeavesTheEarlierListingAsItWas) {
     std::string errors;  // after the banner
   };
   const Case cases[] = {
-      {{"a.cc"}, 2, "", cannot_open("A.CC")},  // a mistyped name
+      {{"a.cc"}, 2, "", cannot_open("A.CC", "a.cc", kNoSuchFile)},  // a mistyped name
       {{}, 0, "", fixture_text("usage.txt")},
       {{"-n", "-w132"}, 0, "", kNoFiles},
       {{"missing.c", "sub", ""}, 2, "",
-       cannot_open("MISSING.C") + cannot_open("SUB") + cannot_open("")},
+       cannot_open("MISSING.C", "missing.c", kNoSuchFile) +
+           cannot_open("SUB", "sub", kIsADirectory) + cannot_open("", "", kNoSuchFile)},
       {{"empty.c", "/dev/null"}, 0, announcement("EMPTY.C") + announcement("NULL"), ""},
   };
   for (const Case& c : cases) {
@@ -264,7 +265,7 @@ TEST_F(RunTest, PrintingRewritesThePrinterFileInPlace) {
   };
   const Case cases[] = {
       {{"a.c"}, 0, ""},
-      {{"missing.c", "a.c"}, 2, cannot_open("MISSING.C")},
+      {{"missing.c", "a.c"}, 2, cannot_open("MISSING.C", "missing.c", kNoSuchFile)},
       {{"empty.c", "a.c"}, 0, ""},
   };
   for (const Case& c : cases) {
@@ -311,13 +312,15 @@ TEST_F(RunTest, StatusIs2WhenAnyFileIsMissedAndTheOthersStillPrint) {
     int status;
     std::string errors;  // after the banner
   };
+  const std::string missing = cannot_open("MISSING.C", "missing.c", kNoSuchFile);
   const Case cases[] = {
       {{"a.c", "b.txt"}, 0, ""},
-      {{"missing.c", "a.c", "b.txt"}, 2, cannot_open("MISSING.C")},
-      {{"a.c", "missing.c", "b.txt"}, 2, cannot_open("MISSING.C")},
-      {{"a.c", "b.txt", "missing.c"}, 2, cannot_open("MISSING.C")},
+      {{"missing.c", "a.c", "b.txt"}, 2, missing},
+      {{"a.c", "missing.c", "b.txt"}, 2, missing},
+      {{"a.c", "b.txt", "missing.c"}, 2, missing},
       {{"x.c", "a.c", "y.c", "b.txt", "z.c"}, 2,
-       cannot_open("X.C") + cannot_open("Y.C") + cannot_open("Z.C")},
+       cannot_open("X.C", "x.c", kNoSuchFile) + cannot_open("Y.C", "y.c", kNoSuchFile) +
+           cannot_open("Z.C", "z.c", kNoSuchFile)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -333,7 +336,8 @@ TEST_F(RunTest, StatusIs2WhenAnyFileIsMissedAndTheOthersStillPrint) {
 
 // The printer's own file among the files to print (`vellumix *` where an
 // earlier listing lies) would be read while it grows, without end: it is
-// refused like a file that cannot be opened, under any of its names.
+// refused like a file that cannot be opened, under any of its names, and
+// the reason says why.
 TEST_F(RunTest, ThePrinterFileIsNeverReadAsInput) {
   write_file("a.c", kSmallC);
   write_file("printer.out", "an earlier listing\n");
@@ -341,9 +345,84 @@ TEST_F(RunTest, ThePrinterFileIsNeverReadAsInput) {
   Outcome outcome = run({"printer.out", "a.c", "other-name"});
   EXPECT_EQ(outcome.exit_status, 2);
   EXPECT_EQ(outcome.out, announcement("A.C"));
-  EXPECT_TRUE(BannerThen(outcome.err, cannot_open("PRINTER.OUT") + cannot_open("OTHER-NAME")));
+  EXPECT_TRUE(BannerThen(outcome.err,
+                         cannot_open("PRINTER.OUT", "printer.out", kPrintersOwnFile) +
+                             cannot_open("OTHER-NAME", "other-name", kPrintersOwnFile)));
   std::string printed = printer();
   EXPECT_TRUE(SameBytes(printed, expected({{"A.C", 4, kSmallC}}, {}, printed, outcome)));
+}
+
+// The printers a refused name is tried with: a raw listing file, and a
+// drawn document (which needs the installed fonts).
+struct ListingPrinter {
+  std::string name;
+  bool drawn;
+};
+const ListingPrinter kRawAndDrawn[] = {{"out.lst", false}, {"out.pdf", true}};
+
+// A name that cannot be opened, as given and as the listing shows it, with
+// the system's reason.
+struct Refused {
+  std::string given;
+  std::string shown;
+  std::string reason;
+};
+
+class RefusedNameTest : public Sandbox {
+ protected:
+  // Runs `refused` and then ok.c to `printer`: the status is 2, the two
+  // lines of the refused name are all that follows the banner, and ok.c
+  // alone is announced and printed.
+  void expect_refused(const ListingPrinter& printer, const Refused& refused) const {
+    SCOPED_TRACE("--printer=" + printer.name + " \"" + refused.given + "\"");
+    Command command = this->command({"--printer=" + printer.name, refused.given, "ok.c"});
+    command.env = environment_with({{"VELLUMIX_PRINTER", std::nullopt},
+                                    {"PAPERSIZE", std::nullopt},
+                                    {"LC_ALL", std::nullopt},
+                                    {"LC_PAPER", std::nullopt}});
+    Outcome outcome = e2e::run(command);
+    EXPECT_EQ(outcome.exit_status, 2);
+    EXPECT_EQ(outcome.out, announcement("OK.C"));
+    EXPECT_TRUE(BannerThen(outcome.err, cannot_open(refused.shown, refused.given, refused.reason)));
+    std::string printed = read_file(path(printer.name));
+    if (printer.drawn) {
+      EXPECT_EQ(printed.rfind("%PDF-", 0), 0u) << "no PDF document";
+    } else {
+      EXPECT_TRUE(SameBytes(printed, expected({{"OK.C", 4, kSmallC}}, {}, printed, outcome)));
+    }
+  }
+};
+
+// After the line with the name as the listing shows it comes the name as
+// given with the system's reason, in a raw run and in a drawn one alike.
+TEST_F(RefusedNameTest, TheNameAsGivenAndTheReasonFollowTheShownName) {
+  write_file("ok.c", kSmallC);
+  std::filesystem::create_directory(path("Sub.d"));
+  for (const ListingPrinter& printer : kRawAndDrawn) {
+    const std::string own_name = printer.drawn ? "OUT.PDF" : "OUT.LST";
+    const Refused cases[] = {
+        {"Missing.c", "MISSING.C", kNoSuchFile},
+        {"no/such/dir/a.c", "NO/SUCH/DIR/A.C", kNoSuchFile},
+        {"Sub.d", "SUB.D", kIsADirectory},
+        {printer.name, own_name, kPrintersOwnFile},
+    };
+    for (const Refused& refused : cases) expect_refused(printer, refused);
+  }
+}
+
+// A file the user may not read gives the system's "Permission denied". Root
+// reads any file, so there the test cannot tell and is skipped.
+TEST_F(RefusedNameTest, AnUnreadableFileIsDeniedPermission) {
+  write_file("ok.c", kSmallC);
+  write_file("Secret.c", "hidden\n");
+  ASSERT_EQ(chmod(path("Secret.c").c_str(), 0), 0);
+  if (geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
+  if (access(path("Secret.c").c_str(), R_OK) == 0) {
+    GTEST_SKIP() << "this user can read a file of mode 000";
+  }
+  for (const ListingPrinter& printer : kRawAndDrawn) {
+    expect_refused(printer, {"Secret.c", "SECRET.C", kPermissionDenied});
+  }
 }
 
 // Options apply to every file wherever they stand; unknown ones, upper-case
@@ -369,7 +448,7 @@ TEST_F(RunTest, OptionsShapeTheListingWhereverTheyStand) {
       {{"-w40", "a.c"}, {80, true}, ""},
       {{"-w-5", "a.c"}, {80, true}, ""},
       {{"-w200", "-w81", "a.c"}, {81, true}, ""},
-      {{"-w", "132", "a.c"}, {80, true}, cannot_open("132")},
+      {{"-w", "132", "a.c"}, {80, true}, cannot_open("132", "132", kNoSuchFile)},
       {{"-N", "-P", "-W100", "-", "a.c"}, {80, true}, ""},
   };
   for (const Case& c : cases) {
@@ -414,7 +493,7 @@ TEST_F(RunTest, NameIsOpenedAsTypedAndShownUpperCased) {
   Outcome outcome = run({"main.c", "Main.c"});
   EXPECT_EQ(outcome.exit_status, 2);
   EXPECT_EQ(outcome.out, announcement("MAIN.C"));
-  EXPECT_TRUE(BannerThen(outcome.err, cannot_open("MAIN.C")));
+  EXPECT_TRUE(BannerThen(outcome.err, cannot_open("MAIN.C", "Main.c", kNoSuchFile)));
   std::string printed = printer();
   EXPECT_TRUE(SameBytes(printed, expected({{"MAIN.C", 4, "lower\n"}}, {}, printed, outcome)));
 }

@@ -164,6 +164,12 @@ std::string printer_write_failed(const std::string& detail) {
   return "Fatal Error:  Unable to write to printer device!\nvellumix: " + detail + "\n\n";
 }
 
+std::string cannot_open(const std::string& shown, const std::string& given,
+                        const std::string& reason) {
+  return "Error: Cannot open \"" + shown + "\"...\nvellumix: cannot open \"" + given +
+         "\": " + reason + "\n";
+}
+
 std::string lines_text(int count) {
   std::string text;
   for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\n";

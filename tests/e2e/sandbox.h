@@ -81,4 +81,15 @@ std::string lines_text(int count);                   // "line 1\n" ... "line N\n
 std::string printer_open_failed(const std::string& printer, const std::string& reason);
 std::string printer_write_failed(const std::string& detail);
 
+// The two lines of a file that cannot be opened: the name as the listing
+// shows it, then the name as given with the system's reason.
+std::string cannot_open(const std::string& shown, const std::string& given,
+                        const std::string& reason);
+// The reasons the tests meet: strerror's words, and the program's own for
+// the printer's file.
+inline constexpr char kNoSuchFile[] = "No such file or directory";
+inline constexpr char kIsADirectory[] = "Is a directory";
+inline constexpr char kPermissionDenied[] = "Permission denied";
+inline constexpr char kPrintersOwnFile[] = "it is the printer's own file";
+
 }  // namespace e2e

@@ -54,7 +54,16 @@ std::string now_printing(const std::vector<std::string>& titles) {
   return out;
 }
 
-std::string cannot_open(const std::string& name) { return "Error: Cannot open \"" + name + "\"...\n"; }
+// The name as the listing shows it, then the name as opened with the
+// system's reason.
+std::string cannot_open(const std::string& shown, const std::string& given,
+                        const std::string& reason) {
+  return "Error: Cannot open \"" + shown + "\"...\nvellumix: cannot open \"" + given + "\": " +
+         reason + "\n";
+}
+
+const char kNoSuchFile[] = "No such file or directory";
+const char kIsADirectory[] = "Is a directory";
 
 class ExpandE2e : public ::testing::Test {
  protected:
@@ -124,7 +133,7 @@ TEST_F(ExpandE2e, PatternPrintsMatchesInByteOrderAndReportsADirectory) {
   EXPECT_EQ(r.printer, one_page("1.C", "this is 1.c") + one_page("A.C", "this is A.c") +
                            one_page("_X.C", "this is _x.c") + one_page("B.C", "this is b.c"));
   EXPECT_EQ(r.out, now_printing({"1.C", "A.C", "_X.C", "B.C"}));
-  EXPECT_EQ(r.err, cannot_open("D.C"));
+  EXPECT_EQ(r.err, cannot_open("D.C", "d.c", kIsADirectory));
 }
 
 TEST_F(ExpandE2e, PatternInASubdirectoryKeepsItsDirectoryPart) {
@@ -135,7 +144,7 @@ TEST_F(ExpandE2e, PatternInASubdirectoryKeepsItsDirectoryPart) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.printer, one_page("A.C", "this is sub/a.c") + one_page("B.C", "this is sub/b.c"));
   EXPECT_EQ(r.out, now_printing({"A.C", "B.C"}));
-  EXPECT_EQ(r.err, cannot_open("SUB/D.C"));
+  EXPECT_EQ(r.err, cannot_open("SUB/D.C", "sub/d.c", kIsADirectory));
 }
 
 TEST_F(ExpandE2e, WordsThatStayAsTyped) {
@@ -148,7 +157,8 @@ TEST_F(ExpandE2e, WordsThatStayAsTyped) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.printer, one_page("LIT*.C", "this is lit*.c"));
   EXPECT_EQ(r.out, now_printing({"LIT*.C"}));
-  EXPECT_EQ(r.err, cannot_open("*.ZZZ") + cannot_open("SRC*/X.C"));
+  EXPECT_EQ(r.err, cannot_open("*.ZZZ", "*.zzz", kNoSuchFile) +
+                       cannot_open("SRC*/X.C", "src*/x.c", kNoSuchFile));
 }
 
 TEST_F(ExpandE2e, StarInAnEmptyDirectoryIsPassedOn) {
@@ -156,7 +166,7 @@ TEST_F(ExpandE2e, StarInAnEmptyDirectoryIsPassedOn) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.printer, "");
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, cannot_open("*"));
+  EXPECT_EQ(r.err, cannot_open("*", "*", kNoSuchFile));
 }
 
 TEST_F(ExpandE2e, SamePatternTwicePrintsEachFileTwice) {

@@ -15,10 +15,6 @@ namespace {
 
 constexpr int kWaitMs = 10000;
 
-std::string cannot_open(const std::string& name) {
-  return "Error: Cannot open \"" + name + "\"...\n";
-}
-
 using HostileFiles = Sandbox;
 
 std::string random_bytes(std::size_t size, bool without_ctrl_z) {
@@ -127,7 +123,7 @@ TEST_F(HostileFiles, FileRemovedBetweenExpansionAndPrintingIsReportedOthersPrint
   Outcome outcome = running.get();
   EXPECT_EQ(outcome.exit_status, 2);
   EXPECT_EQ(outcome.out, announcement("PIPE") + announcement("A.C") + announcement("C.C"));
-  EXPECT_TRUE(BannerThen(outcome.err, cannot_open("B.C")));
+  EXPECT_TRUE(BannerThen(outcome.err, cannot_open("B.C", "b.c", kNoSuchFile)));
   std::string printed = printer();
   std::vector<PrintedFile> files = {{"PIPE", 8, piped}, {"A.C", 4, "alpha\n"}, {"C.C", 4, "gamma\n"}};
   EXPECT_TRUE(SameBytes(printed, expected(files, {}, printed, outcome)));
@@ -174,8 +170,9 @@ TEST_F(HostileFiles, FileThatShrinksWhilePrintedEndsCleanly) {
                                           printed, outcome)));
 }
 
-// A directory cannot be opened (status 2); a FIFO is read like a file until
-// its writer closes; /dev/null is an empty file.
+// A directory cannot be opened (status 2, and the reason says it is a
+// directory); a FIFO is read like a file until its writer closes;
+// /dev/null is an empty file.
 TEST_F(HostileFiles, DirectoryFifoAndDevNull) {
   std::filesystem::create_directory(path("sub"));
   write_file("ok.c", "ok\n");
@@ -193,7 +190,7 @@ TEST_F(HostileFiles, DirectoryFifoAndDevNull) {
   close(writer);
   Outcome outcome = running.get();
   EXPECT_EQ(outcome.exit_status, 2);
-  EXPECT_TRUE(BannerThen(outcome.err, cannot_open("SUB")));
+  EXPECT_TRUE(BannerThen(outcome.err, cannot_open("SUB", "sub", kIsADirectory)));
   EXPECT_EQ(outcome.out, announcement("PIPE") + announcement("NULL") + announcement("OK.C"));
   std::string printed = printer();
   std::vector<PrintedFile> files = {{"PIPE", 8, piped}, {"OK.C", 4, "ok\n"}};
@@ -212,7 +209,8 @@ TEST_F(HostileFiles, UnreadableFileIsReportedAndTheOthersPrint) {
   Outcome outcome = e2e::run(command);
   if (!outcome.start_error.empty()) GTEST_SKIP() << "cannot run as nobody: " << outcome.start_error;
   EXPECT_EQ(outcome.exit_status, 2);
-  EXPECT_TRUE(BannerThen(outcome.err, cannot_open("SECRET.C") + cannot_open("SECRET.C")));
+  EXPECT_TRUE(BannerThen(outcome.err, cannot_open("SECRET.C", "secret.c", kPermissionDenied) +
+                                          cannot_open("SECRET.C", "secret.c", kPermissionDenied)));
   EXPECT_EQ(outcome.out, announcement("OK.C"));
   std::string printed = printer();
   EXPECT_TRUE(SameBytes(printed, expected({{"OK.C", 4, "ok\n"}}, {}, printed, outcome)));
@@ -224,7 +222,7 @@ TEST_F(HostileFiles, UnreadableFileIsReportedAndTheOthersPrint) {
 TEST_F(HostileFiles, ReadErrorIsReportedAndTheNextFilePrints) {
   write_file("ok.c", "ok\n");
   Outcome outcome = run({"/proc/self/mem", "ok.c"});
-  if (outcome.err.find(cannot_open("/PROC/SELF/MEM")) != std::string::npos) {
+  if (outcome.err.find("Error: Cannot open \"/PROC/SELF/MEM\"...\n") != std::string::npos) {
     GTEST_SKIP() << "/proc/self/mem cannot be opened here";
   }
   EXPECT_EQ(outcome.exit_status, 2);

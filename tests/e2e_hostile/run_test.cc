@@ -16,6 +16,7 @@ namespace {
 
 const char kPrompt[] = "Press any key to print next page....";
 constexpr int kWaitMs = 10000;
+const char kNameTooLong[] = "File name too long";  // strerror(ENAMETOOLONG)
 
 using HostileRun = Sandbox;
 
@@ -188,8 +189,8 @@ TEST_F(HostileRun, LongestPossibleArgumentIsHandled) {
   EXPECT_EQ(outcome.exit_status, 2);
   std::string upper_name(longest, 'N');
   std::string upper_pattern = std::string(longest - 1, 'P') + "*";
-  EXPECT_TRUE(BannerThen(outcome.err, "Error: Cannot open \"" + upper_name + "\"...\n" +
-                                          "Error: Cannot open \"" + upper_pattern + "\"...\n"));
+  EXPECT_TRUE(BannerThen(outcome.err, cannot_open(upper_name, name, kNameTooLong) +
+                                          cannot_open(upper_pattern, pattern, kNameTooLong)));
   EXPECT_EQ(outcome.out, announcement("A.C"));
   std::string printed = printer();
   Layout wide;

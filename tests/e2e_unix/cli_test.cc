@@ -70,7 +70,7 @@ TEST_F(CliTest, DoubleDashEndsTheOptions) {
       {{"--", "-n.c", "--help"}, {80, true}, 0, ""},
       {{"-w132", "--", "-n.c", "--help"}, {132, true}, 0, ""},
       {{"--", "-n.c", "--help", "-n", "--"}, {80, true}, 2,
-       "Error: Cannot open \"-N\"...\nError: Cannot open \"--\"...\n"},
+       cannot_open("-N", "-n", kNoSuchFile) + cannot_open("--", "--", kNoSuchFile)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

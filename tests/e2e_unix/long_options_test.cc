@@ -242,7 +242,10 @@ TEST_F(LongOptionsTest, QuietDropsOnlyTheBannerAndTheAnnouncements) {
   const std::string prompt = "Press any key to print next page....\n";
   const Case cases[] = {
       {{"--quiet", "a.c"}, 0, "", true},
-      {{"a.c", "missing.c", "--quiet"}, 2, "Error: Cannot open \"MISSING.C\"...\n", true},
+      {{"a.c", "missing.c", "--quiet"},
+       2,
+       cannot_open("MISSING.C", "missing.c", kNoSuchFile),
+       true},
       {{"--quiet", "-p", "a.c"}, 0, prompt, true},
       {{"--quiet", "--printer=no/such/dir/p", "a.c"},
        1,
@@ -282,7 +285,7 @@ TEST_F(LongOptionsTest, PrinterDashGivesStandardOutputTheListingAlone) {
   const std::string two_pages = "\tint a;\n" + lines_text(59);
   write_file("a.c", two_pages);
   write_file("b.asm", "\tmov ax,bx\r\n");
-  const std::string missed = "Error: Cannot open \"MISSING.C\"...\n";
+  const std::string missed = cannot_open("MISSING.C", "missing.c", kNoSuchFile);
   const std::string prompt = "Press any key to print next page....\n";
   const std::vector<std::string> names = {"a.c", "missing.c", "b.asm"};
   const std::string in_order = announcement("A.C") + missed + announcement("B.ASM");
@@ -403,7 +406,8 @@ TEST_F(LongOptionsTest, ListedNamesPrintAfterTheLineLiterally) {
       {"-N", 8, "dash\tn\n"},       {"--TABS=2", 8, "not\tan option\n"},
       {"N\nL.C", 4, "new\tline\n"}, {"X.C", 4, "x\n"},
       {"A B.C", 4, "blank\tname\n"}};
-  const std::string errors = "Error: Cannot open \"\"...\nError: Cannot open \"MISSING.C\"...\n";
+  const std::string errors =
+      cannot_open("", "", kNoSuchFile) + cannot_open("MISSING.C", "missing.c", kNoSuchFile);
 
   for (bool from_stdin : {false, true}) {
     SCOPED_TRACE(from_stdin ? "--files0-from=-" : "--files0-from=names.lst");
@@ -563,7 +567,7 @@ TEST_F(LongOptionsTest, AHundredThousandListedNamesInOrderInFlatMemory) {
     if (i % 1000 == 0) {
       files.push_back({name.substr(5, 6) + ".C", 4, "file " + std::to_string(i) + "\n\tend\n"});
     } else {
-      errors += "Error: Cannot open \"" + upper_cased(name) + "\"...\n";
+      errors += cannot_open(upper_cased(name), name, kNoSuchFile);
     }
   }
   std::string out_expected;
@@ -612,12 +616,13 @@ TEST_F(LongOptionsTest, AfterDoubleDashLongOptionsAreFiles) {
        {{"--TABS=4", 8, text}},
        "printer.out",
        2,
-       "Error: Cannot open \"--BOGUS\"...\nError: Cannot open \"--TABS=0\"...\n"},
+       cannot_open("--BOGUS", "--bogus", kNoSuchFile) +
+           cannot_open("--TABS=0", "--tabs=0", kNoSuchFile)},
       {{"--printer=p.out", "--", "--files0-from=l", "--"},
        {{"--FILES0", 8, text}},
        "p.out",
        2,
-       "Error: Cannot open \"--\"...\n"},
+       cannot_open("--", "--", kNoSuchFile)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

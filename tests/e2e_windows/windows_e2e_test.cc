@@ -28,7 +28,9 @@ TEST_F(WindowsRun, PatternPrintsMatchesSortedByBytesAsTheFileSystemNamesThem) {
   EXPECT_EQ(outcome.exit_status, 2u);  // the directory D.C was not printed
   EXPECT_EQ(outcome.out, announcement("1.C") + announcement("A.C") + announcement("_X.C") +
                              announcement("B.C"));
-  EXPECT_TRUE(BannerThen(outcome.err, cannot_open("D.C")));
+  // A directory cannot be opened as a file: the system denies access.
+  EXPECT_TRUE(
+      BannerThen(outcome.err, cannot_open("D.C", "D.C", system_reason(ERROR_ACCESS_DENIED))));
   std::string printed = read_file(printer_path());
   EXPECT_TRUE(SameBytes(printed, expected({{"1.C", 4, "1.C\n"},
                                            {"A.C", 4, "A.C\n"},
@@ -37,11 +39,19 @@ TEST_F(WindowsRun, PatternPrintsMatchesSortedByBytesAsTheFileSystemNamesThem) {
                                           Layout{}, printed)));
 }
 
+// A name reported as not openable: as the listing shows it (upper-cased),
+// as the command line gave it, and the error the system gave.
+struct Refused {
+  std::string shown;
+  std::string given;
+  DWORD error;
+};
+
 // One command line, and what it should print and report.
 struct LineCase {
   const char* arguments;
   std::vector<std::string> printed;  // as named to the listing (upper-cased)
-  std::vector<std::string> refused;  // names reported as not openable, in order
+  std::vector<Refused> refused;      // in order
   bool numbered = true;
 };
 
@@ -61,15 +71,21 @@ TEST_F(WindowsRun, CommandLineIsSplitQuotedAndExpandedByTheDosRules) {
   const LineCase cases[] = {
       {"*.C", {"A.C", "B.C"}, {}},
       {"?.C", {"A.C", "B.C"}, {}},
-      {"\"*.C\"", {}, {"*.C"}},       // a quoted pattern is a name
-      {"*.C\"", {}, {"*.C"}},         // so is one whose quote opens an empty stretch
-      {"\"A B", {"A B"}, {}},         // an unclosed quote takes the rest of the line
-      {"\"A B\" \"\" B.C", {"A B", "B.C"}, {""}},  // "" is an empty file argument
-      {"\\\"*.C", {}, {"\"*.C"}},     // an escaped quote: a pattern with a literal quote
+      {"\"*.C\"", {}, {{"*.C", "*.C", ERROR_INVALID_NAME}}},  // a quoted pattern is a name
+      // so is one whose quote opens an empty stretch
+      {"*.C\"", {}, {{"*.C", "*.C", ERROR_INVALID_NAME}}},
+      {"\"A B", {"A B"}, {}},  // an unclosed quote takes the rest of the line
+      // "" is an empty file argument
+      {"\"A B\" \"\" B.C", {"A B", "B.C"}, {{"", "", ERROR_PATH_NOT_FOUND}}},
+      // an escaped quote: a pattern with a literal quote
+      {"\\\"*.C", {}, {{"\"*.C", "\"*.C", ERROR_INVALID_NAME}}},
       {"SRC\\*.C", {"SRC\\A.C", "SRC\\B.C"}, {}},
       {"src\\*.c", {"SRC\\A.C", "SRC\\B.C"}, {}},  // names as the file system returns them
       {"C:*.C", {"C:A.C", "C:B.C"}, {}},           // a drive letter is a prefix
-      {"AB:*.C :*.C", {}, {"AB:*.C", ":*.C"}},     // any other ":" is passed on unsearched
+      // any other ":" is passed on unsearched
+      {"AB:*.C :*.C",
+       {},
+       {{"AB:*.C", "AB:*.C", ERROR_INVALID_NAME}, {":*.C", ":*.C", ERROR_INVALID_NAME}}},
       {"*.C *.C", {"A.C", "B.C", "A.C", "B.C"}, {}},
       {"/n A.C", {"A.C"}, {}, false},
       {"A.C -n", {"A.C"}, {}, false},
@@ -93,7 +109,9 @@ TEST_F(WindowsRun, CommandLineIsSplitQuotedAndExpandedByTheDosRules) {
       out += announcement(title_of(name));
       files.push_back({title_of(name), title_of(name) == "A B" ? 8 : 4, content_of(name)});
     }
-    for (const std::string& name : c.refused) err += cannot_open(name);
+    for (const Refused& r : c.refused) {
+      err += cannot_open(r.shown, r.given, system_reason(r.error));
+    }
     EXPECT_EQ(outcome.out, out);
     EXPECT_TRUE(BannerThen(outcome.err, err));
     std::string printed = read_file(printer_path());
@@ -191,7 +209,10 @@ TEST_F(WindowsRun, UsageMissingFilesAndAMissingPrinter) {
   write_file("printer.out", "an earlier listing\f");
   Outcome missing = run("nosuch.c NOSUCH\\*.C");
   EXPECT_EQ(missing.exit_status, 2u);
-  EXPECT_TRUE(BannerThen(missing.err, cannot_open("NOSUCH.C") + cannot_open("NOSUCH\\*.C")));
+  EXPECT_TRUE(BannerThen(missing.err,
+                         cannot_open("NOSUCH.C", "nosuch.c", system_reason(ERROR_FILE_NOT_FOUND)) +
+                             cannot_open("NOSUCH\\*.C", "NOSUCH\\*.C",
+                                         system_reason(ERROR_INVALID_NAME))));
   EXPECT_EQ(read_file(printer_path()), "an earlier listing\f");
 
   write_file("A.C", alpha);
@@ -202,6 +223,20 @@ TEST_F(WindowsRun, UsageMissingFilesAndAMissingPrinter) {
                          "Fatal Error:  Unable to open printer device!\r\n"
                          "vellumix: cannot open printer \"" + path("no\\such\\lpt1") + "\": "))
       << no_printer.err;
+}
+
+// The printer's own file named among the files would be read while it
+// grows: it is refused, and the reason says whose file it is.
+TEST_F(WindowsRun, ThePrintersOwnFileIsRefusedWithItsReason) {
+  write_file("A.C", alpha);
+  write_file("printer.out", "an earlier listing\f");
+  Outcome outcome = run("printer.out A.C");
+  EXPECT_EQ(outcome.exit_status, 2u);
+  EXPECT_EQ(outcome.out, announcement("A.C"));
+  EXPECT_TRUE(BannerThen(outcome.err, cannot_open("PRINTER.OUT", "printer.out",
+                                                  "it is the printer's own file")));
+  std::string printed = read_file(printer_path());
+  EXPECT_TRUE(SameBytes(printed, expected({{"A.C", 4, alpha}}, Layout{}, printed)));
 }
 
 // The Windows build draws no documents: asked for one, it says so before

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace e2e {
 
@@ -186,8 +187,22 @@ std::string announcement(const std::string& title) {
   return "Now printing \"" + title + "\"...\r\n";
 }
 
-std::string cannot_open(const std::string& name) {
-  return "Error: Cannot open \"" + name + "\"...\r\n";
+std::string cannot_open(const std::string& shown, const std::string& given,
+                        const std::string& reason) {
+  return "Error: Cannot open \"" + shown + "\"...\r\nvellumix: cannot open \"" + given + "\": " +
+         reason + "\r\n";
+}
+
+std::string system_reason(unsigned long error) {
+  char text[512];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, error, 0, text, sizeof text, nullptr);
+  std::string reason(text, length);
+  const std::string_view trailing = "\r\n .";
+  while (!reason.empty() && trailing.find(reason.back()) != std::string_view::npos) {
+    reason.pop_back();
+  }
+  return reason.empty() ? "error " + std::to_string(error) : reason;
 }
 
 std::string lines_text(int count) {

@@ -82,7 +82,16 @@ std::string console_text(const std::string& fixture);
 ::testing::AssertionResult BannerThen(const std::string& err, const std::string& rest);
 
 std::string announcement(const std::string& title);   // "Now printing ..." with CR LF
-std::string cannot_open(const std::string& name);     // "Error: Cannot open ..." with CR LF
 std::string lines_text(int count);                    // "line 1\n" ... "line N\n"
+
+// The two lines of a file that cannot be opened, each with CR LF: the name
+// as the listing shows it, then the name as given with the reason.
+std::string cannot_open(const std::string& shown, const std::string& given,
+                        const std::string& reason);
+// The system's message for a Windows error code, as the program gives it:
+// without its line end and final full stop. Wine words its messages apart
+// from Windows ("File not found", "The system cannot find the file
+// specified"), so the tests ask the system.
+std::string system_reason(unsigned long error);
 
 }  // namespace e2e

@@ -102,8 +102,8 @@ class FailingSource : public ByteSource {
 class FailingOpener : public FileOpener {
  public:
   int reads_after_error = 0;
-  std::unique_ptr<ByteSource> open(const std::string&) override {
-    return std::make_unique<FailingSource>(reads_after_error);
+  OpenedFile open(const std::string&) override {
+    return OpenedFile{std::make_unique<FailingSource>(reads_after_error), ""};
   }
 };
 

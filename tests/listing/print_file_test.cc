@@ -43,13 +43,32 @@ TEST(PrintFile, EmptyFileIsAnnouncedButPrintsNothing) {
   EXPECT_EQ(world.printer.bytes, "");
 }
 
-TEST(PrintFile, MissingFileIsReportedWithShownName) {
-  World world;
-  world.print("src/main.c", "SRC/MAIN.C");
-  EXPECT_EQ(world.files.opened, std::vector<std::string>{"src/main.c"});
-  EXPECT_EQ(world.console.err_text, "Error: Cannot open \"SRC/MAIN.C\"...\n");
-  EXPECT_EQ(world.console.out_text, "");
-  EXPECT_EQ(world.printer.bytes, "");
+// A file that cannot be opened is reported under the name shown, then under
+// the name as given with the opener's reason, word for word; nothing is
+// announced or printed.
+TEST(PrintFile, FileThatCannotBeOpenedIsReportedWithTheNameGivenAndTheReason) {
+  struct Case {
+    std::string path, shown, reason;
+  };
+  const Case cases[] = {
+      {"src/main.c", "SRC/MAIN.C", "No such file or directory"},
+      {"Sub", "SUB", "Is a directory"},
+      {"secret.c", "SECRET.C", "Permission denied"},
+      {"printer.out", "PRINTER.OUT", "it is the printer's own file"},
+      {"", "", "The system cannot find the path specified"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("\"" + c.path + "\": " + c.reason);
+    World world;
+    world.files.refused[c.path] = c.reason;
+    EXPECT_FALSE(world.print(c.path, c.shown));
+    EXPECT_EQ(world.files.opened, std::vector<std::string>{c.path});
+    EXPECT_EQ(world.console.err_text, "Error: Cannot open \"" + c.shown + "\"...\n" +
+                                          "vellumix: cannot open \"" + c.path + "\": " +
+                                          c.reason + "\n");
+    EXPECT_EQ(world.console.out_text, "");
+    EXPECT_EQ(world.printer.bytes, "");
+  }
 }
 
 TEST(PrintFile, LinesAreExpandedAndNumbered) {

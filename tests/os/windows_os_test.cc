@@ -65,15 +65,15 @@ TEST_F(WindowsOsTest, InputFilesAreReadInBinaryAndDirectoriesRefused) {
   write("T.C", bytes);
   ASSERT_TRUE(CreateDirectoryA(path("D.C").c_str(), nullptr));
   InputFiles files;
-  std::unique_ptr<ByteSource> source = files.open(path("T.C"));
+  std::unique_ptr<ByteSource> source = files.open(path("T.C")).source;
   ASSERT_NE(source, nullptr);
   std::string got;
   char buffer[4];
   for (long n; (n = source->read(buffer, sizeof buffer)) > 0;) got.append(buffer, std::size_t(n));
   EXPECT_EQ(got, bytes);
-  EXPECT_EQ(files.open(path("D.C")), nullptr);
-  EXPECT_EQ(files.open(path("NOSUCH.C")), nullptr);
-  EXPECT_EQ(files.open(""), nullptr);
+  EXPECT_EQ(files.open(path("D.C")).source, nullptr);
+  EXPECT_EQ(files.open(path("NOSUCH.C")).source, nullptr);
+  EXPECT_EQ(files.open("").source, nullptr);
 }
 
 // Points a standard handle at a file for the life of the object.

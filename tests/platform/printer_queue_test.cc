@@ -161,7 +161,7 @@ TEST_F(QueuePrinterTest, CommandInheritsNoOpenFilesOfTheProgram) {
   std::string input = path("input.c");
   std::ofstream(input) << "int x;\n";
   InputFiles files;
-  std::unique_ptr<ByteSource> source = files.open(input);
+  std::unique_ptr<ByteSource> source = files.open(input).source;
   ASSERT_NE(source, nullptr);
   std::unique_ptr<Printer> other_printer = open_printer(path("other-printer"), Format::raw);
   ASSERT_NE(other_printer, nullptr);

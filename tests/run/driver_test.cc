@@ -166,8 +166,11 @@ TEST(RunDriver, PrintsEveryFileWithFreshStampsAndGoesOnAfterMissing) {
   EXPECT_NE(system.printed.find("\r\n\r\na\r\n\f"), std::string::npos);  // -n after the files
   EXPECT_EQ(system.console_.out_text,
             "Now printing \"A.C\"...\nNow printing \"B.C\"...\n");
-  EXPECT_NE(system.console_.err_text.find("Error: Cannot open \"MISSING.C\"...\n"),
-            std::string::npos);
+  EXPECT_NE(system.console_.err_text.find(
+                "Error: Cannot open \"MISSING.C\"...\n"
+                "vellumix: cannot open \"missing.c\": No such file or directory\n"),
+            std::string::npos)
+      << system.console_.err_text;
 }
 
 TEST(RunDriver, WriteOrCloseFailureEndsWithStatusOne) {
@@ -193,7 +196,11 @@ TEST(RunDriver, WriteOrCloseFailureEndsWithStatusOne) {
 TEST(RunDriver, EmptyArgumentIsAFileThatCannotBeOpened) {
   RecordingSystem system;
   EXPECT_EQ(run_driver(args_of({""}), system), 2);
-  EXPECT_NE(system.console_.err_text.find("Error: Cannot open \"\"...\n"), std::string::npos);
+  EXPECT_NE(system.console_.err_text.find(
+                "Error: Cannot open \"\"...\n"
+                "vellumix: cannot open \"\": No such file or directory\n"),
+            std::string::npos)
+      << system.console_.err_text;
 }
 
 TEST(RunDriver, HelpAndVersionWriteOnlyToStandardOutput) {

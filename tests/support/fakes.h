@@ -53,18 +53,22 @@ struct FakeFile {
   long fail_after = -1;
 };
 
-// Opens the files of its table; any other name cannot be opened. Remembers
-// every name it was asked for.
+// Opens the files of its table; any other name cannot be opened, for the
+// reason `refused` gives it or else as a missing file. Remembers every name
+// it was asked for.
 class FakeFiles : public FileOpener {
  public:
   std::map<std::string, FakeFile> files;
+  std::map<std::string, std::string> refused;
   std::vector<std::string> opened;
-  std::unique_ptr<ByteSource> open(const std::string& path) override {
+  OpenedFile open(const std::string& path) override {
     opened.push_back(path);
+    auto why = refused.find(path);
+    if (why != refused.end()) return OpenedFile{nullptr, why->second};
     auto it = files.find(path);
-    if (it == files.end()) return nullptr;
+    if (it == files.end()) return OpenedFile{nullptr, "No such file or directory"};
     const FakeFile& f = it->second;
-    return std::make_unique<StringSource>(f.text, f.chunk, f.fail_after);
+    return OpenedFile{std::make_unique<StringSource>(f.text, f.chunk, f.fail_after), ""};
   }
 };
 
