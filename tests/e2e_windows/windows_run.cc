@@ -88,9 +88,16 @@ void WindowsRun::SetUp() {
   char temp[MAX_PATH + 1];
   DWORD size = GetTempPathA(sizeof temp, temp);
   ASSERT_GT(size, 0u);
-  dir_ = std::string(temp, size) + "vellumix-e2e-" + std::to_string(GetCurrentProcessId()) + "-" +
-         std::to_string(++serial);
-  ASSERT_TRUE(CreateDirectoryA(dir_.c_str(), nullptr)) << dir_;
+  // Under wine a sandbox is not always removed whole, and process ids come
+  // round again, so a name may be taken by a directory an earlier run left.
+  const std::string stem =
+      std::string(temp, size) + "vellumix-e2e-" + std::to_string(GetCurrentProcessId()) + "-";
+  bool made = false;
+  do {
+    dir_ = stem + std::to_string(++serial);
+    made = CreateDirectoryA(dir_.c_str(), nullptr);
+  } while (!made && GetLastError() == ERROR_ALREADY_EXISTS);
+  ASSERT_TRUE(made) << dir_;
 }
 
 void WindowsRun::TearDown() {
