@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "listing/io.h"
 
@@ -12,16 +14,23 @@ namespace vellumix {
 // reason. FIFOs and character devices are read like files.
 //
 // A file whose identity was refused (the printer's own file, see
-// file_identity_of) cannot be opened either; its reason is refused_reason.
+// file_identities_of) cannot be opened either; its reason is refused_reason.
 inline constexpr const char* refused_reason = "it is the printer's own file";
 
 class InputFiles : public FileOpener {
  public:
   OpenedFile open(const std::string& path) override;
-  void refuse(std::string identity) { refused_ = std::move(identity); }
+  // Adds a file that cannot be opened ("" adds none).
+  void refuse(std::string identity) {
+    if (!identity.empty()) refused_.push_back(std::move(identity));
+  }
 
  private:
-  std::string refused_;
+  bool is_refused(const std::string& identity) const {
+    return std::find(refused_.begin(), refused_.end(), identity) != refused_.end();
+  }
+
+  std::vector<std::string> refused_;
 };
 
 // The program's standard input, read in binary; nullptr when there is none.

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "run/printer.h"
@@ -39,10 +40,11 @@ std::string_view printer_help();
 // not exit with status 0 makes the write or the close throw PrinterError.
 std::unique_ptr<Printer> open_printer(const std::string& name, Format format);
 
-// The regular file the printer writes (a document's temporary file), as
-// an identity that InputFiles can refuse to read: a listing of its own
-// printer file would grow without end. Empty for devices, pipes and
-// commands.
-std::string file_identity_of(const Printer& printer);
+// The regular files the printer writes (a document's temporary file and
+// the earlier file it replaces), as identities that InputFiles can refuse
+// to read: a listing of its own printer file would grow without end, and
+// a document's earlier file is being replaced. None for devices, pipes
+// and commands.
+std::vector<std::string> file_identities_of(const Printer& printer);
 
 }  // namespace vellumix

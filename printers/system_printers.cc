@@ -11,7 +11,7 @@ std::string_view SystemPrinters::help() const { return printer_help(); }
 
 std::unique_ptr<Printer> SystemPrinters::open(const std::string& name, Format format) {
   std::unique_ptr<Printer> printer = open_printer(name, format);
-  files_.refuse(file_identity_of(*printer));
+  for (std::string& identity : file_identities_of(*printer)) files_.refuse(std::move(identity));
   return printer;
 }
 

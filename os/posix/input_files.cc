@@ -40,7 +40,7 @@ OpenedFile InputFiles::open(const std::string& path) {
     reason = std::strerror(errno);
   } else if (S_ISDIR(info.st_mode)) {
     reason = std::strerror(EISDIR);
-  } else if (!refused_.empty() && S_ISREG(info.st_mode) && refused_ == identity_of(info)) {
+  } else if (S_ISREG(info.st_mode) && is_refused(identity_of(info))) {
     reason = refused_reason;
   }
   if (!reason.empty()) {

@@ -35,8 +35,7 @@ OpenedFile InputFiles::open(const std::string& path) {
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return OpenedFile{nullptr, system_message(GetLastError())};
-  if (!refused_.empty() && GetFileType(handle) == FILE_TYPE_DISK &&
-      identity_of(handle) == refused_) {
+  if (GetFileType(handle) == FILE_TYPE_DISK && is_refused(identity_of(handle))) {
     CloseHandle(handle);
     return OpenedFile{nullptr, refused_reason};
   }

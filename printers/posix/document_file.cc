@@ -98,7 +98,9 @@ void sync_directory_of(const std::string& path) {
 class DocumentFile : public Printer {
  public:
   DocumentFile(std::string name, Target target)
-      : name_(std::move(name)), target_(std::move(target.path)) {
+      : name_(std::move(name)),
+        target_(std::move(target.path)),
+        earlier_identity_(target.earlier ? identity_of(*target.earlier) : "") {
     // Watched from before the temporary file exists until it is gone.
     guard_.job_started([this] { remove_temporary(); }, "the unfinished document was removed");
     try {
@@ -125,6 +127,8 @@ class DocumentFile : public Printer {
     if (fd_ < 0 || ::fstat(fd_, &info) != 0) return "";
     return identity_of(info);
   }
+  // The file the document replaces; "" when there is none.
+  const std::string& earlier_identity() const { return earlier_identity_; }
 
  private:
   void create(const std::optional<struct stat>& earlier);
@@ -140,6 +144,7 @@ class DocumentFile : public Printer {
   InterruptGuard guard_;
   std::string name_;    // the printer as given
   std::string target_;  // the file the document goes to
+  std::string earlier_identity_;
   // Whether the temporary file is still there to remove, between the run
   // and an interrupt: its name, empty once it is renamed or removed.
   std::mutex mutex_;
@@ -214,9 +219,10 @@ std::unique_ptr<Printer> open_document_file(const std::string& name) {
   return std::make_unique<DocumentFile>(name, std::move(*target));
 }
 
-std::string document_file_identity(const Printer& printer) {
+std::vector<std::string> document_file_identities(const Printer& printer) {
   const auto* file = dynamic_cast<const DocumentFile*>(&printer);
-  return file ? file->identity() : "";
+  if (!file) return {};
+  return {file->identity(), file->earlier_identity()};
 }
 
 }  // namespace vellumix

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "run/printer.h"
 
@@ -34,8 +35,9 @@ namespace vellumix {
 // file cannot be made: a directory that cannot be written or is not there.
 std::unique_ptr<Printer> open_document_file(const std::string& name);
 
-// The identity (see file_identity_of) of the temporary file a printer of
-// open_document_file writes; "" for any other printer.
-std::string document_file_identity(const Printer& printer);
+// The identities (see file_identities_of) of the temporary file a printer
+// of open_document_file writes and of the earlier file it replaces; none
+// for any other printer.
+std::vector<std::string> document_file_identities(const Printer& printer);
 
 }  // namespace vellumix

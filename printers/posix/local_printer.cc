@@ -186,9 +186,9 @@ std::string QueuePrinter::finish() {
 
 }  // namespace
 
-std::string file_identity_of(const Printer& printer) {
+std::vector<std::string> file_identities_of(const Printer& printer) {
   const auto* file = dynamic_cast<const FilePrinter*>(&printer);
-  return file ? file->identity() : document_file_identity(printer);
+  return file ? std::vector<std::string>{file->identity()} : document_file_identities(printer);
 }
 
 std::string_view printer_help() {

@@ -55,9 +55,10 @@ class DevicePrinter : public Printer {
 
 }  // namespace
 
-std::string file_identity_of(const Printer& printer) {
+std::vector<std::string> file_identities_of(const Printer& printer) {
   const auto* file = dynamic_cast<const DevicePrinter*>(&printer);
-  return file ? file->identity() : "";
+  if (!file) return {};
+  return {file->identity()};
 }
 
 std::string_view printer_help() {

@@ -400,4 +400,21 @@ TEST_F(DocumentFiles, TheRunsOwnTemporaryFileIsRefusedAsInput) {
   EXPECT_EQ(temporaries("m.pdf"), std::vector<std::string>{});
 }
 
+// The earlier document that a run replaces is its printer's own file as
+// well: named as an input, it is refused with its reason, and the new
+// document replaces it whole.
+TEST_F(DocumentFiles, TheDocumentBeingReplacedIsRefusedAsInput) {
+  SKIP_WITHOUT_QPDF();
+  write_file("a.c", "int a;\n");
+  write_file("m.pdf", "an earlier document\n");
+  Outcome outcome = run({"--printer=m.pdf", "m.pdf", "a.c"});
+  EXPECT_EQ(outcome.exit_status, 2) << outcome.err;
+  EXPECT_NE(outcome.err.find("Error: Cannot open \"M.PDF\"...\n"
+                             "vellumix: cannot open \"m.pdf\": it is the printer's own file\n"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_TRUE(QpdfPasses(path("m.pdf")));
+  EXPECT_EQ(temporaries("m.pdf"), std::vector<std::string>{});
+}
+
 }  // namespace
