@@ -53,10 +53,10 @@ class Recorder : public PageSink {
   Encoding encoding = Encoding::bytes;
   std::size_t files = 0;
 
-  void begin_file(std::string_view title, Encoding e) override {
+  void begin_file(std::string_view title, std::string_view name, Encoding e) override {
     encoding = e;
     ++files;
-    pages_.begin_file(title, e);
+    pages_.begin_file(title, name, e);
   }
   void begin_page(std::uint64_t page) override {
     pages_.begin_page(page);

@@ -18,8 +18,10 @@ namespace vellumix {
 class PageSink {
  public:
   virtual ~PageSink() = default;
-  // title: the 8.3 title as bytes; encoding: how this file's bytes read.
-  virtual void begin_file(std::string_view title, Encoding encoding) = 0;
+  // title: the 8.3 title as bytes, as the header shows it; name: the
+  // file's name as given (a path), which tells files of one title apart;
+  // encoding: how this file's bytes read.
+  virtual void begin_file(std::string_view title, std::string_view name, Encoding encoding) = 0;
   virtual void begin_page(std::uint64_t page) = 0;
   // Room for one row of at most size bytes; the row ends where end_row says.
   virtual char* row_room(std::size_t size) = 0;

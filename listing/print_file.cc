@@ -56,8 +56,8 @@ constexpr std::size_t line_overhead = LineNumber::block;
 template <class Sink>
 class Pages {
  public:
-  Pages(const TitleInfo& title, const Settings& settings, const Stamps& stamps,
-        Encoding encoding, ListingIo& io, Sink& pages)
+  Pages(const TitleInfo& title, std::string_view name, const Settings& settings,
+        const Stamps& stamps, Encoding encoding, ListingIo& io, Sink& pages)
       : title_(title),
         settings_(settings),
         stamps_(stamps),
@@ -65,7 +65,7 @@ class Pages {
         pages_(pages),
         utf8_(encoding == Encoding::utf8),
         line_room_(line_overhead + expanded_capacity(LineReader::max_piece, title.tab_width)) {
-    pages_.begin_file(title.title, encoding);
+    pages_.begin_file(title.title, name, encoding);
   }
 
   void print_line(std::string_view piece) {
@@ -149,9 +149,9 @@ bool print_file(const std::string& path, const std::string& shown_name,
   LineReader reader(*source);
   Encoding encoding = encoding_of(reader, settings);
   if (auto* raw = dynamic_cast<RawPages*>(&io.pages)) {
-    print_lines(Pages<RawPages>(title, settings, stamps, encoding, io, *raw), reader);
+    print_lines(Pages<RawPages>(title, path, settings, stamps, encoding, io, *raw), reader);
   } else {
-    print_lines(Pages<PageSink>(title, settings, stamps, encoding, io, io.pages), reader);
+    print_lines(Pages<PageSink>(title, path, settings, stamps, encoding, io, io.pages), reader);
   }
   if (reader.read_failed()) io.console.err("Error: Cannot read \"" + shown_name + "\"...\n");
   return !reader.read_failed();

@@ -15,7 +15,7 @@ class RawPages final : public PageSink {
  public:
   explicit RawPages(ByteSink& printer) : out_(printer) {}
 
-  void begin_file(std::string_view, Encoding) override {}
+  void begin_file(std::string_view, std::string_view, Encoding) override {}
   void begin_page(std::uint64_t) override {}
   char* row_room(std::size_t size) override { return out_.reserve(size + 2); }
   void end_row(char* end) override {

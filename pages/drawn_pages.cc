@@ -16,15 +16,15 @@ constexpr int header_rows = 6;
 constexpr int page_number_row = 2;
 constexpr std::u32string_view continued_mark = U"(continued)";
 
-// The title as it is drawn, in UTF-8.
-std::string utf8_title(std::string_view title, Encoding encoding) {
-  std::string text;
-  while (!title.empty()) {
-    Decoded one = decode_one(title, encoding);
-    append_utf8(drawn_character(one.code_point), text);
-    title.remove_prefix(one.length);
+// Text as it is drawn, in UTF-8.
+std::string utf8_text(std::string_view text, Encoding encoding) {
+  std::string drawn;
+  while (!text.empty()) {
+    Decoded one = decode_one(text, encoding);
+    append_utf8(drawn_character(one.code_point), drawn);
+    text.remove_prefix(one.length);
   }
-  return text;
+  return drawn;
 }
 
 }  // namespace
@@ -36,10 +36,13 @@ DrawnPages::DrawnPages(Surface& surface, const CellWidths& widths, const Paper& 
       grid_(fit_grid(paper, page_width, numbered, surface.metrics())),
       advance_(grid_.cell_width / grid_.type_size) {}
 
-void DrawnPages::begin_file(std::string_view title, Encoding encoding) {
+// The outline (and the document's title) names the file as given, so that
+// files whose 8.3 titles are the same are told apart; a name's bytes are
+// the file system's, read as UTF-8.
+void DrawnPages::begin_file(std::string_view, std::string_view name, Encoding encoding) {
   encoding_ = encoding;
   first_line_pending_ = true;
-  outline_ = utf8_title(title, encoding);
+  outline_ = utf8_text(name, Encoding::utf8);
   outline_pending_ = true;
 }
 

@@ -26,7 +26,7 @@ namespace vellumix {
 // page number (in smaller type where the margin is narrow) and then takes
 // the page's next rows; rows that draw nothing at the end of a page take
 // no sheet of their own. Every file's first sheet carries an outline entry
-// with its title.
+// with its name as given.
 //
 // Only the row being drawn and the page's header are kept (so a page may
 // be any number of sheets long); nothing is allocated per row once the
@@ -37,7 +37,7 @@ class DrawnPages : public PageSink {
   DrawnPages(Surface& surface, const CellWidths& widths, const Paper& paper, int page_width,
              bool numbered);
 
-  void begin_file(std::string_view title, Encoding encoding) override;
+  void begin_file(std::string_view title, std::string_view name, Encoding encoding) override;
   void begin_page(std::uint64_t page) override;
   char* row_room(std::size_t size) override;
   void end_row(char* end) override;
@@ -75,7 +75,7 @@ class DrawnPages : public PageSink {
   const Grid grid_;
   const double advance_;  // of the font, in ems
   Encoding encoding_ = Encoding::bytes;
-  std::string outline_;  // the title, in UTF-8, until the file's first sheet
+  std::string outline_;  // the name as given, in UTF-8, until the file's first sheet
   bool outline_pending_ = false;
   bool first_line_pending_ = false;  // the file's line 1 is yet to come
   bool in_sheet_ = false;

@@ -4,6 +4,7 @@
 // row for row.
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,28 @@ TEST_F(DrawnRun, DocumentHasOneSheetAPageTitleOutlineAndEmbeddedFonts) {
   EXPECT_EQ(entries[0].page, 1);
   EXPECT_EQ(entries[1].title, "B.TXT");
   EXPECT_EQ(entries[1].page, 3);
+}
+
+// Two files whose 8.3 titles are the same are told apart in the outline
+// and the document's title by their names as given; the header rows keep
+// the program's title.
+TEST_F(DrawnRun, OutlineAndTitleNameEachFileAsGiven) {
+  SKIP_WITHOUT("pdfinfo", "pdftotext", "qpdf");
+  std::filesystem::create_directories(path("src"));
+  std::filesystem::create_directories(path("lib"));
+  write_file("src/statistics.py", "mean = 1\n");
+  write_file("lib/statistics.py", "median = 2\n");
+  print_ok({"--printer=out.pdf", "src/statistics.py", "lib/statistics.py"});
+  const std::string pdf = path("out.pdf");
+  EXPECT_EQ(pdf_info(pdf)["Title"], "src/statistics.py, lib/statistics.py");
+  std::vector<OutlineEntry> entries = outline(pdf);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].title, "src/statistics.py");
+  EXPECT_EQ(entries[0].page, 1);
+  EXPECT_EQ(entries[1].title, "lib/statistics.py");
+  EXPECT_EQ(entries[1].page, 2);
+  const std::string text = output_of("pdftotext", {pdf, "-"});
+  EXPECT_NE(text.find("Printout of \"STATISTI.PY\""), std::string::npos) << text;
 }
 
 TEST_F(DrawnRun, PaperDefaultsToA4AndLandscapeTurnsForWideListings) {

@@ -84,7 +84,7 @@ class DrawnPagesTest : public ::testing::Test {
 TEST_F(DrawnPagesTest, DrawsEachRowInItsCellsOnItsBaseline) {
   DrawnPages pages(surface, widths, a4, 80, true);
   const Grid g = grid_of(a4, 80);
-  pages.begin_file("A.TXT", Encoding::utf8);
+  pages.begin_file("A.TXT", "A.TXT", Encoding::utf8);
   page(pages, {"Printout", "", "ab c"});
   pages.end_file();
 
@@ -125,7 +125,7 @@ TEST_F(DrawnPagesTest, RulersStandOverALineOfThePageWidthThatFitsWhole) {
     FakeSurface drawn;
     DrawnPages pages(drawn, widths, *paper_named(c.paper), c.width, c.numbered);
     const std::string text = (c.numbered ? "0001: " : "") + letters(c.width);
-    pages.begin_file("MAIN.C", Encoding::utf8);
+    pages.begin_file("MAIN.C", "MAIN.C", Encoding::utf8);
     listed_page(pages, 7, c.width, {text});
 
     ASSERT_EQ(drawn.sheets.size(), 1u);
@@ -168,7 +168,7 @@ TEST_F(DrawnPagesTest, LongRowsFoldAtTheLastColumnAndGoOnUnderTheText) {
     FakeSurface drawn;
     DrawnPages pages(drawn, widths, a4, 80, c.numbered);
     const Grid g = grid_of(a4, 80, c.numbered);
-    pages.begin_file("A.TXT", Encoding::utf8);
+    pages.begin_file("A.TXT", "A.TXT", Encoding::utf8);
     page(pages, {c.row, "next"});
 
     const DrawnSheet& sheet = drawn.sheets.at(0);
@@ -233,7 +233,7 @@ TEST_F(DrawnPagesTest, WideAndZeroWidthCharactersKeepTheirCells) {
     FakeSurface drawn;
     DrawnPages pages(drawn, widths, a4, 80, c.numbered);
     const Grid g = grid_of(a4, 80, c.numbered);
-    pages.begin_file("A.TXT", Encoding::utf8);
+    pages.begin_file("A.TXT", "A.TXT", Encoding::utf8);
     page(pages, {c.row});
     const DrawnSheet& sheet = drawn.sheets.at(0);
     ASSERT_EQ(sheet.lines.size(), c.lines.size());
@@ -263,7 +263,7 @@ TEST_F(DrawnPagesTest, FewFoldsUseTheSpareRows) {
   }
   ASSERT_GE(g.rows, page_rows + 5);
   DrawnPages pages(surface, widths, a4, 80, true);
-  pages.begin_file("A.TXT", Encoding::utf8);
+  pages.begin_file("A.TXT", "A.TXT", Encoding::utf8);
   listed_page(pages, 1, 80, rows);
 
   ASSERT_EQ(surface.sheets.size(), 1u);
@@ -291,7 +291,7 @@ TEST_F(DrawnPagesTest, OverfullPageGoesOnToSheetsThatRepeatItsHeader) {
   ASSERT_GT(last_rows, 0);
   ASSERT_LE(last_rows, g.rows - 6);
   DrawnPages pages(surface, widths, a4, 80, true);
-  pages.begin_file("BIG.TXT", Encoding::utf8);
+  pages.begin_file("BIG.TXT", "BIG.TXT", Encoding::utf8);
   listed_page(pages, 7, 80, rows);
   pages.end_file();
 
@@ -380,7 +380,7 @@ TEST_F(DrawnPagesTest, BlankRowsPastTheLastRowOpenNoSheet) {
     DrawnPages pages(drawn, widths, a4, 80, true);
     std::vector<std::string> rows(std::size_t(g.rows - 6), "0001: x");
     rows.insert(rows.end(), c.tail.begin(), c.tail.end());
-    pages.begin_file("A.TXT", Encoding::utf8);
+    pages.begin_file("A.TXT", "A.TXT", Encoding::utf8);
     listed_page(pages, 1, 80, rows);
     ASSERT_EQ(drawn.sheets.size(), c.sheets);
     EXPECT_DOUBLE_EQ(drawn.sheets[0].lines.back().baseline, g.baseline(g.rows - 1));
@@ -398,7 +398,7 @@ TEST_F(DrawnPagesTest, BlankRowsPastTheLastRowOpenNoSheet) {
 TEST_F(DrawnPagesTest, APageIsDrawnAsItsRowsArrive) {
   DrawnPages pages(surface, widths, a4, 80, true);
   Settings settings;
-  pages.begin_file("A.TXT", Encoding::utf8);
+  pages.begin_file("A.TXT", "A.TXT", Encoding::utf8);
   pages.begin_page(1);
   print_header("A.TXT", 1, settings, Stamps{"12/22/26", "09:05:07"}, pages);
   row(pages, "0001: hello");
@@ -413,17 +413,19 @@ TEST_F(DrawnPagesTest, APageIsDrawnAsItsRowsArrive) {
   EXPECT_TRUE(surface.sheets.back().ended);
 }
 
-// Outline entries on the first sheet of each file that drew one; a file
-// with no page draws nothing; the document ends once, when asked.
+// Outline entries on the first sheet of each file that drew one, with the
+// file's name as given (its bytes read as UTF-8, a stray one as CP437),
+// not its title; a file with no page draws nothing; the document ends
+// once, when asked.
 TEST_F(DrawnPagesTest, EachFileOutlinedOnItsFirstSheet) {
   DrawnPages pages(surface, widths, a4, 80, true);
-  pages.begin_file("MAIN.C", Encoding::utf8);
+  pages.begin_file("MAIN.C", "src/main.c", Encoding::utf8);
   page(pages, {"one"});
   listed_page(pages, 2, 80, {"0051: " + letters(8000)});  // two sheets
   pages.end_file();
-  pages.begin_file("EMPTY.TXT", Encoding::utf8);
+  pages.begin_file("EMPTY.TXT", "EMPTY.TXT", Encoding::utf8);
   pages.end_file();
-  pages.begin_file("\x81" "BER.TXT", Encoding::cp437);
+  pages.begin_file("MAIN.C", "\x81" "ber/main.c", Encoding::cp437);
   page(pages, {"three"});
   pages.end_file();
   EXPECT_EQ(surface.finishes, 0);
@@ -431,17 +433,17 @@ TEST_F(DrawnPagesTest, EachFileOutlinedOnItsFirstSheet) {
   pages.finish();
 
   ASSERT_EQ(surface.sheets.size(), 4u);
-  EXPECT_EQ(surface.sheets[0].outlines, std::vector<std::string>{"MAIN.C"});
+  EXPECT_EQ(surface.sheets[0].outlines, std::vector<std::string>{"src/main.c"});
   EXPECT_TRUE(surface.sheets[1].outlines.empty());
   EXPECT_TRUE(surface.sheets[2].outlines.empty());
   EXPECT_EQ(text_of(surface.sheets[2].lines.back()), continued);
-  EXPECT_EQ(surface.sheets[3].outlines, std::vector<std::string>{"\xC3\xBC" "BER.TXT"});
+  EXPECT_EQ(surface.sheets[3].outlines, std::vector<std::string>{"\xC3\xBC" "ber/main.c"});
   EXPECT_EQ(surface.finishes, 1);
 }
 
 TEST_F(DrawnPagesTest, NothingDrawnFinishesNothing) {
   DrawnPages pages(surface, widths, a4, 80, true);
-  pages.begin_file("EMPTY.TXT", Encoding::utf8);
+  pages.begin_file("EMPTY.TXT", "EMPTY.TXT", Encoding::utf8);
   pages.flush();
   pages.end_file();
   pages.finish();
@@ -465,7 +467,7 @@ TEST_F(DrawnPagesTest, EachFileReadsInItsOwnEncoding) {
   };
   DrawnPages pages(surface, widths, a4, 80, true);
   for (const Case& c : cases) {
-    pages.begin_file("A.TXT", c.encoding);
+    pages.begin_file("A.TXT", "A.TXT", c.encoding);
     page(pages, {bytes});
     pages.end_file();
   }
