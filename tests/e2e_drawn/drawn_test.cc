@@ -286,6 +286,45 @@ TEST_F(DrawnRun, FontChoiceIsCaseBlindAndListsWhatIsInstalled) {
   EXPECT_NE(missing.err.find("FreeMono"), std::string::npos) << missing.err;
 }
 
+// A family that is installed but not monospaced is refused as such.
+TEST_F(DrawnRun, AProportionalFamilyIsSaidToBeOne) {
+  write_file("A.C", "int a;\n");
+  e2e::Outcome outcome = print({"--font=DejaVu Sans", "--printer=out.pdf", "A.C"});
+  EXPECT_EQ(outcome.exit_status, 2);
+  EXPECT_EQ(outcome.err.rfind("vellumix: the font \"DejaVu Sans\" is not monospaced "
+                              "(installed monospaced fonts: ",
+                              0),
+            0u)
+      << outcome.err;
+  EXPECT_FALSE(std::filesystem::exists(path("out.pdf")));
+}
+
+// What a run leaves out or chooses in place of what it was asked for is one
+// note each, after the banner, and the run goes on: a paper the system is
+// set up for that the program does not know (a4 is drawn), and job options
+// for a printer that takes none. An unknown --paper is still refused.
+TEST_F(DrawnRun, NotesForAnUnknownSystemPaperAndJobOptionsWithNoJob) {
+  SKIP_WITHOUT("pdfinfo");
+  write_file("A.C", "int a;\n");
+  e2e::Command command = this->command({"--printer=out.pdf", "--option=copies=2", "A.C"});
+  command.env = e2e::environment_with({{"PAPERSIZE", "foolscap"}});
+  e2e::Outcome outcome = e2e::run(command);
+  EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
+  EXPECT_NE(outcome.err.find("\n\nvellumix: unknown paper \"foolscap\" (from PAPERSIZE), "
+                             "drawing on a4; known: a3, a4, a5, b5, letter, legal, tabloid, "
+                             "executive, ledger\n"
+                             "vellumix: --option is left out: printer \"out.pdf\" takes no job "
+                             "options (printer: and ipp:// printers do)\n"),
+            std::string::npos)
+      << outcome.err;
+  ASSERT_EQ(page_sizes(path("out.pdf")).size(), 1u);
+  EXPECT_NEAR(page_sizes(path("out.pdf"))[0].width, 595.3, 0.5);
+
+  e2e::Outcome refused = print({"--paper=foolscap", "--printer=out2.pdf", "A.C"});
+  EXPECT_EQ(refused.exit_status, 2);
+  EXPECT_FALSE(std::filesystem::exists(path("out2.pdf")));
+}
+
 TEST_F(DrawnRun, AFullDiskIsAPrinterWriteFailure) {
   write_file("A.C", numbered_c_lines(200));
   e2e::Outcome outcome = print({"--format=pdf", "--printer=/dev/full", "A.C"});
