@@ -150,8 +150,9 @@ if [ "$big_mb" != 0 ]; then
 fi
 
 # --- the tables -------------------------------------------------------------
+# The ratios compare the largest input; with one size it is both.
 set -- $sizes
-small=$1 large=$2
+small=$1 large=${2:-$1}
 echo "Input: one file of C source for each size (make_corpus), A4 paper. Median of $runs run(s)."
 [ ${#missing[@]} -gt 0 ] && echo
 for line in "${missing[@]+"${missing[@]}"}"; do echo "- $line"; done
