@@ -9,10 +9,6 @@
 
 namespace vellumix {
 
-// The printer's name from the environment: VELLUMIX_PRINTER, or "lpt1"
-// when that is unset or empty.
-std::string printer_name();
-
 // The --help line on the printer forms this system offers.
 std::string_view printer_help();
 

@@ -1,11 +1,17 @@
 #include "printers/system_printers.h"
 
+#include <cstdlib>
+
 #include "printers/local_printer.h"
 #include "printers/system_destinations.h"
 
 namespace vellumix {
 
-std::string SystemPrinters::default_name() { return printer_name(); }
+// VELLUMIX_PRINTER, or "lpt1" when that is unset or empty.
+std::string SystemPrinters::default_name() {
+  const char* name = std::getenv("VELLUMIX_PRINTER");
+  return name && *name ? name : "lpt1";
+}
 
 std::string_view SystemPrinters::help() const { return printer_help(); }
 

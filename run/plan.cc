@@ -20,31 +20,23 @@ Format format_for(const RunOptions& options, const std::string& printer_name) {
 }
 
 // The paper of drawn pages: --paper, else the printer's own default, else
-// the one the user's system is set up for.
-// A paper the system is set up for but that is not known does not stop
-// the run: it is said once, and a4 is drawn.
+// the one the user's system is set up for. A paper the system is set up
+// for but that is not known does not stop the run: it is said once, and a4
+// is drawn.
 Paper plan_paper(const RunOptions& options, Host& host, PrintDestination* destination,
                  std::vector<std::string>& notes) {
   const std::string printer_paper = destination ? destination->default_paper() : "";
-  DefaultPaper chosen{"", "--paper"};
-  if (options.paper) {
-    chosen.name = *options.paper;
-  } else if (!printer_paper.empty()) {
-    chosen = DefaultPaper{printer_paper, "the printer's default media"};
-  } else {
-    chosen = host.default_paper();
-    std::optional<Paper> paper = paper_named(chosen.name);
-    if (paper) return *paper;
-    notes.push_back("vellumix: unknown paper \"" + chosen.name + "\" (from " + chosen.source +
-                    "), drawing on a4; known: " + paper_names());
-    return *paper_named("a4");
-  }
-  std::optional<Paper> paper = paper_named(chosen.name);
-  if (!paper) {
-    throw RunRefusal{status_missed, "vellumix: unknown paper \"" + chosen.name + "\" (from " +
-                                        chosen.source + "); known: " + paper_names()};
-  }
-  return *paper;
+  const bool from_system = !options.paper && printer_paper.empty();
+  const DefaultPaper chosen = options.paper          ? DefaultPaper{*options.paper, "--paper"}
+                              : !printer_paper.empty() ? DefaultPaper{printer_paper,
+                                                                      "the printer's default media"}
+                                                       : host.default_paper();
+  if (std::optional<Paper> paper = paper_named(chosen.name)) return *paper;
+  const std::string unknown =
+      "vellumix: unknown paper \"" + chosen.name + "\" (from " + chosen.source + ")";
+  if (!from_system) throw RunRefusal{status_missed, unknown + "; known: " + paper_names()};
+  notes.push_back(unknown + ", drawing on a4; known: " + paper_names());
+  return *paper_named("a4");
 }
 
 // What a drawn format needs, once the format is known: the paper, and the
