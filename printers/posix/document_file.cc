@@ -13,17 +13,13 @@
 
 #include "os/posix/file_identity_posix.h"
 #include "os/posix/write_all_posix.h"
+#include "printers/posix/printer_failure.h"
 #include "printers/interrupt_guard.h"
 #include "printers/temporary_name.h"
 
 namespace vellumix {
 
 namespace {
-
-PrinterError failure(const char* what, const std::string& name, int error) {
-  return PrinterError{std::string("cannot ") + what + " printer \"" + name + "\": " +
-                      std::strerror(error)};
-}
 
 // The file a document goes to: its path, a link's resolved, and the
 // earlier file it replaces, if there is one.
@@ -114,7 +110,7 @@ class DocumentFile : public Printer {
 
   void write(const char* data, std::size_t size) override {
     if (size == 0) return;
-    if (!write_all(fd_, data, size)) throw failure("write to", name_, errno);
+    if (!write_all(fd_, data, size)) throw printer_failure("write to", name_, errno);
     written_ = true;
   }
 
@@ -161,7 +157,7 @@ void DocumentFile::create(const std::optional<struct stat>& earlier) {
   int error = EEXIST;
   for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
     char random[12];
-    if (::getentropy(random, sizeof random) != 0) throw failure("open", name_, errno);
+    if (::getentropy(random, sizeof random) != 0) throw printer_failure("open", name_, errno);
     std::string temporary = temporary_name_beside(target_, {random, sizeof random});
     std::lock_guard<std::mutex> lock(mutex_);
     fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
@@ -171,8 +167,8 @@ void DocumentFile::create(const std::optional<struct stat>& earlier) {
     }
     error = errno;
   }
-  if (fd_ < 0) throw failure("open", name_, error);
-  if (earlier && !keep_attributes(fd_, *earlier)) throw failure("open", name_, errno);
+  if (fd_ < 0) throw printer_failure("open", name_, error);
+  if (earlier && !keep_attributes(fd_, *earlier)) throw printer_failure("open", name_, errno);
 }
 
 void DocumentFile::close() {
@@ -181,16 +177,16 @@ void DocumentFile::close() {
     discard();
     return;
   }
-  if (::fsync(fd_) != 0) throw failure("write to", name_, errno);
+  if (::fsync(fd_) != 0) throw printer_failure("write to", name_, errno);
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) throw failure("close", name_, errno);
+  if (::close(fd) != 0 && errno != EINTR) throw printer_failure("close", name_, errno);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     // An interrupt removed it just now, and is ending the program.
     while (temporary_.empty()) ::pause();
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-      throw failure("write to", name_, errno);
+      throw printer_failure("write to", name_, errno);
     }
     temporary_.clear();
   }

@@ -13,6 +13,7 @@
 
 #include "os/posix/file_identity_posix.h"
 #include "os/posix/write_all_posix.h"
+#include "printers/posix/printer_failure.h"
 #include "printers/posix/document_file.h"
 
 extern char** environ;
@@ -20,12 +21,6 @@ extern char** environ;
 namespace vellumix {
 
 namespace {
-
-// "cannot write to printer "NAME": <the system's reason for errno>"
-PrinterError failure(const char* what, const std::string& name, int error) {
-  return PrinterError{std::string("cannot ") + what + " printer \"" + name + "\": " +
-                      std::strerror(error)};
-}
 
 // A file or device. A regular file keeps its old contents until the first
 // byte of the new listing arrives; devices and FIFOs are never truncated.
@@ -39,9 +34,9 @@ class FilePrinter : public Printer {
 
   void write(const char* data, std::size_t size) override {
     if (size == 0) return;
-    if (empty_first_ && ::ftruncate(fd_, 0) != 0) throw failure("write to", name_, errno);
+    if (empty_first_ && ::ftruncate(fd_, 0) != 0) throw printer_failure("write to", name_, errno);
     empty_first_ = false;
-    if (!write_all(fd_, data, size)) throw failure("write to", name_, errno);
+    if (!write_all(fd_, data, size)) throw printer_failure("write to", name_, errno);
   }
 
   void flush() override {}
@@ -49,7 +44,7 @@ class FilePrinter : public Printer {
   void close() override {
     int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) throw failure("close", name_, errno);
+    if (::close(fd) != 0 && errno != EINTR) throw printer_failure("close", name_, errno);
   }
 
   std::string identity() const {
@@ -112,7 +107,7 @@ class QueuePrinter : public Printer {
       if (error == EPIPE) {
         throw PrinterError{"print command \"" + name_ + "\" stopped reading the listing"};
       }
-      throw failure("write to", name_, error);
+      throw printer_failure("write to", name_, error);
     }
   }
 
@@ -139,7 +134,7 @@ class QueuePrinter : public Printer {
 // child would keep the command from ever seeing the end of its input.
 void QueuePrinter::start() {
   int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) throw failure("start", name_, errno);
+  if (::pipe2(ends, O_CLOEXEC) != 0) throw printer_failure("start", name_, errno);
   // The command's status is read by waitpid, which an inherited ignored
   // SIGCHLD would make fail.
   std::signal(SIGCHLD, SIG_DFL);
@@ -151,7 +146,7 @@ void QueuePrinter::start() {
   ::close(ends[0]);
   if (failed != 0) {
     ::close(ends[1]);
-    throw failure("start", name_, failed);
+    throw printer_failure("start", name_, failed);
   }
   child_ = pid;
   pipe_ = ends[1];
@@ -180,7 +175,7 @@ std::string QueuePrinter::finish() {
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
     return command + " exited with status " + std::to_string(WEXITSTATUS(status));
   }
-  if (close_error != 0) return failure("close", name_, close_error).detail;
+  if (close_error != 0) return printer_failure("close", name_, close_error).detail;
   return "";
 }
 
@@ -204,14 +199,14 @@ std::unique_ptr<Printer> open_printer(const std::string& name, Format format) {
     // Standard output as the shell set it up: never emptied, even when it
     // is a file (">>" must append).
     int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) throw failure("open", name, errno);
+    if (fd < 0) throw printer_failure("open", name, errno);
     return std::make_unique<FilePrinter>(fd, name, false);
   }
   if (format != Format::raw) {
     if (std::unique_ptr<Printer> document = open_document_file(name)) return document;
   }
   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) throw failure("open", name, errno);
+  if (fd < 0) throw printer_failure("open", name, errno);
   struct stat info;
   bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   return std::make_unique<FilePrinter>(fd, name, regular);
