@@ -289,9 +289,16 @@ TEST_F(DocumentFiles, AFinishedDocumentIsWholeWithTheModeItShouldHave) {
 // A directory where no file can be made is refused when the printer opens,
 // before anything is printed, and whatever is there stays. Root may write
 // in any directory, so there the program runs as nobody for the directory
-// that cannot be written; one that is not there fails for root too.
+// that cannot be written, from its own copy in the test's directory so
+// that nothing on the way to the build tree has to be open to nobody; one
+// that is not there fails for root too.
 TEST_F(DocumentFiles, ADirectoryWithoutRoomForTheDocumentIsRefusedAtOnce) {
   write_file("a.c", "int a;\n");
+  const bool as_nobody = ::geteuid() == 0;
+  if (as_nobody) {
+    std::filesystem::copy_file(VELLUMIX_BIN, path("vellumix"));
+    ASSERT_EQ(::chmod(path("vellumix").c_str(), 0755), 0);
+  }
   write_file("ro/old.pdf", "an earlier document");
   ASSERT_EQ(::chmod(path("ro/old.pdf").c_str(), 0666), 0);  // writable, in place
   ASSERT_EQ(::chmod(path("ro").c_str(), 0555), 0);
@@ -309,7 +316,10 @@ TEST_F(DocumentFiles, ADirectoryWithoutRoomForTheDocumentIsRefusedAtOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.printer);
     e2e::Command refused = command({std::string("--printer=") + c.printer, "a.c"});
-    if (::geteuid() == 0) refused.user = std::make_pair(uid_t(65534), gid_t(65534));
+    if (as_nobody) {
+      refused.program = path("vellumix");
+      refused.user = std::make_pair(uid_t(65534), gid_t(65534));
+    }
     Outcome outcome = e2e::run(refused);
     EXPECT_EQ(outcome.start_error, "");
     EXPECT_EQ(outcome.exit_status, 1);
