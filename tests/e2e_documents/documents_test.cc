@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -295,9 +296,24 @@ TEST_F(DocumentFiles, AFinishedDocumentIsWholeWithTheModeItShouldHave) {
 TEST_F(DocumentFiles, ADirectoryWithoutRoomForTheDocumentIsRefusedAtOnce) {
   write_file("a.c", "int a;\n");
   const bool as_nobody = ::geteuid() == 0;
+  std::optional<std::vector<std::string>> nobody_env;
   if (as_nobody) {
     std::filesystem::copy_file(VELLUMIX_BIN, path("vellumix"));
     ASSERT_EQ(::chmod(path("vellumix").c_str(), 0755), 0);
+    // Under the sanitizers, the leak checker's suppressions come along too.
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    const std::string options = lsan ? lsan : "";
+    const std::string key = "suppressions=";
+    const std::size_t at = options.find(key);
+    if (at != std::string::npos) {
+      const std::size_t begin = at + key.size();
+      const std::size_t end = std::min(options.find(':', begin), options.size());
+      std::filesystem::copy_file(options.substr(begin, end - begin), path("lsan.supp"));
+      ASSERT_EQ(::chmod(path("lsan.supp").c_str(), 0644), 0);
+      nobody_env = e2e::environment_with(
+          {{"VELLUMIX_PRINTER", printer_path()},
+           {"LSAN_OPTIONS", options.substr(0, begin) + path("lsan.supp") + options.substr(end)}});
+    }
   }
   write_file("ro/old.pdf", "an earlier document");
   ASSERT_EQ(::chmod(path("ro/old.pdf").c_str(), 0666), 0);  // writable, in place
@@ -319,6 +335,7 @@ TEST_F(DocumentFiles, ADirectoryWithoutRoomForTheDocumentIsRefusedAtOnce) {
     if (as_nobody) {
       refused.program = path("vellumix");
       refused.user = std::make_pair(uid_t(65534), gid_t(65534));
+      if (nobody_env) refused.env = *nobody_env;
     }
     Outcome outcome = e2e::run(refused);
     EXPECT_EQ(outcome.start_error, "");
