@@ -2,12 +2,14 @@
 # Installs the Debian packages a step needs, and only those still missing.
 #   sh scripts/install-deps.sh build   compiler, CMake and the libraries the
 #                                      program links: cairo, fontconfig,
-#                                      FreeType, utf8proc, libcups; and the
+#                                      FreeType, HarfBuzz's subsetter,
+#                                      libdeflate, utf8proc, libcups; and the
 #                                      default fonts
 #   sh scripts/install-deps.sh test    the above, GoogleTest, and what the
 #                                      end-to-end tests drive and read with:
 #                                      CUPS, its simulated IPP printer, groff
 #                                      and man, poppler, qpdf, ghostscript,
+#                                      MuPDF's mutool,
 #                                      and the benchmark's peers
 #   sh scripts/install-deps.sh fuzz    clang and its fuzzing runtime
 #   sh scripts/install-deps.sh windows the MinGW-w64 cross compiler, wine and
@@ -15,12 +17,14 @@
 set -eu
 
 packages="cmake g++ make pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev"
+packages="$packages libharfbuzz-dev libdeflate-dev"
 packages="$packages libutf8proc-dev libcups2-dev fonts-dejavu-core fonts-freefont-ttf"
 case "${1:-build}" in
   build) ;;
   test)
     packages="$packages libgtest-dev libgmock-dev cups-daemon cups-client cups-ipp-utils"
     packages="$packages dbus avahi-daemon groff-base man-db poppler-utils qpdf ghostscript"
+    packages="$packages mupdf-tools"
     packages="$packages enscript a2ps paps"
     ;;
   fuzz) packages="$packages clang-14 libclang-rt-14-dev" ;;
