@@ -1,8 +1,8 @@
 # What both benchmarks share, sourced by bench/run.sh and bench/pdf.sh once
 # they have set root, work and binary (empty: build the release binary):
 # say MESSAGE, the binary, the measure and make_corpus tools ($measure,
-# $work/make_corpus), and made NAME MODE SIZE, which makes an input in
-# $data once and keeps it.
+# $work/make_corpus), made NAME MODE SIZE, which makes an input in $data
+# once and keeps it, and target, which prints a row of the Targets table.
 
 say() { echo "$@" >&2; }
 
@@ -38,4 +38,29 @@ made() {  # made NAME MODE SIZE: makes $data/NAME unless it is there already
     "$work/make_corpus" "$2" "$data/$1" "$3"
     echo "$generator" >"$data/$1.done"
   fi
+}
+
+# --- the targets ------------------------------------------------------------
+# verdict GOAL VALUE: "met" or "missed". GOAL is "<= X", "< X", ">= X",
+# "A .. B" or "within X%" (VALUE then a signed percentage); a goal in
+# parentheses, a second view of the same target, is judged alike.
+verdict() {
+  awk -v goal="$1" -v value="$2" 'BEGIN {
+    gsub(/[()%]/, "", goal); gsub(/[%+]/, "", value)
+    split(goal, g, " "); v = value + 0
+    if (g[1] == "<=") ok = v <= g[2] + 0
+    else if (g[1] == "<") ok = v < g[2] + 0
+    else if (g[1] == ">=") ok = v >= g[2] + 0
+    else if (g[1] == "within") ok = (v < 0 ? -v : v) <= g[2] + 0
+    else if (g[2] == "..") ok = v >= g[1] + 0 && v <= g[3] + 0
+    else { print "?"; exit }
+    print ok ? "met" : "missed" }'
+}
+# target LABEL GOAL MEASURED [RESULT]: a row of the Targets table, its
+# result "met" or "missed" by the goal unless RESULT says otherwise (a
+# figure that could not be measured, one with no goal of its own). A
+# target that is missed is a figure like any other: the run still ends
+# well.
+target() {
+  echo "| $1 | $2 | $3 | ${4:-$(verdict "$2" "$3")} |"
 }

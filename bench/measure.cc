@@ -1,14 +1,23 @@
 // Runs one command and prints its wall time and peak resident memory:
 //
-//   measure [-o FILE] -- COMMAND [ARG...]
+//   measure [-r N] [-o FILE] -- COMMAND [ARG...]
 //   -> "<seconds> <peak RSS in KiB> <exit status>"
 //
 // With -o the command's standard output goes to FILE, created or truncated
 // by the child after the clock has started, so that opening the output
 // counts for every tool alike. Standard error goes to /dev/null.
+//
+// With -r the command runs N times, one after another, and the line gives
+// the median wall time of one run, the largest peak of any run and the
+// first status that was not 0 (else 0). A start-up takes a millisecond or
+// two, which one run cannot time against the noise of a shared machine;
+// timing each run here keeps the shell's own fork and exec out of it.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -24,7 +33,7 @@ double now() {
 }
 
 [[noreturn]] void usage() {
-  std::fprintf(stderr, "usage: measure [-o FILE] -- COMMAND [ARG...]\n");
+  std::fprintf(stderr, "usage: measure [-r N] [-o FILE] -- COMMAND [ARG...]\n");
   _exit(2);
 }
 
@@ -37,27 +46,59 @@ double now() {
   _exit(127);
 }
 
+struct Run {
+  double seconds;
+  long peak_kib;
+  int code;
+};
+
+// Runs the command once; false when it could not be started or waited for.
+bool run_once(const char* out, char** command, Run& run) {
+  double start = now();
+  pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) run_child(out, command);
+  int status = 0;
+  rusage usage_of_child;
+  if (wait4(child, &status, 0, &usage_of_child) < 0) return false;
+  run.seconds = now() - start;
+  run.peak_kib = usage_of_child.ru_maxrss;
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* out = nullptr;
+  long repeats = 1;
   int i = 1;
-  if (i + 1 < argc && std::strcmp(argv[i], "-o") == 0) {
-    out = argv[i + 1];
+  while (i + 1 < argc && argv[i][0] == '-' && std::strcmp(argv[i], "--") != 0) {
+    if (std::strcmp(argv[i], "-o") == 0) {
+      out = argv[i + 1];
+    } else if (std::strcmp(argv[i], "-r") == 0) {
+      char* end = nullptr;
+      repeats = std::strtol(argv[i + 1], &end, 10);
+      if (*end != '\0' || repeats < 1) usage();
+    } else {
+      usage();
+    }
     i += 2;
   }
   if (i >= argc || std::strcmp(argv[i], "--") != 0 || i + 1 >= argc) usage();
   char** command = argv + i + 1;
 
-  double start = now();
-  pid_t child = fork();
-  if (child < 0) return 1;
-  if (child == 0) run_child(out, command);
-  int status = 0;
-  rusage usage_of_child;
-  if (wait4(child, &status, 0, &usage_of_child) < 0) return 1;
-  double seconds = now() - start;
-  int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::printf("%.6f %ld %d\n", seconds, usage_of_child.ru_maxrss, code);
+  std::vector<double> seconds;
+  long peak_kib = 0;
+  int code = 0;
+  for (long n = 0; n < repeats; ++n) {
+    Run run;
+    if (!run_once(out, command, run)) return 1;
+    seconds.push_back(run.seconds);
+    peak_kib = std::max(peak_kib, run.peak_kib);
+    if (code == 0) code = run.code;
+  }
+  std::sort(seconds.begin(), seconds.end());
+  std::printf("%.6f %ld %d\n", seconds[seconds.size() / 2], peak_kib, code);
   return 0;
 }
