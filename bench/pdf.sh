@@ -2,7 +2,8 @@
 # Benchmarks vellumix's drawn documents (PDF and PostScript) against the
 # tools that turn source text into the same kind of document, on the same
 # input, and prints a table of wall time, throughput, peak resident memory
-# and output size. See bench/README.md.
+# and output size, then the targets with whether each is met. See
+# bench/README.md.
 #
 #   bench/pdf.sh            files of 1 MB and 10 MB, a 50 MB file for the
 #                           memory check, median of 3 runs
@@ -18,7 +19,7 @@
 #
 # The peers (enscript, a2ps and ps2pdf from Ghostscript, paps) are timed when
 # they are installed; one that is missing is left out of the table with a
-# line that says so.
+# line that says so, and a target measured against it says it was not.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -54,7 +55,7 @@ for mb in $sizes; do made "file-${mb}MB.c" file "$mb"; done
 # output, which measure opens on the document; a pipeline is timed as a
 # whole through sh -c. Its peak RSS is that of its largest process: wait4
 # reports the largest of the shell and the children it waited for.
-declare -A shown
+declare -A shown absent
 keys=(vellumix_pdf vellumix_ps vellumix_raw)
 shown[vellumix_pdf]="vellumix --format=pdf"
 shown[vellumix_ps]="vellumix --format=ps"
@@ -66,13 +67,17 @@ peer() {  # peer KEY NAME PROGRAM...: KEY is timed if every PROGRAM is installed
   for program in "$@"; do
     if ! command -v "$program" >/dev/null; then
       missing+=("${name//\\/}: $program is not installed, left out of the table.")
+      absent[$key]=$program
       return
     fi
   done
   keys+=("$key")
   shown[$key]=$name
 }
-peer enscript 'enscript \| ps2pdf' enscript ps2pdf
+# enscript is timed twice: its PostScript alone, and the PDF that ps2pdf
+# makes of it through a file, as it is used to make one.
+peer enscript_ps 'enscript -p FILE' enscript
+peer enscript 'enscript -p FILE && ps2pdf FILE' enscript ps2pdf
 peer a2ps 'a2ps \| ps2pdf' a2ps ps2pdf
 peer paps 'paps' paps
 
@@ -89,7 +94,9 @@ document() {  # document KEY: the file KEY writes
 run() {
   case $1 in
     vellumix_*) "$measure" -- "$binary" "--format=${1#vellumix_}" "--printer=$3" "$2" ;;
-    enscript) "$measure" -- sh -c 'enscript -q -M A4 -p - "$0" | ps2pdf - "$1"' "$2" "$3" ;;
+    enscript_ps) "$measure" -- enscript -q -M A4 -p "$3" "$2" ;;
+    enscript) "$measure" -- sh -c 'enscript -q -M A4 -p "$1.ps" "$0" && ps2pdf "$1.ps" "$1"' "$2" "$3"
+              rm -f "$3.ps" ;;
     a2ps) "$measure" -- sh -c 'a2ps -q -M A4 -o - "$0" | ps2pdf - "$1"' "$2" "$3" ;;
     paps) "$measure" -o "$3" -- paps --paper=a4 "$2" ;;
   esac
@@ -134,7 +141,7 @@ row() {
   rm -f "$doc"
 }
 # figure KEY COLUMN: a recorded figure (2 seconds, 3 KiB, 4 bytes, 5 pages).
-figure() { awk -v k="$1" -v c="$2" '$1 == k { print $c }' "$results"; }
+figure() { awk -v k="$1" -v c="$2" '$1 == k { print $c; exit }' "$results"; }
 
 for mb in $sizes; do
   cat "$(input "$mb")" >/dev/null  # into the page cache before the first run
@@ -146,11 +153,12 @@ done
 if [ "$big_mb" != 0 ]; then
   say "timing the memory check ..."
   cat "$(input "$big_mb")" >/dev/null
-  row "$big_mb" vellumix_pdf "$(input "$big_mb")"
+  row big vellumix_pdf "$(input "$big_mb")"
 fi
 
 # --- the tables -------------------------------------------------------------
-# The ratios compare the largest input; with one size it is both.
+# The ratios compare the largest input; with one size it is both. The
+# memory check holds the big file against the smallest.
 set -- $sizes
 small=$1 large=${2:-$1}
 echo "Input: one file of C source for each size (make_corpus), A4 paper. Median of $runs run(s)."
@@ -171,51 +179,43 @@ if [ "$big_mb" != 0 ]; then
   echo
   echo "| Memory check (vellumix --format=pdf) | Wall time (s) | MB/s | Peak RSS (KiB) |"
   echo "|---|---:|---:|---:|"
-  for mb in "$small" "$big_mb"; do
-    awk -v k="$mb:vellumix_pdf" -v mb="$mb" '$1 == k {
+  for tag in "$small" big; do
+    mb=$tag
+    [ "$tag" = big ] && mb=$big_mb
+    awk -v k="$tag:vellumix_pdf" -v mb="$mb" '$1 == k {
       printf "| %s MB file | %.3f | %.2f | %d |\n", mb, $2, mb / $2, $3 }' "$results"
   done
 fi
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-# fastest KIND: the peer with the shortest time on the large input; KIND
-# "pdf" takes only the peers that make a PDF.
-fastest() {
-  local key best="" time best_time=""
-  for key in enscript a2ps paps; do
-    [ "$1" = pdf ] && [ "$key" = paps ] && continue
-    time=$(figure "$large:$key" 2)
-    [ -z "$time" ] && continue
-    if [ -z "$best" ] || awk -v a="$time" -v b="$best_time" 'BEGIN { exit !(a < b) }'; then
-      best=$key best_time=$time
-    fi
-  done
-  echo "$best"
-}
-speed_row() {  # speed_row KEY GOAL PEER_KIND LABEL
-  local peer
-  peer=$(fastest "$3")
-  if [ -n "$peer" ]; then
-    echo "| ${shown[$1]} MB/s / $4 (${shown[$peer]}), $large MB | $2 |" \
-         "$(ratio "$(figure "$large:$peer" 2)" "$(figure "$large:$1" 2)") |"
+# speed KEY PEER GOAL LABEL: the target row of KEY's throughput against
+# PEER's on the large input (the ratio of their times), or why it is not
+# measured.
+speed() {
+  if [ -n "${absent[$2]:-}" ]; then
+    target "$4, $large MB" "$3" "-" "not measured (${absent[$2]} is not installed)"
   else
-    echo "| ${shown[$1]} MB/s / $4, $large MB | $2 | no peer installed |"
+    target "$4, $large MB" "$3" "$(ratio "$(figure "$large:$2" 2)" "$(figure "$large:$1" 2)")"
   fi
 }
 echo
-echo "| Target | Goal | Measured |"
-echo "|---|---|---:|"
-speed_row vellumix_pdf ">= 3" any "fastest peer's MB/s"
-speed_row vellumix_pdf "(>= 3)" pdf "fastest PDF peer's MB/s"
-echo "| PDF size / raw listing size, $large MB | <= 0.5 |" \
-     "$(ratio "$(figure "$large:vellumix_pdf" 4)" "$(figure "$large:vellumix_raw" 4)") |"
-echo "| PostScript size / raw listing size, $large MB | - |" \
-     "$(ratio "$(figure "$large:vellumix_ps" 4)" "$(figure "$large:vellumix_raw" 4)") |"
+echo "| Target | Goal | Measured | Result |"
+echo "|---|---|---:|---|"
+speed vellumix_pdf enscript ">= 10" "PDF MB/s / enscript -p FILE && ps2pdf FILE MB/s"
+speed vellumix_ps enscript_ps ">= 1.2" "PostScript MB/s / enscript -p FILE MB/s"
 if [ "$big_mb" != 0 ]; then
-  kib=$(figure "$big_mb:vellumix_pdf" 3)
-  echo "| Peak RSS of the PDF, $big_mb MB file (MiB) | < 16 |" \
-       "$(awk -v k="$kib" 'BEGIN { printf "%.2f", k / 1024 }') |"
-  echo "| Peak RSS of the PDF, $big_mb MB file against $small MB file | within 20% |" \
-       "$(awk -v a="$kib" -v b="$(figure "$small:vellumix_pdf" 3)" \
-          'BEGIN { printf "%+.1f%%", 100 * (a - b) / b }') |"
+  kib=$(figure big:vellumix_pdf 3)
+  target "Peak RSS of the PDF, $big_mb MB file (MiB)" "< 12" \
+    "$(awk -v k="$kib" 'BEGIN { printf "%.2f", k / 1024 }')"
+  target "Peak RSS of the PDF, $big_mb MB file against $small MB file" "within 10%" \
+    "$(awk -v a="$kib" -v b="$(figure "$small:vellumix_pdf" 3)" \
+       'BEGIN { printf "%+.1f%%", 100 * (a - b) / b }')"
+else
+  target "Peak RSS of the PDF, a big file (MiB)" "< 12" "-" "not measured (--big 0)"
+  target "Peak RSS of the PDF, a big file against $small MB file" "within 10%" "-" \
+    "not measured (--big 0)"
 fi
+target "PDF size / raw listing size, $large MB" "<= 0.5" \
+  "$(ratio "$(figure "$large:vellumix_pdf" 4)" "$(figure "$large:vellumix_raw" 4)")"
+target "PostScript size / raw listing size, $large MB" "-" \
+  "$(ratio "$(figure "$large:vellumix_ps" 4)" "$(figure "$large:vellumix_raw" 4)")" "-"
