@@ -1,24 +1,29 @@
 // The program: the run driver over this machine's console, files, clock,
-// drawing and printers.
+// drawing and printers. On POSIX the drawing and the printing system's
+// printers load from modules when a run first needs them (modules/).
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 
+#include "modules/system_destination_finder.h"
+#include "modules/system_drawing.h"
 #include "os/arguments.h"
 #include "os/os_host.h"
 #include "os/process_setup.h"
 #include "printers/system_printers.h"
-#include "render/documents.h"
 #include "run/driver.h"
 
 int main(int argc, char** argv) {
   vellumix::prepare_process();
   vellumix::ArgumentList args = vellumix::program_arguments(argc, argv);
   vellumix::OsHost host;
-  vellumix::SystemPrinters printers(host.input_files());
-  vellumix::SystemDrawing drawing;
+  std::unique_ptr<vellumix::DestinationFinder> destinations =
+      vellumix::make_system_destination_finder();
+  vellumix::SystemPrinters printers(host.input_files(), *destinations);
+  std::unique_ptr<vellumix::Drawing> drawing = vellumix::make_system_drawing();
   try {
-    return vellumix::run_driver(args, vellumix::Machine{host, printers, drawing});
+    return vellumix::run_driver(args, vellumix::Machine{host, printers, *drawing});
   } catch (const std::bad_alloc&) {
     // The same status as running out while the arguments are expanded.
     host.console().err("Fatal Error:  Not enough memory to go on!\n\n");

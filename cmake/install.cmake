@@ -1,12 +1,18 @@
 # What `cmake --install` puts where, and the Debian package that
 # `cpack -G DEB` makes of the same files:
 #   bin/vellumix
+#   LIBDIR/vellumix/vellumix-documents.so, vellumix-cups.so   (POSIX: the
+#       modules, found from bin/ by the program, see os/module.h)
 #   share/man/man1/vellumix.1.gz   (vellumix.1 where gzip is missing)
 #   share/doc/vellumix/copyright, changelog.gz   (what a Debian package carries)
 #   share/bash-completion/completions/vellumix   (loaded by bash-completion)
 include(GNUInstallDirs)
 
 install(TARGETS vellumix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(NOT WIN32)
+  install(TARGETS vellumix_documents vellumix_cups
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vellumix)
+endif()
 
 # Installed manual pages are compressed, as Debian's policy asks.
 set(VELLUMIX_MAN_PAGE ${PROJECT_SOURCE_DIR}/vellumix.1)
@@ -58,15 +64,16 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The library versions come from the built binary where dpkg-shlibdeps (from
-# dpkg-dev) and file can read it; otherwise a plain list without versions.
+# The library versions come from the built binary and its modules (the
+# drawing and printing libraries are theirs) where dpkg-shlibdeps (from
+# dpkg-dev) and file can read them; otherwise a plain list without versions.
 find_program(VELLUMIX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(VELLUMIX_FILE file)
 if(VELLUMIX_DPKG_SHLIBDEPS AND VELLUMIX_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libc6, libgcc-s1, libstdc++6, libcairo2, libfontconfig1, libfreetype6, libutf8proc2")
+      "libc6, libgcc-s1, libstdc++6, libcairo2, libfontconfig1, libfreetype6, libutf8proc2, libcups2")
 endif()
 # Drawn pages use these fonts by default; raw listings need none.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-freefont-ttf")

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "printers/local_printer.h"
-#include "printers/system_destinations.h"
 
 namespace vellumix {
 
@@ -22,7 +21,7 @@ std::unique_ptr<Printer> SystemPrinters::open(const std::string& name, Format fo
 }
 
 std::unique_ptr<PrintDestination> SystemPrinters::find(const std::string& name) {
-  return find_destination(name);
+  return destinations_.find(name);
 }
 
 }  // namespace vellumix

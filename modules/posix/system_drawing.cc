@@ -1,0 +1,55 @@
+#include "modules/system_drawing.h"
+
+#include <string>
+#include <utility>
+
+#include "modules/posix/module_entries.h"
+#include "modules/posix/module_table.h"
+#include "run/refusal.h"
+
+namespace vellumix {
+
+namespace {
+
+// Stands in for the documents module's SystemDrawing until a run first
+// needs it.
+class LazyDrawing : public Drawing {
+ public:
+  void check_font(const std::string& family) override {
+    std::string failure;
+    if (Drawing* drawing = loaded(failure)) return drawing->check_font(family);
+    throw RunRefusal{status_missed, "vellumix: " + failure};
+  }
+
+  std::unique_ptr<Surface> open_document(Format format, const std::string& family,
+                                         ByteSink& out) override {
+    std::string failure;
+    if (Drawing* drawing = loaded(failure)) return drawing->open_document(format, family, out);
+    throw PrinterError{failure};
+  }
+
+ private:
+  // The module's drawing, loaded now if need be; null with `failure` set
+  // ("cannot load FILE: REASON") when it cannot be.
+  Drawing* loaded(std::string& failure) {
+    if (!drawing_) {
+      try {
+        drawing_ = load_module_table<DocumentsModule>(VELLUMIX_DOCUMENTS_MODULE,
+                                                      documents_module_entry)
+                       .make_drawing();
+      } catch (const ModuleFailure& module) {
+        failure = "cannot load " VELLUMIX_DOCUMENTS_MODULE ": " + module.reason;
+        return nullptr;
+      }
+    }
+    return drawing_.get();
+  }
+
+  std::unique_ptr<Drawing> drawing_;
+};
+
+}  // namespace
+
+std::unique_ptr<Drawing> make_system_drawing() { return std::make_unique<LazyDrawing>(); }
+
+}  // namespace vellumix
