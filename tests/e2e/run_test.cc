@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "program_copy.h"
 #include "sandbox.h"
 
 namespace e2e {
@@ -76,8 +77,9 @@ TEST_F(RunTest, FileWithoutReadPermissionIsReportedAndSkipped) {
   if (geteuid() == 0) {
     const passwd* nobody = getpwnam("nobody");
     if (nobody == nullptr) GTEST_SKIP() << "running as root and there is no user nobody";
-    std::filesystem::copy_file(VELLUMIX_BIN, path("vellumix"));
-    ASSERT_EQ(chmod(path("vellumix").c_str(), 0755), 0);
+    std::error_code copy_error;
+    ASSERT_EQ(copy_program(VELLUMIX_BIN, dir(), copy_error), path("vellumix"))
+        << copy_error.message();
     ASSERT_EQ(chown(dir().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     ASSERT_EQ(chmod(dir().c_str(), 0755), 0);
     command.program = path("vellumix");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "program_copy.h"
 #include "sandbox.h"
 
 namespace {
@@ -298,8 +299,9 @@ TEST_F(DocumentFiles, ADirectoryWithoutRoomForTheDocumentIsRefusedAtOnce) {
   const bool as_nobody = ::geteuid() == 0;
   std::optional<std::vector<std::string>> nobody_env;
   if (as_nobody) {
-    std::filesystem::copy_file(VELLUMIX_BIN, path("vellumix"));
-    ASSERT_EQ(::chmod(path("vellumix").c_str(), 0755), 0);
+    std::error_code copy_error;
+    ASSERT_EQ(e2e::copy_program(VELLUMIX_BIN, dir(), copy_error), path("vellumix"))
+        << copy_error.message();
     // Under the sanitizers, the leak checker's suppressions come along too.
     const char* lsan = std::getenv("LSAN_OPTIONS");
     const std::string options = lsan ? lsan : "";

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "program_copy.h"
+
 namespace e2e {
 
 namespace {
@@ -76,11 +78,10 @@ std::optional<std::string> as_unprivileged(Command& command, const std::string& 
   if (geteuid() != 0) return std::nullopt;
   const passwd* nobody = getpwnam("nobody");
   if (nobody == nullptr) return "running as root and there is no user nobody";
-  std::string copy = sandbox_dir + "/vellumix";
   std::error_code error;
-  std::filesystem::copy_file(command.program, copy, error);
+  const std::string copy = copy_program(command.program, sandbox_dir, error);
   if (error) return "cannot copy the program: " + error.message();
-  if (chmod(copy.c_str(), 0755) != 0 || chmod(sandbox_dir.c_str(), 0755) != 0 ||
+  if (chmod(sandbox_dir.c_str(), 0755) != 0 ||
       chown(sandbox_dir.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
     return "cannot hand the sandbox to user nobody";
   }
