@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the Debian package, installs it on this machine, checks the
-# installed program and manual page, and removes the package again, also
-# when a check fails. Needs root (dpkg -i).
+# installed program, its modules and manual page, and removes the package
+# again, also when a check fails. Needs root (dpkg -i).
 #   sh scripts/package-check.sh [BUILD_DIR]    (default: build)
 # A BUILD_DIR that is not configured yet is configured without the tests.
 set -eu
@@ -32,6 +32,19 @@ set -- "$build"/vellumix_*.deb
 deb=$1
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
+
+step "the modules and their libraries in $deb"
+for module in vellumix-documents.so vellumix-cups.so; do
+  dpkg-deb --contents "$deb" | grep -q "/lib/.*vellumix/$module\$" ||
+    fail "the package carries no $module"
+done
+depends=$(dpkg-deb --field "$deb" Depends)
+echo "Depends: $depends"
+# The drawing and printing libraries are the modules' own: the package
+# depends on them only if dpkg-shlibdeps saw the modules.
+echo "$depends" | grep -q libcups2 || fail "the package does not depend on libcups2"
+echo "$depends" | grep -Eq 'libcairo2|libharfbuzz|libdeflate|libfreetype6|libfontconfig1' ||
+  fail "the package depends on none of the drawing libraries"
 
 step "lintian $deb"
 if command -v lintian >/dev/null; then
@@ -76,6 +89,18 @@ head -c "$(wc -c <"$work/start")" "$work/printer.out" | cmp -s - "$work/start" |
 grep -q "$(printf '^0003:     return 0;\r$')" "$work/printer.out" ||
   fail "the printer output lacks the line \"0003:     return 0;\""
 head -n 8 "$work/printer.out" | tr -d '\r'
+
+step "a PDF drawn by the installed program (its documents module)"
+(cd "$work" && VELLUMIX_PRINTER="$work/hello.pdf" "$program" --format=pdf hello.c \
+  >/dev/null 2>"$work/err") || fail "the PDF run ended with status $?: $(cat "$work/err")"
+[ "$(head -c 5 "$work/hello.pdf")" = "%PDF-" ] || fail "$work/hello.pdf is no PDF"
+if command -v qpdf >/dev/null; then
+  qpdf --check "$work/hello.pdf" >/dev/null || fail "qpdf finds faults in the PDF"
+fi
+if command -v pdftotext >/dev/null; then
+  pdftotext "$work/hello.pdf" - | grep -q "return 0;" || fail "the PDF lacks the line \"return 0;\""
+fi
+ls -l "$work/hello.pdf"
 
 step "/usr/share/doc/vellumix/copyright"
 grep -q "^License: Expat" /usr/share/doc/vellumix/copyright ||
