@@ -119,7 +119,7 @@ TEST_F(DrawnRun, DocumentHasOneSheetAPageTitleOutlineAndEmbeddedFonts) {
   std::vector<FontRow> fonts = pdf_fonts(pdf);
   ASSERT_FALSE(fonts.empty());
   for (const FontRow& font : fonts) {
-    EXPECT_TRUE(font.embedded && font.subset) << font.name;
+    EXPECT_TRUE(font.embedded && font.subset && font.unicode) << font.name;
   }
   e2e::Outcome check = read_with("qpdf", {"--check", pdf});
   EXPECT_EQ(check.exit_status, 0) << check.out << check.err;

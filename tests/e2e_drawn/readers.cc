@@ -15,7 +15,8 @@ const std::map<std::string, std::string>& packages() {
       {"pdftotext", "poppler-utils"}, {"pdfinfo", "poppler-utils"},
       {"pdffonts", "poppler-utils"},  {"pdftoppm", "poppler-utils"},
       {"qpdf", "qpdf"},               {"gs", "ghostscript"},
-      {"fc-list", "fontconfig"}};
+      {"mutool", "mupdf-tools"},      {"fc-list", "fontconfig"},
+      {"gzip", "gzip"}};
   return of;
 }
 
@@ -53,6 +54,15 @@ std::string unescaped(const std::string& text) {
     if (!replaced) out += text[at++];
   }
   return out;
+}
+
+const std::vector<std::string> ghostscript_reading = {"-q", "-dNOPAUSE", "-dBATCH",
+                                                     "-dSAFER"};
+
+std::vector<std::string> with(std::vector<std::string> args,
+                              std::initializer_list<std::string> more) {
+  args.insert(args.end(), more);
+  return args;
 }
 
 }  // namespace
@@ -222,6 +232,32 @@ std::vector<OutlineEntry> outline(const std::string& pdf) {
   return entries;
 }
 
+std::vector<OutlineEntry> mutool_outline(const std::string& pdf) {
+  // One entry a line: "|", a tab, the title quoted, a tab, "#page=N&...";
+  // an entry inside another has one more "|" before its tab.
+  static const std::regex entry(R"re(\|\t"(.*)"\t#page=(\d+).*)re");
+  std::vector<OutlineEntry> entries;
+  for (const std::string& line : lines_of(output_of("mutool", {"show", pdf, "outline"}))) {
+    std::smatch match;
+    if (std::regex_match(line, match, entry)) entries.push_back({match[1], std::stoi(match[2])});
+  }
+  return entries;
+}
+
+std::vector<Size> mutool_page_sizes(const std::string& pdf) {
+  std::vector<Size> sizes;
+  static const std::regex box(
+      R"re(<MediaBox l="([-0-9.]+)" b="([-0-9.]+)" r="([-0-9.]+)" t="([-0-9.]+)" />)re");
+  for (const std::string& line : lines_of(output_of("mutool", {"pages", pdf}))) {
+    std::smatch match;
+    if (std::regex_match(line, match, box)) {
+      sizes.push_back({std::stod(match[3]) - std::stod(match[1]),
+                       std::stod(match[4]) - std::stod(match[2])});
+    }
+  }
+  return sizes;
+}
+
 bool font_has(char32_t c) {
   static std::map<char32_t, bool> known;
   auto found = known.find(c);
@@ -231,6 +267,61 @@ bool font_has(char32_t c) {
   bool has = !output_of("fc-list", {pattern, "family"}).empty();
   known[c] = has;
   return has;
+}
+
+bool family_has(const std::string& family, char32_t c) {
+  char charset[32];
+  std::snprintf(charset, sizeof charset, ":charset=%x", unsigned(c));
+  return !output_of("fc-list", {family + charset, "family"}).empty();
+}
+
+std::string poppler_text(const std::string& pdf, const std::string& mode) {
+  std::vector<std::string> args;
+  if (!mode.empty()) args.push_back(mode);
+  return output_of("pdftotext", with(args, {pdf, "-"}));
+}
+
+std::string mutool_text(const std::string& pdf) {
+  return output_of("mutool", {"draw", "-q", "-F", "txt", "-o", "-", pdf});
+}
+
+std::string ghostscript_text(const std::string& document) {
+  return output_of("gs", with(ghostscript_reading,
+                              {"-sDEVICE=txtwrite", "-sOutputFile=-", document}));
+}
+
+std::string ghostscript_complaints(const std::string& document) {
+  e2e::Outcome outcome = read_with("gs", with(ghostscript_reading, {"-sDEVICE=nullpage", document}));
+  return outcome.out + outcome.err;
+}
+
+std::string mutool_complaints(const std::string& pdf) {
+  e2e::Outcome outcome = read_with("mutool", {"draw", "-q", "-F", "txt", "-o", "/dev/null", pdf});
+  std::string complaints;
+  for (const std::string& line : lines_of(outcome.err)) {
+    if (line != "warning: ICC support is not available") complaints += line + "\n";
+  }
+  return complaints;
+}
+
+std::string poppler_complaints(const std::string& pdf) {
+  return read_with("pdftotext", {pdf, "/dev/null"}).err;
+}
+
+std::vector<DscComment> dsc_comments(const std::string& postscript) {
+  std::vector<DscComment> comments;
+  for (std::string line : lines_of(postscript)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("%%", 0) != 0) continue;
+    const std::size_t colon = line.find(':');
+    DscComment comment{line.substr(2, colon == std::string::npos ? std::string::npos : colon - 2), ""};
+    if (colon != std::string::npos) {
+      const std::size_t value = line.find_first_not_of(' ', colon + 1);
+      if (value != std::string::npos) comment.value = line.substr(value);
+    }
+    comments.push_back(comment);
+  }
+  return comments;
 }
 
 }  // namespace drawn

@@ -12,7 +12,8 @@
 namespace drawn {
 
 // The command-line readers the drawn documents are checked with:
-// poppler-utils, qpdf, ghostscript and fontconfig's fc-list.
+// poppler-utils, qpdf, ghostscript, MuPDF's mutool and fontconfig's
+// fc-list.
 
 // The program's path on PATH, or "" when it is not installed.
 std::string tool_path(const std::string& name);
@@ -66,7 +67,40 @@ struct OutlineEntry {
 };
 std::vector<OutlineEntry> outline(const std::string& pdf);
 
+// The same as MuPDF reads them: the outline (mutool show outline) and each
+// page's media box (mutool pages).
+std::vector<OutlineEntry> mutool_outline(const std::string& pdf);
+std::vector<Size> mutool_page_sizes(const std::string& pdf);
+
 // Whether any installed font has the character (fc-list :charset=).
 bool font_has(char32_t c);
+// Whether the installed family (as fontconfig names it) has it.
+bool family_has(const std::string& family, char32_t c);
+
+// The text each reader copies out of a document, pages one after another
+// (UTF-8, one line of text a line):
+// pdftotext with `mode` ("-layout", "-raw"; "" for its default).
+std::string poppler_text(const std::string& pdf, const std::string& mode);
+// mutool draw -F txt.
+std::string mutool_text(const std::string& pdf);
+// gs -sDEVICE=txtwrite, for a PDF or a PostScript document.
+std::string ghostscript_text(const std::string& document);
+
+// What a reader says about a document besides reading it: "" when it reads
+// it without a word. Ghostscript renders every page (nullpage device) and
+// writes its warnings to standard output, its errors to standard error;
+// MuPDF and poppler complain on standard error. mutool's note that it was
+// built without colour management is about mutool, not the document, and
+// is left out.
+std::string ghostscript_complaints(const std::string& document);
+std::string mutool_complaints(const std::string& pdf);
+std::string poppler_complaints(const std::string& pdf);
+
+// The DSC comments of a PostScript document in their order: "%%Pages: 2"
+// as {"Pages", "2"}, "%%EndComments" as {"EndComments", ""}.
+struct DscComment {
+  std::string key, value;
+};
+std::vector<DscComment> dsc_comments(const std::string& postscript);
 
 }  // namespace drawn
