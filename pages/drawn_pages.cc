@@ -103,7 +103,7 @@ long DrawnPages::draw_row(const Cell* cells, std::size_t count) {
       column = start = grid_.text_column;
     }
     if (cell.width > 0) previous_x = grid_.x(int(column));
-    glyphs_.push_back(Glyph{cell.code_point, previous_x, cell.text});
+    glyphs_.push_back(Glyph{cell.code_point, previous_x, cell.text, cell.width});
     column += cell.width;
   }
   end_line(false);

@@ -49,6 +49,18 @@ std::optional<Paper> paper_of_ipp_media(std::string_view media) {
   return std::nullopt;
 }
 
+std::optional<Paper> paper_of_size(double width, double height) {
+  // Within a point either way, standing or lying.
+  auto near = [](double a, double b) { return a - b < 1 && b - a < 1; };
+  for (const Paper& paper : papers) {
+    if ((near(width, paper.width) && near(height, paper.height)) ||
+        (near(width, paper.height) && near(height, paper.width))) {
+      return paper;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<Paper> paper_of_windows_code(int code) {
   if (code == 0) return std::nullopt;
   for (const Paper& paper : papers) {

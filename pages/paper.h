@@ -27,6 +27,10 @@ std::string paper_names();
 // for a medium that is none of ours.
 std::optional<Paper> paper_of_ipp_media(std::string_view media);
 
+// The first paper of the list above whose size, standing or lying, is
+// width x height points (within a point); nullopt for any other size.
+std::optional<Paper> paper_of_size(double width, double height);
+
 // The paper Windows numbers `code` (a DMPAPER_* value); nullopt for 0 and
 // for any number that is none of ours.
 std::optional<Paper> paper_of_windows_code(int code);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "pages/missing_glyphs.h"
@@ -18,11 +19,38 @@ struct FontMetrics {
 // One character placed on a row: x is the left edge of its cell, in points
 // from the sheet's left edge. text is the character it stands for in the
 // document's text when that is another (a bidirectional control drawn as
-// its mark); 0 when it is code_point itself.
+// its mark); 0 when it is code_point itself. cells is how many cells of the
+// grid it takes (2 for a wide character, 0 for one drawn over the one
+// before), so a document can give its text the grid's spacing.
 struct Glyph {
   char32_t code_point;
   double x;
   char32_t text = 0;
+  unsigned char cells = 1;
+};
+
+// The face of the chosen family a run of cells is drawn in. A family
+// without the face has it made: strokes thickened for bold, slanted for
+// oblique, so the cells stay where they are.
+enum class Face : std::uint8_t { regular, bold, oblique, bold_oblique };
+
+// A fill colour, 0..255 a channel; a gray where the three are equal.
+struct Colour {
+  std::uint8_t red = 0, green = 0, blue = 0;
+  bool operator==(const Colour& other) const {
+    return red == other.red && green == other.green && blue == other.blue;
+  }
+  bool operator!=(const Colour& other) const { return !(*this == other); }
+};
+
+// How the glyphs that follow are drawn; black regular type unless told.
+struct Style {
+  Face face = Face::regular;
+  Colour colour;
+  bool operator==(const Style& other) const {
+    return face == other.face && colour == other.colour;
+  }
+  bool operator!=(const Style& other) const { return !(*this == other); }
 };
 
 // What drawn pages are drawn on: a document (PDF, PostScript) or a
@@ -40,6 +68,9 @@ class Surface {
   virtual void begin_sheet(double width, double height) = 0;
   // The type for the rows that follow: points per em across and down.
   virtual void set_type(double x_scale, double y_scale) = 0;
+  // The face and colour for the glyphs drawn after it, on this sheet and
+  // the next ones; each sheet starts in the style last set.
+  virtual void set_style(const Style& style) = 0;
   // One row of glyphs on the given baseline.
   virtual void draw(const Glyph* glyphs, std::size_t count, double baseline) = 0;
   // The mark of a row that goes on in the next one, in the cell whose left

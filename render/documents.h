@@ -7,8 +7,8 @@
 
 namespace vellumix {
 
-// Drawn documents as this system makes them: PDF and PostScript through
-// cairo on POSIX; none in the Windows build, whose check_font refuses
+// Drawn documents as this system makes them: PDF and PostScript written by
+// this program on POSIX; none in the Windows build, whose check_font refuses
 // (a Windows printer draws its pages itself).
 class SystemDrawing : public Drawing {
  public:

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <fontconfig/fontconfig.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -10,21 +12,28 @@
 
 #include "pages/missing_glyphs.h"
 #include "pages/surface.h"
-#include "render/cairo_document.h"
+#include "render/document_writer.h"
 
 namespace vellumix {
 
-// Where a code point is drawn from: a face of the FontSet and a glyph in it.
+// Where a code point is drawn from: a font of the FontSet and a glyph in it.
 struct GlyphRef {
   std::uint32_t font;
   std::uint32_t glyph;
 };
 
-// The chosen font and the installed fonts that stand in for it, as cairo
-// font faces, with every code point's glyph looked up once. A control code
-// is looked up as its picture, a bidirectional control or invisible
-// character as its mark (listing/control_pictures.h); a character no font
-// has, and one no font can draw (a C1 control, a surrogate), as U+FFFD.
+// The chosen family's faces and the installed fonts that stand in for
+// them, opened with FreeType, with every code point's glyph looked up once
+// a face. A control code is looked up as its picture, a bidirectional
+// control or invisible character as its mark (listing/control_pictures.h);
+// a character no font has, and one no font can draw (a C1 control, a
+// surrogate), as U+FFFD.
+//
+// Font 0 is the chosen regular face. The bold, oblique and bold oblique
+// faces are the family's own where it has them (monospaced, with the
+// regular face's advance); a face it lacks is the regular one, and
+// synthetic() says what the drawing must make of it. A character a styled
+// face lacks comes from the regular face's lookup.
 class FontSet {
  public:
   // Throws std::runtime_error when the chosen font cannot be loaded.
@@ -40,9 +49,24 @@ class FontSet {
     }
     return slow_lookup(code_point);
   }
+  GlyphRef lookup(char32_t code_point, Face face);
 
-  std::size_t size() const { return faces_.size(); }
-  cairo_font_face_t* face(std::size_t font) const { return faces_[font].face; }
+  // What a glyph of `font` drawn in `face` needs made: bold strokes where
+  // the font is not bold, a slant where it is not slanted.
+  struct Synthetic {
+    bool bold = false;
+    bool oblique = false;
+  };
+  Synthetic synthetic(std::uint32_t font, Face face) const;
+
+  std::size_t size() const { return fonts_.size(); }
+  const std::string& file(std::uint32_t font) const { return fonts_[font].file; }
+  int index(std::uint32_t font) const { return fonts_[font].index; }
+  // The font's FreeType face, for its facts; never null for a font that
+  // a lookup returned.
+  FT_Face face(std::uint32_t font) const { return fonts_[font].face; }
+  // The glyph's advance in ems.
+  double advance(std::uint32_t font, std::uint32_t glyph) const;
 
   // The chosen font's cell and box-drawing glyph sizes.
   FontMetrics metrics();
@@ -54,22 +78,30 @@ class FontSet {
  private:
   static constexpr std::uint32_t unknown = 0xffffffffu;
 
-  struct Face {
+  struct Font {
     std::string file;
     int index;
-    cairo_font_face_t* face;
-    cairo_scaled_font_t* scaled;  // at 1000 points per em, for glyph ids and extents
+    FT_Face face;  // null when the file cannot be loaded
+    bool bold;
+    bool oblique;
   };
 
   GlyphRef slow_lookup(char32_t code_point);
   bool find(char32_t code_point, GlyphRef& found);
-  std::uint32_t glyph_index(std::size_t font, char32_t code_point);
-  std::uint32_t face_for(const std::string& file, int index);
+  std::uint32_t glyph_index(std::size_t font, char32_t code_point) const;
+  std::uint32_t font_for(const std::string& file, int index);
   void sort_candidates();
+  void find_styled_faces();
 
-  std::vector<Face> faces_;
+  FT_Library library_ = nullptr;
+  std::vector<Font> fonts_;
   std::vector<GlyphRef> bmp_;
   std::unordered_map<char32_t, GlyphRef> astral_;
+  // The font of each face (0 where the family has none of its own) and
+  // the glyphs looked up in it: the code point's glyph + 1, 0 when unknown.
+  std::array<std::uint32_t, 4> styled_{};
+  std::array<std::vector<std::uint32_t>, 4> styled_glyphs_;
+  bool styled_ready_ = false;
   FcFontSet* sorted_ = nullptr;  // every installed font, closest first
   std::vector<FcPattern*> candidates_;  // those of sorted_ worth trying, monospaced first
   bool candidates_ready_ = false;

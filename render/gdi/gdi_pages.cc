@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "listing/io.h"
 #include "os/windows/text_windows.h"
@@ -59,8 +60,12 @@ constexpr const char* fallback_families[] = {
     "Segoe UI Symbol", "Segoe UI Emoji", "MS Gothic", "SimSun", "Malgun Gothic",
     "Arial Unicode MS", "FreeMono", "DejaVu Sans Mono", "DejaVu Sans", "Lucida Sans Unicode"};
 
-HFONT make_font(const std::string& family, int height, int width) {
-  return CreateFontW(height, width, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+// A face the family lacks is made by GDI itself: bold strokes, a slant.
+HFONT make_font(const std::string& family, int height, int width, Face face = Face::regular) {
+  const bool bold = face == Face::bold || face == Face::bold_oblique;
+  const bool oblique = face == Face::oblique || face == Face::bold_oblique;
+  return CreateFontW(height, width, 0, 0, bold ? FW_BOLD : FW_NORMAL, oblique ? TRUE : FALSE,
+                     FALSE, FALSE, DEFAULT_CHARSET,
                      OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
                      FIXED_PITCH | FF_MODERN, wide(family).c_str());
 }
@@ -147,11 +152,18 @@ class GdiPages : public Surface {
     if (StartPage(dc_) <= 0) fail();
     SetTextAlign(dc_, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
     SetBkMode(dc_, TRANSPARENT);
+    set_colour();
   }
 
   void set_type(double x_scale, double y_scale) override {
     x_scale_ = x_scale;
     y_scale_ = y_scale;
+  }
+
+  void set_style(const Style& style) override {
+    const bool recolour = style.colour != style_.colour;
+    style_ = style;
+    if (recolour && dc_) set_colour();
   }
 
   void draw(const Glyph* glyphs, std::size_t count, double baseline) override {
@@ -246,13 +258,22 @@ class GdiPages : public Surface {
     if (job_.started) job_.started(job);
   }
 
-  // The fonts of every family at the current type, made once a type.
+  void set_colour() {
+    if (SetTextColor(dc_, RGB(style_.colour.red, style_.colour.green, style_.colour.blue)) ==
+        CLR_INVALID) {
+      fail();
+    }
+  }
+
+  // The fonts of every family at the current type and face, made once.
   const std::vector<HFONT>& fonts_for_type() {
-    std::vector<HFONT>& fonts = fonts_[{x_scale_, y_scale_}];
+    std::vector<HFONT>& fonts = fonts_[{x_scale_, y_scale_, int(style_.face)}];
     if (fonts.empty()) {
       const int height = -int(std::lround(y_scale_ * dpi_y_ / 72));
       const int width = int(std::lround(advance_ * x_scale_ * dpi_x_ / 72));
-      for (const std::string& family : families_) fonts.push_back(make_font(family, height, width));
+      for (const std::string& family : families_) {
+        fonts.push_back(make_font(family, height, width, style_.face));
+      }
     }
     return fonts;
   }
@@ -314,7 +335,8 @@ class GdiPages : public Surface {
   double advance_ = 0.6, x_scale_ = 10, y_scale_ = 10;
   std::vector<std::string> families_;
   std::vector<HFONT> probe_fonts_;
-  std::map<std::pair<double, double>, std::vector<HFONT>> fonts_;
+  std::map<std::tuple<double, double, int>, std::vector<HFONT>> fonts_;
+  Style style_;
   std::map<char32_t, std::size_t> font_of_;
   MissingGlyphs missing_;
 };

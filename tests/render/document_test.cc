@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "reader_tools.h"
-#include "render/cairo_document.h"
+#include "render/document_writer.h"
 
 namespace vellumix::testing {
 namespace {

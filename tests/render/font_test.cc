@@ -10,7 +10,7 @@
 #include <string>
 
 #include "reader_tools.h"
-#include "render/cairo_document.h"
+#include "render/document_writer.h"
 #include "run/refusal.h"
 
 namespace vellumix::testing {
@@ -98,7 +98,7 @@ TEST(FontChoiceTest, MissingDefaultNamesItsPackage) {
 TEST(FontMetricsTest, CellAndBoxGlyphsOfDejaVuSansMono) {
   StringSink sink;
   const FontMetrics metrics =
-      make_cairo_document(DocumentFormat::pdf, find_monospaced_font(default_font_family), sink)
+      make_document(DocumentFormat::pdf, find_monospaced_font(default_font_family), sink)
           ->metrics();
   EXPECT_NEAR(metrics.advance, 1233.0 / 2048, 1e-4);
   EXPECT_NEAR(metrics.ascent, 1921.0 / 2048, 1e-4);
@@ -110,7 +110,7 @@ TEST(FontMetricsTest, UnloadableFontIsRefused) {
   StringSink sink;
   const FontChoice missing{"Gone Mono", "/nonexistent/GoneMono.ttf", 0};
   try {
-    make_cairo_document(DocumentFormat::pdf, missing, sink);
+    make_document(DocumentFormat::pdf, missing, sink);
     FAIL() << "a font file that does not exist was accepted";
   } catch (const std::runtime_error& error) {
     EXPECT_EQ(std::string(error.what()),

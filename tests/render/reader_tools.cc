@@ -96,7 +96,7 @@ std::vector<Word> words_of(const std::string& pdf) {
 }
 
 std::unique_ptr<Surface> document(DocumentFormat format, ByteSink& sink) {
-  return make_cairo_document(format, find_monospaced_font(default_font_family), sink);
+  return make_document(format, find_monospaced_font(default_font_family), sink);
 }
 
 void draw_text(Surface& surface, std::u32string_view text, double left, double cell,

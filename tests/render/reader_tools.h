@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/cairo_document.h"
+#include "render/document_writer.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/utf8.h"

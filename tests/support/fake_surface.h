@@ -14,6 +14,7 @@ struct DrawnLine {
   double baseline;
   std::vector<Glyph> glyphs;
   double type_size = 0;  // the y scale the line was drawn in
+  Style style;           // the style it was drawn in
 };
 
 struct DrawnMark {
@@ -39,6 +40,7 @@ class FakeSurface : public Surface {
   FontMetrics font{0.55, 0.8, 0.2};
   std::vector<DrawnSheet> sheets;
   int finishes = 0;
+  Style style;  // the last one set
 
   FontMetrics metrics() override { return font; }
   void begin_sheet(double width, double height) override {
@@ -53,8 +55,9 @@ class FakeSurface : public Surface {
   }
   void draw(const Glyph* glyphs, std::size_t count, double baseline) override {
     sheets.back().lines.push_back(DrawnLine{baseline, std::vector<Glyph>(glyphs, glyphs + count),
-                                            sheets.back().y_scale});
+                                            sheets.back().y_scale, style});
   }
+  void set_style(const Style& next) override { style = next; }
   void fold_mark(double x, double baseline) override {
     sheets.back().fold_marks.push_back(DrawnMark{x, baseline});
   }

@@ -11,8 +11,10 @@
 
 namespace vellumix {
 
-// Drawn pages as a PDF or PostScript document, drawn by cairo with a
-// monospaced font found through fontconfig (POSIX systems only).
+// Drawn pages as a PDF or PostScript document written by this program, in
+// a monospaced font found through fontconfig and read with FreeType, the
+// glyphs a document uses embedded as subsets made by HarfBuzz (POSIX
+// systems only).
 
 enum class DocumentFormat { pdf, ps };
 
@@ -35,9 +37,12 @@ FontChoice find_monospaced_font(std::string_view family);
 
 // A document drawn on out, which must outlive it. Nothing is written to out
 // before the first sheet begins, so a document with no sheet writes
-// nothing. Each sheet is sent when it ends; finish() sends the rest (fonts,
-// outline, metadata: the outline titles joined as the title) and flushes
-// out. Errors from out.write() come out of end_sheet() or finish()
+// nothing. A PDF sends each sheet when it ends; a PostScript document,
+// whose fonts must come before its pages, keeps its pages in a temporary
+// file until finish(). finish() sends the rest (fonts, outline, metadata:
+// the outline titles joined as the title) and flushes out. Memory stays
+// flat however long the document: only offsets and the glyphs used are
+// kept. Errors from out.write() come out of end_sheet() or finish()
 // unchanged; once one has, every later call throws it again.
 //
 // Every code point is drawn: from the chosen font, else from an installed
@@ -46,7 +51,6 @@ FontChoice find_monospaced_font(std::string_view family);
 //
 // Throws std::runtime_error (one line, in the program's words) when the
 // font cannot be loaded.
-std::unique_ptr<Surface> make_cairo_document(DocumentFormat format, const FontChoice& font,
-                                             ByteSink& out);
+std::unique_ptr<Surface> make_document(DocumentFormat format, const FontChoice& font, ByteSink& out);
 
 }  // namespace vellumix

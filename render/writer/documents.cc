@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
-#include "render/cairo_document.h"
+#include "render/document_writer.h"
+#include "render/pdf_document.h"
+#include "render/ps_document.h"
 #include "run/refusal.h"
 
 namespace vellumix {
@@ -19,6 +21,10 @@ PrinterError document_error(const std::string& message) {
 
 }  // namespace
 
+std::unique_ptr<Surface> make_document(DocumentFormat format, const FontChoice& font, ByteSink& out) {
+  return format == DocumentFormat::ps ? make_ps_document(font, out) : make_pdf_document(font, out);
+}
+
 void SystemDrawing::check_font(const std::string& family) { find_monospaced_font(family); }
 
 // The font was checked before anything was written; should it have gone
@@ -26,8 +32,8 @@ void SystemDrawing::check_font(const std::string& family) { find_monospaced_font
 std::unique_ptr<Surface> SystemDrawing::open_document(Format format, const std::string& family,
                                                       ByteSink& out) {
   try {
-    return make_cairo_document(format == Format::ps ? DocumentFormat::ps : DocumentFormat::pdf,
-                               find_monospaced_font(family), out);
+    return make_document(format == Format::ps ? DocumentFormat::ps : DocumentFormat::pdf,
+                         find_monospaced_font(family), out);
   } catch (const RunRefusal& refusal) {
     throw document_error(refusal.line);
   } catch (const std::runtime_error& failure) {

@@ -1,9 +1,12 @@
 #include "render/font_set.h"
 
-#include <cairo-ft.h>
+#include FT_TRUETYPE_TABLES_H
+#include FT_ADVANCES_H
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 
 #include "listing/control_pictures.h"
@@ -13,43 +16,26 @@ namespace vellumix {
 
 namespace {
 
-// Outlines as they are: the document scales them, so no hinting anywhere.
-cairo_font_options_t* unhinted_options() {
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  return options;
+// Opens a font file's face with FreeType; null when it cannot be loaded
+// or has no outlines to embed.
+FT_Face open_face(FT_Library library, const std::string& file, int index) {
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, file.c_str(), index, &face) != 0) return nullptr;
+  if (!FT_IS_SFNT(face) || !FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  return face;
 }
 
-// Opens a font file's face through cairo, at 1000 points per em. Both
-// pointers are null when the file cannot be loaded.
-void open_face(const std::string& file, int index, cairo_font_face_t*& face,
-               cairo_scaled_font_t*& scaled) {
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(file.c_str()));
-  FcPatternAddInteger(pattern, FC_INDEX, index);
-  face = cairo_ft_font_face_create_for_pattern(pattern);
-  FcPatternDestroy(pattern);
-  cairo_matrix_t size;
-  cairo_matrix_init_scale(&size, 1000, 1000);
-  cairo_matrix_t identity;
-  cairo_matrix_init_identity(&identity);
-  cairo_font_options_t* options = unhinted_options();
-  scaled = cairo_scaled_font_create(face, &size, &identity, options);
-  cairo_font_options_destroy(options);
-  bool usable = cairo_font_face_status(face) == CAIRO_STATUS_SUCCESS &&
-                cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS;
-  if (usable) {
-    usable = cairo_ft_scaled_font_lock_face(scaled) != nullptr;
-    cairo_ft_scaled_font_unlock_face(scaled);
+// A FreeType library for one check.
+struct Library {
+  FT_Library handle = nullptr;
+  Library() {
+    if (FT_Init_FreeType(&handle) != 0) throw std::runtime_error("vellumix: cannot start FreeType");
   }
-  if (!usable) {
-    cairo_scaled_font_destroy(scaled);
-    cairo_font_face_destroy(face);
-    face = nullptr;
-    scaled = nullptr;
-  }
-}
+  ~Library() { FT_Done_FreeType(handle); }
+};
 
 bool same_name(const FcChar8* a, const std::string& b) {
   return FcStrCmpIgnoreCase(a, reinterpret_cast<const FcChar8*>(b.c_str())) == 0;
@@ -154,36 +140,35 @@ FontChoice find_monospaced_font(std::string_view family) {
     throw RunRefusal{status_missed, error};
   }
 
-  cairo_font_face_t* face = nullptr;
-  cairo_scaled_font_t* scaled = nullptr;
-  open_face(choice->file, choice->index, face, scaled);
+  Library library;
+  FT_Face face = open_face(library.handle, choice->file, choice->index);
   if (face == nullptr) {
     throw RunRefusal{status_missed, "vellumix: cannot load the font \"" + printable(name) +
                                         "\" from " + printable(choice->file)};
   }
-  cairo_scaled_font_destroy(scaled);
-  cairo_font_face_destroy(face);
+  FT_Done_Face(face);
   return *choice;
 }
 
 FontSet::FontSet(const FontChoice& chosen) : family_(chosen.family) {
-  cairo_font_face_t* face = nullptr;
-  cairo_scaled_font_t* scaled = nullptr;
-  open_face(chosen.file, chosen.index, face, scaled);
+  if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("vellumix: cannot start FreeType");
+  FT_Face face = open_face(library_, chosen.file, chosen.index);
   if (face == nullptr) {
+    FT_Done_FreeType(library_);
     throw std::runtime_error("vellumix: cannot load the font \"" + printable(chosen.family) +
                              "\" from " + printable(chosen.file));
   }
-  faces_.push_back(Face{chosen.file, chosen.index, face, scaled});
+  fonts_.push_back(Font{chosen.file, chosen.index, face, (face->style_flags & FT_STYLE_FLAG_BOLD) != 0,
+                        (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0});
   bmp_.assign(0x10000, GlyphRef{unknown, 0});
 }
 
 FontSet::~FontSet() {
-  for (Face& face : faces_) {
-    if (face.scaled != nullptr) cairo_scaled_font_destroy(face.scaled);
-    if (face.face != nullptr) cairo_font_face_destroy(face.face);
+  for (Font& font : fonts_) {
+    if (font.face != nullptr) FT_Done_Face(font.face);
   }
   if (sorted_ != nullptr) FcFontSetDestroy(sorted_);
+  FT_Done_FreeType(library_);
 }
 
 GlyphRef FontSet::slow_lookup(char32_t code_point) {
@@ -213,6 +198,84 @@ GlyphRef FontSet::slow_lookup(char32_t code_point) {
   return ref;
 }
 
+GlyphRef FontSet::lookup(char32_t code_point, Face face) {
+  if (face == Face::regular) return lookup(code_point);
+  if (!styled_ready_) find_styled_faces();
+  const std::size_t style = static_cast<std::size_t>(face);
+  const std::uint32_t font = styled_[style];
+  if (font == 0) return lookup(code_point);
+  std::vector<std::uint32_t>& known = styled_glyphs_[style];
+  if (code_point < 0x10000) {
+    if (known.empty()) known.assign(0x10000, 0);
+    if (known[code_point] == 0) {
+      const char32_t drawn = drawn_character(code_point);
+      known[code_point] = (drawn == code_point ? glyph_index(font, code_point) : 0) + 1;
+    }
+    if (known[code_point] > 1) return GlyphRef{font, known[code_point] - 1};
+    return lookup(code_point);
+  }
+  const char32_t drawn = drawn_character(code_point);
+  if (drawn == code_point) {
+    if (const std::uint32_t glyph = glyph_index(font, code_point)) return GlyphRef{font, glyph};
+  }
+  return lookup(code_point);
+}
+
+FontSet::Synthetic FontSet::synthetic(std::uint32_t font, Face face) const {
+  const bool bold = face == Face::bold || face == Face::bold_oblique;
+  const bool oblique = face == Face::oblique || face == Face::bold_oblique;
+  return Synthetic{bold && !fonts_[font].bold, oblique && !fonts_[font].oblique};
+}
+
+// The family's own bold, oblique and bold oblique faces: fontconfig's best
+// match for each, taken only when it is the family's, has the face asked
+// for and keeps the regular face's cell, so rows in any face line up.
+void FontSet::find_styled_faces() {
+  styled_ready_ = true;
+  const double cell = advance(0, glyph_index(0, U'M'));
+  struct Want {
+    Face face;
+    int weight;
+    int slant;
+  };
+  for (const Want want : {Want{Face::bold, FC_WEIGHT_BOLD, FC_SLANT_ROMAN},
+                          Want{Face::oblique, FC_WEIGHT_REGULAR, FC_SLANT_OBLIQUE},
+                          Want{Face::bold_oblique, FC_WEIGHT_BOLD, FC_SLANT_OBLIQUE}}) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family_.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, want.weight);
+    FcPatternAddInteger(pattern, FC_SLANT, want.slant);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (match == nullptr) continue;
+    int weight = 0;
+    int slant = 0;
+    FcChar8* file = nullptr;
+    int index = 0;
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    const bool bold_enough = want.weight == FC_WEIGHT_REGULAR ? weight < FC_WEIGHT_DEMIBOLD
+                                                              : weight >= FC_WEIGHT_DEMIBOLD;
+    const bool slanted_enough = want.slant == FC_SLANT_ROMAN ? slant == FC_SLANT_ROMAN
+                                                             : slant != FC_SLANT_ROMAN;
+    if (has_family(match, family_) && is_monospaced(match) && bold_enough && slanted_enough &&
+        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+      const std::uint32_t font = font_for(reinterpret_cast<const char*>(file), index);
+      const std::uint32_t m = glyph_index(font, U'M');
+      if (font != 0 && m != 0 && std::abs(advance(font, m) - cell) < 1e-3) {
+        fonts_[font].bold = want.weight != FC_WEIGHT_REGULAR;
+        fonts_[font].oblique = want.slant != FC_SLANT_ROMAN;
+        styled_[static_cast<std::size_t>(want.face)] = font;
+      }
+    }
+    FcPatternDestroy(match);
+  }
+}
+
 bool FontSet::find(char32_t code_point, GlyphRef& found) {
   if (const std::uint32_t glyph = glyph_index(0, code_point)) {
     found = GlyphRef{0, glyph};
@@ -229,7 +292,7 @@ bool FontSet::find(char32_t code_point, GlyphRef& found) {
       continue;
     }
     FcPatternGetInteger(candidate, FC_INDEX, 0, &index);
-    const std::uint32_t font = face_for(reinterpret_cast<const char*>(file), index);
+    const std::uint32_t font = font_for(reinterpret_cast<const char*>(file), index);
     if (const std::uint32_t glyph = glyph_index(font, code_point)) {
       found = GlyphRef{font, glyph};
       return true;
@@ -238,26 +301,29 @@ bool FontSet::find(char32_t code_point, GlyphRef& found) {
   return false;
 }
 
-std::uint32_t FontSet::glyph_index(std::size_t font, char32_t code_point) {
-  cairo_scaled_font_t* scaled = faces_[font].scaled;
-  if (scaled == nullptr) return 0;
-  FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
-  if (face == nullptr) return 0;
-  const FT_UInt glyph = FT_Get_Char_Index(face, code_point);
-  cairo_ft_scaled_font_unlock_face(scaled);
-  return glyph;
+std::uint32_t FontSet::glyph_index(std::size_t font, char32_t code_point) const {
+  FT_Face face = fonts_[font].face;
+  return face == nullptr ? 0 : FT_Get_Char_Index(face, code_point);
 }
 
-// The face of a file, opened on first use; one that cannot be loaded stays
+double FontSet::advance(std::uint32_t font, std::uint32_t glyph) const {
+  FT_Face face = fonts_[font].face;
+  FT_Fixed units = 0;
+  if (face == nullptr || FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &units) != 0) return 0;
+  return double(units) / face->units_per_EM;
+}
+
+// The font of a file, opened on first use; one that cannot be loaded stays
 // in the list without glyphs, so it is tried only once.
-std::uint32_t FontSet::face_for(const std::string& file, int index) {
-  for (std::size_t i = 0; i < faces_.size(); ++i) {
-    if (faces_[i].index == index && faces_[i].file == file) return static_cast<std::uint32_t>(i);
+std::uint32_t FontSet::font_for(const std::string& file, int index) {
+  for (std::size_t i = 0; i < fonts_.size(); ++i) {
+    if (fonts_[i].index == index && fonts_[i].file == file) return static_cast<std::uint32_t>(i);
   }
-  Face face{file, index, nullptr, nullptr};
-  open_face(file, index, face.face, face.scaled);
-  faces_.push_back(face);
-  return static_cast<std::uint32_t>(faces_.size() - 1);
+  FT_Face face = open_face(library_, file, index);
+  const bool bold = face != nullptr && (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+  const bool oblique = face != nullptr && (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+  fonts_.push_back(Font{file, index, face, bold, oblique});
+  return static_cast<std::uint32_t>(fonts_.size() - 1);
 }
 
 void FontSet::sort_candidates() {
@@ -288,31 +354,26 @@ void FontSet::sort_candidates() {
 
 FontMetrics FontSet::metrics() {
   FontMetrics metrics;
-  constexpr double em = 1000;
-  cairo_scaled_font_t* chosen = faces_[0].scaled;
-  cairo_font_extents_t font;
-  cairo_scaled_font_extents(chosen, &font);
-  metrics.advance = font.max_x_advance / em;
-  metrics.ascent = font.ascent / em;
-  metrics.descent = font.descent / em;
-
+  FT_Face chosen = fonts_[0].face;
+  const double em = chosen->units_per_EM;
+  metrics.ascent = chosen->ascender / em;
+  metrics.descent = -chosen->descender / em;
+  metrics.advance = chosen->max_advance_width / em;
   GlyphRef ref{0, 0};
   if (find(U'M', ref) && ref.font == 0) {
-    cairo_glyph_t glyph{ref.glyph, 0, 0};
-    cairo_text_extents_t extents;
-    cairo_scaled_font_glyph_extents(chosen, &glyph, 1, &extents);
-    if (extents.x_advance > 0) metrics.advance = extents.x_advance / em;
+    const double m = advance(0, ref.glyph);
+    if (m > 0) metrics.advance = m;
   }
   // The box-drawing glyphs, wherever they are drawn from: rows whose pitch
   // is their height make them join.
   for (const char32_t box : {U'\u2588', U'\u2502'}) {
     if (!find(box, ref)) continue;
-    cairo_glyph_t glyph{ref.glyph, 0, 0};
-    cairo_text_extents_t extents;
-    cairo_scaled_font_glyph_extents(faces_[ref.font].scaled, &glyph, 1, &extents);
-    if (extents.height <= 0) continue;
-    metrics.ascent = -extents.y_bearing / em;
-    metrics.descent = (extents.height + extents.y_bearing) / em;
+    FT_Face face = fonts_[ref.font].face;
+    if (FT_Load_Glyph(face, ref.glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) continue;
+    const FT_Glyph_Metrics& glyph = face->glyph->metrics;
+    if (glyph.height <= 0) continue;
+    metrics.ascent = double(glyph.horiBearingY) / face->units_per_EM;
+    metrics.descent = double(glyph.height - glyph.horiBearingY) / face->units_per_EM;
     break;
   }
   return metrics;

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pages/surface.h"
+#include "render/document_writer.h"
+#include "render/font_set.h"
+#include "render/glyph_codes.h"
+
+namespace vellumix {
+
+// What a document writer draws glyphs with: the fonts, and each drawn
+// character's one-byte code in a slot (see glyph_codes.h), looked up once
+// a face and character and then read from a table.
+class DocumentGlyphs {
+ public:
+  explicit DocumentGlyphs(const FontChoice& font) : fonts_(font) {}
+
+  GlyphCodes::Code code(const Glyph& glyph, Face face) {
+    if ((glyph.text == 0 || glyph.text == glyph.code_point) && glyph.code_point < 0x10000) {
+      std::vector<std::uint32_t>& known = known_[static_cast<std::size_t>(face)];
+      if (known.empty()) known.assign(0x10000, 0);
+      std::uint32_t& code = known[glyph.code_point];
+      if (code == 0) code = new_code(glyph, face) + 1;
+      return code - 1;
+    }
+    return new_code(glyph, face);
+  }
+
+  // The code's advance in ems: the cells its character takes, so text
+  // runs along the grid whatever font a glyph comes from.
+  double width(GlyphCodes::Code code) const { return widths_[code]; }
+  std::uint32_t font_of_slot(std::uint32_t slot) const { return codes_.slots()[slot].font; }
+
+  FontSet& fonts() { return fonts_; }
+  const FontSet& fonts() const { return fonts_; }
+  const GlyphCodes& codes() const { return codes_; }
+
+ private:
+  GlyphCodes::Code new_code(const Glyph& glyph, Face face);
+
+  FontSet fonts_;
+  GlyphCodes codes_;
+  std::array<std::vector<std::uint32_t>, 4> known_;
+  double cell_ = 0;  // the grid's cell, in ems
+  std::vector<double> widths_;  // of each code given out, by code  // code + 1 of a BMP character, per face
+};
+
+// A font's facts for a document's font descriptions, in ems.
+struct FontFacts {
+  std::string postscript_name;  // letters, digits and '-' only; never empty
+  double ascent = 0.8, descent = -0.2, cap_height = 0.7, italic_angle = 0;
+  double bbox[4] = {0, -0.2, 1, 0.8};
+  bool fixed_pitch = false;
+};
+FontFacts font_facts(FT_Face face);
+
+// The character a glyph stands for in a document's text: what the file
+// holds (a control's picture where it is a control), U+FFFD for what is
+// no character at all.
+char32_t text_of(const Glyph& glyph);
+
+// Text with every byte that is not part of well-formed UTF-8, and every
+// control character (each one drawn as something else), replaced by
+// U+FFFD.
+std::string clean_utf8(std::string_view text);
+
+// Text cut to at most limit bytes without splitting a character, "..."
+// after it when cut.
+std::string cut_utf8(std::string text, std::size_t limit);
+
+// A document's creator: the program and its version.
+std::string document_creator();
+
+}  // namespace vellumix

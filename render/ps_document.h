@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+#include "listing/io.h"
+#include "pages/surface.h"
+#include "render/document_writer.h"
+
+namespace vellumix {
+
+// A PostScript 3 document with DSC comments (%%Pages, %%BoundingBox,
+// %%DocumentMedia, one %%Page and %%PageMedia a sheet), its fonts Type 42
+// subsets defined in the setup: each sheet's code goes to a temporary file
+// when the sheet ends, and finish() writes the prolog and fonts, then the
+// pages, then the trailer. See make_document.
+std::unique_ptr<Surface> make_ps_document(const FontChoice& font, ByteSink& out);
+
+}  // namespace vellumix

@@ -1,0 +1,559 @@
+#include "render/ps_document.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "pages/paper.h"
+#include "render/document_glyphs.h"
+#include "render/document_output.h"
+#include "render/font_subset.h"
+#include "render/number_text.h"
+
+namespace vellumix {
+
+namespace {
+
+constexpr std::size_t title_limit = 200;  // bytes of the document title
+constexpr double oblique_slant = 0.2126;  // tan(12 degrees)
+constexpr double bold_stroke = 0.04;      // in ems
+constexpr double position_slack = 0.002;  // points
+// The most bytes of font data in one string of a Type 42 font's sfnts:
+// under PostScript's string limit, even, and cut only between tables or
+// between glyphs.
+constexpr std::size_t sfnts_piece = 65534 - 2;
+
+// Procedures the pages use, short because every row calls them.
+constexpr const char* prolog =
+    "%%BeginProlog\n"
+    "/vellumix 20 dict def vellumix begin\n"
+    "/M /moveto load def /S /show load def /G /setgray load def /RG /setrgbcolor load def\n"
+    "/SF { exch findfont exch makefont setfont } bind def\n"
+    // A made bold: the glyphs shown, then their outlines stroked.
+    "/B { currentpoint 3 -1 roll dup show 3 1 roll moveto true charpath stroke } bind def\n"
+    // The paper of a sheet, asked for only where it changes (within the
+    // 5 points PostScript allows), so duplex stays on.
+    "/SZ { /setpagedevice where { pop currentpagedevice /PageSize known {\n"
+    "  2 copy currentpagedevice /PageSize get aload pop exch 4 1 roll sub abs 5 gt\n"
+    "  3 1 roll sub abs 5 gt or } { true } ifelse\n"
+    "  { 2 array astore 1 dict dup /PageSize 4 -1 roll put setpagedevice } { pop pop } ifelse\n"
+    "  } { pop pop } ifelse } bind def\n"
+    "end\n"
+    "%%EndProlog\n";
+
+// A TrueType font's table directory entry.
+struct Table {
+  std::uint32_t tag, offset, length;
+};
+
+std::uint32_t be32(const std::string& data, std::size_t at) {
+  if (at + 4 > data.size()) return 0;
+  const auto* b = reinterpret_cast<const unsigned char*>(data.data() + at);
+  return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
+}
+std::uint16_t be16(const std::string& data, std::size_t at) {
+  if (at + 2 > data.size()) return 0;
+  const auto* b = reinterpret_cast<const unsigned char*>(data.data() + at);
+  return static_cast<std::uint16_t>((b[0] << 8) | b[1]);
+}
+constexpr std::uint32_t tag(const char (&name)[5]) {
+  return (std::uint32_t(std::uint8_t(name[0])) << 24) | (std::uint32_t(std::uint8_t(name[1])) << 16) |
+         (std::uint32_t(std::uint8_t(name[2])) << 8) | std::uint8_t(name[3]);
+}
+
+// Where a TrueType font may be cut into the strings of sfnts: the start of
+// each table, and within a long glyf table the start of glyphs, so that
+// no string is longer than sfnts_piece.
+std::vector<std::size_t> sfnts_cuts(const std::string& font) {
+  std::vector<Table> tables;
+  const std::uint16_t count = be16(font, 4);
+  for (std::uint16_t i = 0; i < count; ++i) {
+    const std::size_t at = 12 + 16 * std::size_t(i);
+    tables.push_back(Table{be32(font, at), be32(font, at + 8), be32(font, at + 12)});
+  }
+  std::set<std::size_t> starts{0, font.size()};
+  for (const Table& t : tables) {
+    if (t.offset < font.size()) starts.insert(t.offset);
+  }
+  const Table* glyf = nullptr;
+  const Table* loca = nullptr;
+  const Table* head = nullptr;
+  for (const Table& t : tables) {
+    if (t.tag == tag("glyf")) glyf = &t;
+    if (t.tag == tag("loca")) loca = &t;
+    if (t.tag == tag("head")) head = &t;
+  }
+  if (glyf != nullptr && loca != nullptr && head != nullptr && glyf->length > sfnts_piece) {
+    const bool long_offsets = be16(font, head->offset + 50) != 0;
+    const std::size_t entries = loca->length / (long_offsets ? 4 : 2);
+    for (std::size_t i = 0; i < entries; ++i) {
+      const std::size_t offset = long_offsets ? be32(font, loca->offset + 4 * i)
+                                              : 2 * std::size_t(be16(font, loca->offset + 2 * i));
+      if (glyf->offset + offset < font.size()) starts.insert(glyf->offset + offset);
+    }
+  }
+  // Of the places a cut may go, keep only those each string needs.
+  std::vector<std::size_t> all(starts.begin(), starts.end());
+  std::vector<std::size_t> cuts{0};
+  for (std::size_t i = 1; i < all.size(); ++i) {
+    if (all[i] - cuts.back() > sfnts_piece && all[i - 1] > cuts.back()) cuts.push_back(all[i - 1]);
+  }
+  cuts.push_back(font.size());
+  return cuts;
+}
+
+// A glyph name that says which character it is, so text taken from the
+// page is the file's: uni0041, u1F600.
+std::string glyph_name(char32_t c) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string name = c < 0x10000 ? "uni" : "u";
+  const int places = c < 0x10000 ? 4 : (c < 0x100000 ? 5 : 6);
+  for (int i = places - 1; i >= 0; --i) name += digits[(c >> (4 * i)) & 0xf];
+  return name;
+}
+
+// The title as a DSC comment: printable ASCII only.
+std::string dsc_title(const std::string& title) {
+  std::string comment = "%%Title: ";
+  for (const char c : title) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x80 && u < 0xc0) continue;  // the rest of a character already shown as '?'
+    comment += u >= 0x20 && u < 0x7f ? c : '?';
+  }
+  return comment;
+}
+
+std::string media_name(double width, double height) {
+  const std::optional<Paper> paper = paper_of_size(width, height);
+  if (!paper) return "Custom";
+  std::string name(paper->name);
+  name[0] = static_cast<char>(name[0] - 'a' + 'A');  // as PostScript names media: A4, Letter
+  return name;
+}
+
+class PsDocument final : public Surface {
+ public:
+  PsDocument(const FontChoice& font, ByteSink& out) : glyphs_(font), out_(out) {}
+
+  ~PsDocument() override {
+    if (pages_file_ != nullptr) std::fclose(pages_file_);
+  }
+  PsDocument(const PsDocument&) = delete;
+  PsDocument& operator=(const PsDocument&) = delete;
+
+  FontMetrics metrics() override { return glyphs_.fonts().metrics(); }
+
+  void begin_sheet(double width, double height) override {
+    out_.check();
+    if (in_sheet_ || finished_) throw std::logic_error("begin_sheet: a sheet is open or the document is finished");
+    if (pages_file_ == nullptr) {
+      pages_file_ = std::tmpfile();
+      if (pages_file_ == nullptr) {
+        throw std::runtime_error(std::string("vellumix: cannot make the document's temporary file: ") +
+                                 std::strerror(errno));
+      }
+    }
+    in_sheet_ = true;
+    ++sheets_;
+    width_ = width;
+    height_ = height;
+    const std::string media = media_name(width, height);
+    bool known = false;
+    for (const Media& m : media_) known = known || (m.width == width && m.height == height);
+    if (!known) media_.push_back(Media{media, width, height});
+    box_width_ = std::max(box_width_, width);
+    box_height_ = std::max(box_height_, height);
+
+    page_.clear();
+    page_ += "%%Page: ";
+    append_integer(page_, sheets_);
+    page_ += ' ';
+    append_integer(page_, sheets_);
+    page_ += "\n%%PageMedia: " + media + "\n%%PageBoundingBox: 0 0 ";
+    append_integer(page_, static_cast<std::uint64_t>(std::ceil(width)));
+    page_ += ' ';
+    append_integer(page_, static_cast<std::uint64_t>(std::ceil(height)));
+    page_ += "\n%%BeginPageSetup\n";
+    append_number(page_, width);
+    page_ += ' ';
+    append_number(page_, height);
+    page_ += " vellumix /SZ get exec\n%%EndPageSetup\nsave vellumix begin\n";
+    slot_ = no_slot;
+    matrices_.clear();
+    matrix_ = no_matrix;
+    drawn_colour_ = Colour{};
+    pen_known_ = false;
+  }
+
+  void set_type(double x_scale, double y_scale) override {
+    x_scale_ = x_scale;
+    y_scale_ = y_scale;
+  }
+
+  void set_style(const Style& style) override { style_ = style; }
+
+  void draw(const Glyph* glyphs, std::size_t count, double baseline) override {
+    if (!in_sheet_) throw std::logic_error("draw: no sheet is open");
+    if (count == 0) return;
+    if (style_.colour != drawn_colour_) set_colour(style_.colour);
+    const double y = height_ - baseline;
+    pen_known_ = false;
+    bool bold = false;
+    // What the slot's font needs made in the style, found when the slot
+    // changes.
+    std::uint32_t made_slot = no_slot;
+    FontSet::Synthetic made;
+    std::size_t matrix = no_matrix;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Glyph& glyph = glyphs[i];
+      const GlyphCodes::Code code = glyphs_.code(glyph, style_.face);
+      const std::uint32_t slot = GlyphCodes::slot_of(code);
+      if (slot != made_slot) {
+        made_slot = slot;
+        made = style_.face == Face::regular
+                   ? FontSet::Synthetic{}
+                   : glyphs_.fonts().synthetic(glyphs_.font_of_slot(slot), style_.face);
+        matrix = matrix_for(made.oblique);
+      }
+      if (slot != slot_ || matrix != matrix_ || made.bold != bold) {
+        close_string();
+        if (slot != slot_ || matrix != matrix_) {
+          page_ += "/VXF";
+          append_integer(page_, slot);
+          page_ += " T";
+          append_integer(page_, matrix);
+          page_ += " SF\n";
+          slot_ = slot;
+          matrix_ = matrix;
+        }
+        if (made.bold != bold) {
+          bold = made.bold;
+          if (bold) {
+            append_number(page_, bold_stroke * y_scale_);
+            page_ += " setlinewidth\n";
+          }
+        }
+        bold_ = bold;
+      }
+      if (!pen_known_ || std::fabs(glyph.x - pen_) > position_slack) {
+        close_string();
+        append_number(page_, glyph.x);
+        page_ += ' ';
+        append_number(page_, y);
+        page_ += " M";
+        pen_known_ = true;
+      }
+      open_string();
+      append_byte(GlyphCodes::byte_of_code(code));
+      pen_ = glyph.x + glyphs_.width(code) * x_scale_;
+    }
+    close_string();
+    page_ += '\n';
+  }
+
+  void fold_mark(double x, double baseline) override {
+    if (!in_sheet_) throw std::logic_error("fold_mark: no sheet is open");
+    if (mark_advance_ <= 0) mark_advance_ = glyphs_.fonts().metrics().advance;
+    close_string();
+    const double cell = x_scale_ * mark_advance_;
+    const double size = y_scale_;
+    const double right = x + 0.75 * cell;
+    const double tip = x + 0.15 * cell;
+    const double y = height_ - (baseline - 0.22 * size);
+    const double top = height_ - (baseline - 0.62 * size);
+    const double head = 0.14 * size;
+    page_ += "gsave 0 G 1 setlinecap 1 setlinejoin ";
+    append_number(page_, 0.07 * size);
+    page_ += " setlinewidth newpath ";
+    point(right, top, "moveto");
+    point(right, y, "lineto");
+    point(tip, y, "lineto");
+    point(tip + head, y + head, "moveto");
+    point(tip, y, "lineto");
+    point(tip + head, y - head, "lineto");
+    page_ += "stroke grestore\n";
+    pen_known_ = false;
+  }
+
+  void outline(std::string_view title) override {
+    if (joined_titles_.size() > title_limit) return;
+    if (!joined_titles_.empty()) joined_titles_ += ", ";
+    joined_titles_ += clean_utf8(title);
+  }
+
+  void end_sheet() override {
+    out_.check();
+    if (!in_sheet_) throw std::logic_error("end_sheet: no sheet is open");
+    in_sheet_ = false;
+    close_string();
+    page_ += "end restore showpage\n";
+    if (std::fwrite(page_.data(), 1, page_.size(), pages_file_) != page_.size()) temporary_failed();
+  }
+
+  void finish() override {
+    out_.check();
+    if (finished_) return;
+    if (in_sheet_) end_sheet();
+    finished_ = true;
+    if (sheets_ == 0) return;
+    write_header();
+    write_fonts();
+    copy_pages();
+    std::string& out = out_.text();
+    out += "%%Trailer\n%%EOF\n";
+    out_.flush();
+  }
+
+  MissingGlyphs missing_glyphs() const override { return glyphs_.fonts().missing(); }
+
+ private:
+  static constexpr std::uint32_t no_slot = 0xffffffffu;
+  static constexpr std::size_t no_matrix = static_cast<std::size_t>(-1);
+
+  struct Media {
+    std::string name;
+    double width, height;
+  };
+  struct Matrix {
+    double x_scale, y_scale;
+    bool oblique;
+  };
+
+  [[noreturn]] void temporary_failed() {
+    throw std::runtime_error(std::string("vellumix: cannot write the document's temporary file: ") +
+                             std::strerror(errno));
+  }
+
+  // The font matrix of the type and slant, defined once a page as T<n>.
+  std::size_t matrix_for(bool oblique) {
+    for (std::size_t i = 0; i < matrices_.size(); ++i) {
+      const Matrix& m = matrices_[i];
+      if (m.x_scale == x_scale_ && m.y_scale == y_scale_ && m.oblique == oblique) return i;
+    }
+    close_string();
+    matrices_.push_back(Matrix{x_scale_, y_scale_, oblique});
+    page_ += "/T";
+    append_integer(page_, matrices_.size() - 1);
+    page_ += " [";
+    append_number(page_, x_scale_);
+    page_ += " 0 ";
+    append_number(page_, oblique ? oblique_slant * y_scale_ : 0);
+    page_ += ' ';
+    append_number(page_, y_scale_);
+    page_ += " 0 0] def\n";
+    return matrices_.size() - 1;
+  }
+
+  void set_colour(const Colour& colour) {
+    close_string();
+    auto channel = [&](std::uint8_t c) {
+      append_number(page_, c / 255.0);
+      page_ += ' ';
+    };
+    if (colour.red == colour.green && colour.green == colour.blue) {
+      channel(colour.red);
+      page_ += "G\n";
+    } else {
+      channel(colour.red);
+      channel(colour.green);
+      channel(colour.blue);
+      page_ += "RG\n";
+    }
+    drawn_colour_ = colour;
+  }
+
+  void point(double x, double y, const char* op) {
+    append_number(page_, x);
+    page_ += ' ';
+    append_number(page_, y);
+    page_ += ' ';
+    page_ += op;
+    page_ += ' ';
+  }
+
+  void open_string() {
+    if (in_string_) return;
+    page_ += '(';
+    in_string_ = true;
+  }
+  void close_string() {
+    if (!in_string_) return;
+    page_ += bold_ ? ")B" : ")S";
+    in_string_ = false;
+    // A made bold leaves no current point.
+    if (bold_) pen_known_ = false;
+  }
+
+  // Everything outside printable ASCII as an octal escape, so the
+  // document is 7-bit text that any spooler passes.
+  void append_byte(unsigned char byte) {
+    if (byte >= 0x20 && byte < 0x7f && byte != '(' && byte != ')' && byte != '\\') {
+      page_ += static_cast<char>(byte);
+      return;
+    }
+    page_ += '\\';
+    page_ += static_cast<char>('0' + (byte >> 6));
+    page_ += static_cast<char>('0' + ((byte >> 3) & 7));
+    page_ += static_cast<char>('0' + (byte & 7));
+  }
+
+  void write_header() {
+    std::string& out = out_.text();
+    out += "%!PS-Adobe-3.0\n%%Creator: " + document_creator() + "\n";
+    const std::string title = cut_utf8(joined_titles_, title_limit);
+    if (!title.empty()) out += dsc_title(title) + "\n";
+    out += "%%Pages: ";
+    append_integer(out, sheets_);
+    out += "\n%%DocumentData: Clean7Bit\n%%LanguageLevel: 3\n%%BoundingBox: 0 0 ";
+    append_integer(out, static_cast<std::uint64_t>(std::ceil(box_width_)));
+    out += ' ';
+    append_integer(out, static_cast<std::uint64_t>(std::ceil(box_height_)));
+    out += '\n';
+    for (std::size_t i = 0; i < media_.size(); ++i) {
+      out += i == 0 ? "%%DocumentMedia: " : "%%+ ";
+      out += media_[i].name + ' ';
+      append_integer(out, static_cast<std::uint64_t>(std::lround(media_[i].width)));
+      out += ' ';
+      append_integer(out, static_cast<std::uint64_t>(std::lround(media_[i].height)));
+      out += " 0 () ()\n";
+    }
+    out += "%%EndComments\n";
+    out += prolog;
+    out += "%%BeginSetup\n";
+  }
+
+  // Each slot as a Type 42 font: the subset's tables as hex strings, a
+  // glyph name a code that says which character it is.
+  void write_fonts() {
+    FontSet& fonts = glyphs_.fonts();
+    const std::vector<GlyphCodes::Slot>& slots = glyphs_.codes().slots();
+    for (std::uint32_t s = 0; s < slots.size(); ++s) {
+      const GlyphCodes::Slot& slot = slots[s];
+      std::vector<std::uint32_t> wanted;
+      for (const GlyphCodes::Coded& coded : slot.glyphs) wanted.push_back(coded.glyph);
+      const FontSubset subset = subset_font(fonts.file(slot.font), fonts.index(slot.font), wanted);
+      const FontFacts facts = font_facts(fonts.face(slot.font));
+      std::string& out = out_.text();
+      const std::string name = "VXF" + std::to_string(s);
+      out += "%%BeginResource: font " + name + "\n";
+      out += "12 dict begin\n/FontType 42 def\n/FontName /" + name + " def\n/PaintType 0 def\n";
+      out += "/FontMatrix [1 0 0 1 0 0] def\n/FontBBox [";
+      for (const double edge : facts.bbox) {
+        append_number(out, edge);
+        out += ' ';
+      }
+      out += "] def\n/FontInfo 2 dict dup /FamilyName (" + facts.postscript_name + ") put def\n";
+      out += "/Encoding 256 array def\n0 1 255 { Encoding exch /.notdef put } for\n";
+      std::vector<std::string> names;
+      std::set<std::string> taken{".notdef"};
+      for (std::size_t i = 0; i < slot.glyphs.size(); ++i) {
+        std::string glyph = glyph_name(slot.glyphs[i].text);
+        for (int n = 1; !taken.insert(glyph).second; ++n) glyph = glyph_name(slot.glyphs[i].text) + "." + std::to_string(n);
+        out += "Encoding ";
+        append_integer(out, GlyphCodes::byte_of(i));
+        out += " /" + glyph + " put\n";
+        names.push_back(std::move(glyph));
+      }
+      // Each glyph advances by the cells its character takes, whatever its
+      // font's own advance.
+      out += "/Metrics ";
+      append_integer(out, names.size());
+      out += " dict dup begin\n";
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        const GlyphCodes::Coded& coded = slot.glyphs[i];
+        if (std::fabs(coded.width - fonts.advance(slot.font, coded.glyph)) < 1e-6) continue;
+        out += '/' + names[i] + ' ';
+        append_number(out, coded.width, 6);
+        out += " def\n";
+      }
+      out += "end def\n";
+      out += "/CharStrings ";
+      append_integer(out, names.size() + 1);
+      out += " dict dup begin\n/.notdef 0 def\n";
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        out += '/' + names[i] + ' ';
+        append_integer(out, subset.new_glyph[i]);
+        out += " def\n";
+      }
+      out += "end readonly def\n/sfnts [\n";
+      const std::vector<std::size_t> cuts = sfnts_cuts(subset.data);
+      for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+        out += '<';
+        append_hex(subset.data, cuts[c], cuts[c + 1]);
+        out += "00>\n";  // each string ends in one byte that is not the font's
+        out_.send_if_full();
+      }
+      out += "] def\nFontName currentdict end definefont pop\n%%EndResource\n";
+      out_.send_if_full();
+    }
+    out_.text() += "%%EndSetup\n";
+  }
+
+  void append_hex(const std::string& data, std::size_t from, std::size_t to) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string& out = out_.text();
+    for (std::size_t i = from; i < to; ++i) {
+      const unsigned char b = static_cast<unsigned char>(data[i]);
+      out += digits[b >> 4];
+      out += digits[b & 0xf];
+      if ((i - from) % 38 == 37) out += '\n';
+      if ((i - from) % 4096 == 4095) out_.send_if_full();
+    }
+  }
+
+  void copy_pages() {
+    if (std::fflush(pages_file_) != 0) temporary_failed();
+    std::rewind(pages_file_);
+    std::vector<char> piece(DocumentOutput::piece);
+    out_.send();
+    for (;;) {
+      const std::size_t got = std::fread(piece.data(), 1, piece.size(), pages_file_);
+      if (got > 0) {
+        out_.text().append(piece.data(), got);
+        out_.send();
+      }
+      if (got < piece.size()) {
+        if (std::ferror(pages_file_)) temporary_failed();
+        break;
+      }
+    }
+  }
+
+  DocumentGlyphs glyphs_;
+  DocumentOutput out_;
+  std::FILE* pages_file_ = nullptr;  // the pages so far, until finish()
+  std::vector<Media> media_;
+  double box_width_ = 0, box_height_ = 0;
+  std::uint64_t sheets_ = 0;
+  std::string joined_titles_;
+
+  bool in_sheet_ = false;
+  bool finished_ = false;
+  double width_ = 0, height_ = 0;
+  double x_scale_ = 10, y_scale_ = 10;
+  Style style_;
+  double mark_advance_ = 0;
+
+  std::string page_;  // the open sheet's code
+  bool in_string_ = false;
+  bool bold_ = false;
+  bool pen_known_ = false;
+  double pen_ = 0;
+  std::uint32_t slot_ = no_slot;
+  std::vector<Matrix> matrices_;  // defined on this page
+  std::size_t matrix_ = no_matrix;
+  Colour drawn_colour_;
+};
+
+}  // namespace
+
+std::unique_ptr<Surface> make_ps_document(const FontChoice& font, ByteSink& out) {
+  return std::make_unique<PsDocument>(font, out);
+}
+
+}  // namespace vellumix
