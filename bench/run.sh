@@ -107,15 +107,19 @@ start_row() { repeats=$starts row "$@"; }
 
 # against_baseline KEY DEST ARG...: times vellumix and the baseline on the
 # same ARGs in turns, run for run, so that a slow spell of a shared machine
-# falls on both alike; records KEY and KEY_baseline.
+# falls on both alike, and each goes first in every other pair, so that
+# neither is always the one that follows the other; records KEY and
+# KEY_baseline. DEST ends with vellumix's output.
 against_baseline() {
   local key=$1 dest=$2 i
   shift 2
   : >"$log"; : >"$log.baseline"
   for ((i = 0; i < runs; i++)); do
+    if ((i % 2 == 1)); then once "$log" 1 "$dest" "$binary" "$@"; fi
     once "$log.baseline" 1 "$dest" "$baseline" "$@"
-    once "$log" 1 "$dest" "$binary" "$@"  # last, so DEST holds its output
+    if ((i % 2 == 0)); then once "$log" 1 "$dest" "$binary" "$@"; fi
   done
+  if ((runs % 2 == 0)); then VELLUMIX_PRINTER=$dest "$binary" "$@" >/dev/null; fi
   echo "$key $(median "$log" 1) $(median "$log" 2)" >>"$results"
   echo "${key}_baseline $(median "$log.baseline" 1) $(median "$log.baseline" 2)" >>"$results"
 }
