@@ -92,7 +92,10 @@ void DrawnPages::end_row(char* end) {
 // A character that takes no cells is drawn where the one before it is, or
 // in the first cell when it starts the row.
 long DrawnPages::draw_row(const Cell* cells, std::size_t count) {
-  glyphs_.clear();
+  // The glyphs are written in place (a row has at most one a cell), and
+  // each x is the grid's, reckoned from the column.
+  if (glyphs_.size() < count) glyphs_.resize(count);
+  glyph_count_ = 0;
   long column = 0;
   long start = 0;
   double previous_x = grid_.x(0);
@@ -103,7 +106,11 @@ long DrawnPages::draw_row(const Cell* cells, std::size_t count) {
       column = start = grid_.text_column;
     }
     if (cell.width > 0) previous_x = grid_.x(int(column));
-    glyphs_.push_back(Glyph{cell.code_point, previous_x, cell.text, cell.width});
+    Glyph& glyph = glyphs_[glyph_count_++];
+    glyph.code_point = cell.code_point;
+    glyph.x = previous_x;
+    glyph.text = cell.text;
+    glyph.cells = cell.width;
     column += cell.width;
   }
   end_line(false);
@@ -113,17 +120,17 @@ long DrawnPages::draw_row(const Cell* cells, std::size_t count) {
 // A line that draws nothing only takes its place, so one past the last
 // row opens no sheet until something is drawn after it.
 void DrawnPages::end_line(bool folds) {
-  if (!glyphs_.empty() || folds) {
+  if (glyph_count_ > 0 || folds) {
     while (line_ >= grid_.rows) continue_sheet();
     const double baseline = grid_.baseline(line_);
-    if (!glyphs_.empty()) surface_.draw(glyphs_.data(), glyphs_.size(), baseline);
+    if (glyph_count_ > 0) surface_.draw(glyphs_.data(), glyph_count_, baseline);
     if (folds) surface_.fold_mark(grid_.mark_x(), baseline);
     if (page_row_ < header_rows && line_ < grid_.rows / 2) {
-      header_.insert(header_.end(), glyphs_.begin(), glyphs_.end());
+      header_.insert(header_.end(), glyphs_.begin(), glyphs_.begin() + long(glyph_count_));
       header_lines_.push_back(HeaderLine{header_.size(), line_, folds});
     }
   }
-  glyphs_.clear();
+  glyph_count_ = 0;
   ++line_;
 }
 

@@ -83,7 +83,8 @@ class DrawnPages : public PageSink {
   bool finished_ = false;
   std::vector<char> room_;
   std::vector<Cell> cells_;    // the row being drawn
-  std::vector<Glyph> glyphs_;  // the grid row being laid out
+  std::vector<Glyph> glyphs_;  // the grid row being laid out: its first glyph_count_
+  std::size_t glyph_count_ = 0;
   int page_row_ = 0;           // rows of the page handed over so far
   int line_ = 0;               // the next grid row of the open sheet
   // The page's header as it was drawn on its first sheet, to repeat.

@@ -1,9 +1,9 @@
 #!/bin/sh
 # Installs the Debian packages a step needs, and only those still missing.
 #   sh scripts/install-deps.sh build   compiler, CMake and the libraries the
-#                                      program links: cairo, fontconfig,
-#                                      FreeType, HarfBuzz's subsetter,
-#                                      libdeflate, utf8proc, libcups; and the
+#                                      program links: fontconfig, FreeType,
+#                                      HarfBuzz's subsetter, libdeflate,
+#                                      utf8proc, libcups; and the
 #                                      default fonts
 #   sh scripts/install-deps.sh test    the above, GoogleTest, and what the
 #                                      end-to-end tests drive and read with:
@@ -16,7 +16,7 @@
 #                                      GoogleTest's sources for the Windows build
 set -eu
 
-packages="cmake g++ make pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev"
+packages="cmake g++ make pkg-config libfontconfig-dev libfreetype-dev"
 packages="$packages libharfbuzz-dev libdeflate-dev"
 packages="$packages libutf8proc-dev libcups2-dev fonts-dejavu-core fonts-freefont-ttf"
 case "${1:-build}" in

@@ -124,7 +124,7 @@ class PdfDocument final : public Surface {
       in_text_ = true;
     }
     if (style_.colour != drawn_colour_) set_colour(style_.colour);
-    text_.reserve(text_.size() + 2 * count + 64);
+    if (run_.size() < 2 * count) run_.resize(2 * count);
     const double y = height_ - baseline;
     std::uint32_t made_slot = no_slot;
     FontSet::Synthetic made;
@@ -165,10 +165,7 @@ class PdfDocument final : public Surface {
         placed = true;
         pen = glyph.x;
       }
-      if (!in_string_) {
-        text_ += '(';
-        in_string_ = true;
-      }
+      in_string_ = true;
       append_byte(GlyphCodes::byte_of_code(code));
       pen += glyphs_.width(code) * written_x_scale_;
     }
@@ -317,7 +314,7 @@ class PdfDocument final : public Surface {
   void set_colour(const Colour& colour) {
     close_string();
     auto channel = [&](std::uint8_t c) {
-      append_number(text_, c / 255.0);
+      append_number(text_, c / 255.0, 4);
       text_ += ' ';
     };
     if (colour.red == colour.green && colour.green == colour.blue) {
@@ -393,19 +390,31 @@ class PdfDocument final : public Surface {
 
   void close_string() {
     if (!in_string_) return;
+    text_ += '(';
+    text_.append(run_.data(), run_used_);
+    run_used_ = 0;
     text_ += quote_ ? ")'\n" : ")Tj\n";
     in_string_ = false;
     quote_ = false;
   }
 
+  // Into the open string's bytes (room for two a glyph is made by draw).
   void append_byte(unsigned char byte) {
+    char* out = run_.data() + run_used_;
     switch (byte) {
-      case '(': text_ += "\\("; break;
-      case ')': text_ += "\\)"; break;
-      case '\\': text_ += "\\\\"; break;
-      case '\r': text_ += "\\r"; break;
-      case '\n': text_ += "\\n"; break;
-      default: text_ += static_cast<char>(byte);
+      case '(': case ')': case '\\':
+        out[0] = '\\';
+        out[1] = static_cast<char>(byte);
+        run_used_ += 2;
+        break;
+      case '\r': case '\n':
+        out[0] = '\\';
+        out[1] = byte == '\r' ? 'r' : 'n';
+        run_used_ += 2;
+        break;
+      default:
+        out[0] = static_cast<char>(byte);
+        run_used_ += 1;
     }
   }
 
@@ -652,6 +661,8 @@ class PdfDocument final : public Surface {
   std::string marks_;
   bool in_text_ = false;
   bool in_string_ = false;
+  std::vector<char> run_;  // the open string's bytes, escaped: its first run_used_
+  std::size_t run_used_ = 0;
   bool quote_ = false;  // the open string is shown on the next line
   // The text matrix: its type and slant, and where its line starts.
   bool matrix_set_ = false;

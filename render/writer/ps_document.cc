@@ -14,6 +14,7 @@
 #include "render/document_output.h"
 #include "render/font_subset.h"
 #include "render/number_text.h"
+#include "render/sfnt_pieces.h"
 
 namespace vellumix {
 
@@ -23,10 +24,6 @@ constexpr std::size_t title_limit = 200;  // bytes of the document title
 constexpr double oblique_slant = 0.2126;  // tan(12 degrees)
 constexpr double bold_stroke = 0.04;      // in ems
 constexpr double position_slack = 0.002;  // points
-// The most bytes of font data in one string of a Type 42 font's sfnts:
-// under PostScript's string limit, even, and cut only between tables or
-// between glyphs.
-constexpr std::size_t sfnts_piece = 65534 - 2;
 
 // Procedures the pages use, short because every row calls them.
 constexpr const char* prolog =
@@ -34,6 +31,9 @@ constexpr const char* prolog =
     "/vellumix 20 dict def vellumix begin\n"
     "/M /moveto load def /S /show load def /G /setgray load def /RG /setrgbcolor load def\n"
     "/SF { exch findfont exch makefont setfont } bind def\n"
+    // A row: at a place that starts the line (P), or on the next line (R).
+    "/P { 2 copy /vy exch def /vx exch def moveto } bind def\n"
+    "/R { /vy vy vl sub def vx vy moveto show } bind def\n"
     // A made bold: the glyphs shown, then their outlines stroked.
     "/B { currentpoint 3 -1 roll dup show 3 1 roll moveto true charpath stroke } bind def\n"
     // The paper of a sheet, asked for only where it changes (within the
@@ -45,67 +45,6 @@ constexpr const char* prolog =
     "  } { pop pop } ifelse } bind def\n"
     "end\n"
     "%%EndProlog\n";
-
-// A TrueType font's table directory entry.
-struct Table {
-  std::uint32_t tag, offset, length;
-};
-
-std::uint32_t be32(const std::string& data, std::size_t at) {
-  if (at + 4 > data.size()) return 0;
-  const auto* b = reinterpret_cast<const unsigned char*>(data.data() + at);
-  return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
-}
-std::uint16_t be16(const std::string& data, std::size_t at) {
-  if (at + 2 > data.size()) return 0;
-  const auto* b = reinterpret_cast<const unsigned char*>(data.data() + at);
-  return static_cast<std::uint16_t>((b[0] << 8) | b[1]);
-}
-constexpr std::uint32_t tag(const char (&name)[5]) {
-  return (std::uint32_t(std::uint8_t(name[0])) << 24) | (std::uint32_t(std::uint8_t(name[1])) << 16) |
-         (std::uint32_t(std::uint8_t(name[2])) << 8) | std::uint8_t(name[3]);
-}
-
-// Where a TrueType font may be cut into the strings of sfnts: the start of
-// each table, and within a long glyf table the start of glyphs, so that
-// no string is longer than sfnts_piece.
-std::vector<std::size_t> sfnts_cuts(const std::string& font) {
-  std::vector<Table> tables;
-  const std::uint16_t count = be16(font, 4);
-  for (std::uint16_t i = 0; i < count; ++i) {
-    const std::size_t at = 12 + 16 * std::size_t(i);
-    tables.push_back(Table{be32(font, at), be32(font, at + 8), be32(font, at + 12)});
-  }
-  std::set<std::size_t> starts{0, font.size()};
-  for (const Table& t : tables) {
-    if (t.offset < font.size()) starts.insert(t.offset);
-  }
-  const Table* glyf = nullptr;
-  const Table* loca = nullptr;
-  const Table* head = nullptr;
-  for (const Table& t : tables) {
-    if (t.tag == tag("glyf")) glyf = &t;
-    if (t.tag == tag("loca")) loca = &t;
-    if (t.tag == tag("head")) head = &t;
-  }
-  if (glyf != nullptr && loca != nullptr && head != nullptr && glyf->length > sfnts_piece) {
-    const bool long_offsets = be16(font, head->offset + 50) != 0;
-    const std::size_t entries = loca->length / (long_offsets ? 4 : 2);
-    for (std::size_t i = 0; i < entries; ++i) {
-      const std::size_t offset = long_offsets ? be32(font, loca->offset + 4 * i)
-                                              : 2 * std::size_t(be16(font, loca->offset + 2 * i));
-      if (glyf->offset + offset < font.size()) starts.insert(glyf->offset + offset);
-    }
-  }
-  // Of the places a cut may go, keep only those each string needs.
-  std::vector<std::size_t> all(starts.begin(), starts.end());
-  std::vector<std::size_t> cuts{0};
-  for (std::size_t i = 1; i < all.size(); ++i) {
-    if (all[i] - cuts.back() > sfnts_piece && all[i - 1] > cuts.back()) cuts.push_back(all[i - 1]);
-  }
-  cuts.push_back(font.size());
-  return cuts;
-}
 
 // A glyph name that says which character it is, so text taken from the
 // page is the file's: uni0041, u1F600.
@@ -188,6 +127,8 @@ class PsDocument final : public Surface {
     matrix_ = no_matrix;
     drawn_colour_ = Colour{};
     pen_known_ = false;
+    line_known_ = false;
+    leading_ = 0;
   }
 
   void set_type(double x_scale, double y_scale) override {
@@ -201,6 +142,7 @@ class PsDocument final : public Surface {
     if (!in_sheet_) throw std::logic_error("draw: no sheet is open");
     if (count == 0) return;
     if (style_.colour != drawn_colour_) set_colour(style_.colour);
+    if (run_.size() < 4 * count) run_.resize(4 * count);
     const double y = height_ - baseline;
     pen_known_ = false;
     bool bold = false;
@@ -242,10 +184,14 @@ class PsDocument final : public Surface {
       }
       if (!pen_known_ || std::fabs(glyph.x - pen_) > position_slack) {
         close_string();
-        append_number(page_, glyph.x);
-        page_ += ' ';
-        append_number(page_, y);
-        page_ += " M";
+        if (i == 0) {
+          start_row(glyph.x, y, bold);
+        } else {
+          append_number(page_, glyph.x);
+          page_ += ' ';
+          append_number(page_, y);
+          page_ += " M";
+        }
         pen_known_ = true;
       }
       open_string();
@@ -352,7 +298,7 @@ class PsDocument final : public Surface {
   void set_colour(const Colour& colour) {
     close_string();
     auto channel = [&](std::uint8_t c) {
-      append_number(page_, c / 255.0);
+      append_number(page_, c / 255.0, 4);
       page_ += ' ';
     };
     if (colour.red == colour.green && colour.green == colour.blue) {
@@ -376,14 +322,41 @@ class PsDocument final : public Surface {
     page_ += ' ';
   }
 
-  void open_string() {
-    if (in_string_) return;
-    page_ += '(';
-    in_string_ = true;
+  // A row's text starts on the next line (R: the last row's start moved
+  // down by the leading) where it can, else at its place (P, which makes
+  // it the line's start).
+  void start_row(double x, double y, bool bold) {
+    const double down = line_y_ - y;
+    if (line_known_ && !bold && std::fabs(x - line_x_) < position_slack && down > 0) {
+      if (leading_ == 0) {
+        leading_ = std::round(down * 1e6) / 1e6;
+        append_number(page_, leading_, 6);
+        page_ += " /vl exch def\n";
+      }
+      if (std::fabs(down - leading_) < position_slack) {
+        line_y_ -= leading_;
+        next_line_ = true;
+        return;
+      }
+    }
+    line_x_ = rounded3(x);
+    line_y_ = rounded3(y);
+    line_known_ = true;
+    append_number(page_, line_x_);
+    page_ += ' ';
+    append_number(page_, line_y_);
+    page_ += " P";
   }
+  static double rounded3(double v) { return std::round(v * 1000) / 1000; }
+
+  void open_string() { in_string_ = true; }
   void close_string() {
     if (!in_string_) return;
-    page_ += bold_ ? ")B" : ")S";
+    page_ += '(';
+    page_.append(run_.data(), run_used_);
+    run_used_ = 0;
+    page_ += next_line_ ? ")R" : bold_ ? ")B" : ")S";
+    next_line_ = false;
     in_string_ = false;
     // A made bold leaves no current point.
     if (bold_) pen_known_ = false;
@@ -391,15 +364,19 @@ class PsDocument final : public Surface {
 
   // Everything outside printable ASCII as an octal escape, so the
   // document is 7-bit text that any spooler passes.
+  // Into the open string's bytes (room for four a glyph is made by draw).
   void append_byte(unsigned char byte) {
+    char* out = run_.data() + run_used_;
     if (byte >= 0x20 && byte < 0x7f && byte != '(' && byte != ')' && byte != '\\') {
-      page_ += static_cast<char>(byte);
+      out[0] = static_cast<char>(byte);
+      run_used_ += 1;
       return;
     }
-    page_ += '\\';
-    page_ += static_cast<char>('0' + (byte >> 6));
-    page_ += static_cast<char>('0' + ((byte >> 3) & 7));
-    page_ += static_cast<char>('0' + (byte & 7));
+    out[0] = '\\';
+    out[1] = static_cast<char>('0' + (byte >> 6));
+    out[2] = static_cast<char>('0' + ((byte >> 3) & 7));
+    out[3] = static_cast<char>('0' + (byte & 7));
+    run_used_ += 4;
   }
 
   void write_header() {
@@ -481,7 +458,7 @@ class PsDocument final : public Surface {
         out += " def\n";
       }
       out += "end readonly def\n/sfnts [\n";
-      const std::vector<std::size_t> cuts = sfnts_cuts(subset.data);
+      const std::vector<std::size_t> cuts = sfnt_pieces(subset.data);
       for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
         out += '<';
         append_hex(subset.data, cuts[c], cuts[c + 1]);
@@ -541,8 +518,13 @@ class PsDocument final : public Surface {
 
   std::string page_;  // the open sheet's code
   bool in_string_ = false;
+  std::vector<char> run_;  // the open string's bytes, escaped: its first run_used_
+  std::size_t run_used_ = 0;
   bool bold_ = false;
   bool pen_known_ = false;
+  bool next_line_ = false;  // the open string is shown by R
+  bool line_known_ = false;  // the page's line start, as P and R left it
+  double line_x_ = 0, line_y_ = 0, leading_ = 0;
   double pen_ = 0;
   std::uint32_t slot_ = no_slot;
   std::vector<Matrix> matrices_;  // defined on this page

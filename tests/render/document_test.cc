@@ -360,8 +360,8 @@ TEST(WriteErrorTest, SinkFailureComesOutAsPrinterError) {
   for (const DocumentFormat format : {DocumentFormat::pdf, DocumentFormat::ps}) {
     StringSink whole;
     write_document(*document(format, whole));
-    // PostScript comes out at the end in one go, through cairo's write
-    // callback: more than the 64 KiB the document gathers before writing.
+    // PostScript comes out at the end, from its temporary file: more than
+    // the 64 KiB the document gathers before writing.
     if (format == DocumentFormat::ps) {
       ASSERT_GT(whole.bytes.size(), 2u * 64 * 1024);
     }

@@ -111,7 +111,20 @@ Image read_pgm(const std::string& path) {
   std::string magic;
   int max = 0;
   Image image;
-  in >> magic >> image.width >> image.height >> max;
+  // The header's fields, past any comment line (ghostscript writes one).
+  auto field = [&](auto& value) {
+    in >> std::ws;
+    while (in.peek() == '#') {
+      std::string comment;
+      std::getline(in, comment);
+      in >> std::ws;
+    }
+    in >> value;
+  };
+  field(magic);
+  field(image.width);
+  field(image.height);
+  field(max);
   in.get();
   image.pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (magic != "P5" || max != 255 ||

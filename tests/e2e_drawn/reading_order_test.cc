@@ -2,25 +2,21 @@
 // order of the drawing, MuPDF and poppler's raw mode, and with ghostscript
 // from PostScript. They give the listing only when each row is drawn in
 // the order of its cells, the glyphs of fallback fonts and the control
-// pictures among the others and in the same text run, not after them. The
-// cairo documents draw a row's glyphs font by font: MuPDF and pdftotext
-// -raw read the fallback glyphs and control pictures after the row's text
-// and ghostscript puts a PostScript row's monospaced fallback glyphs on a
-// line of their own. So these tests fail on them; they are built and
-// registered apart (see CMakeLists.txt) until the program's own writer
-// draws every document.
+// pictures among the others and in the same text run, not after them
+// (drawn font by font, MuPDF reads them after the row's text and
+// ghostscript puts a row's fallback glyphs on a line of their own).
 
 #include "reading.h"
 
 namespace drawn {
 namespace {
 
-TEST_F(ReadingTest, WriterOrderMutoolCopiesTheListing) {
+TEST_F(ReadingTest, InDrawingOrderMutoolCopiesTheListing) {
   SKIP_WITHOUT("mutool", "fc-list");
   expect_reads_listing("out.pdf", true, mutool_text);
 }
 
-TEST_F(ReadingTest, WriterOrderPopplerRawCopiesTheListing) {
+TEST_F(ReadingTest, InDrawingOrderPopplerRawCopiesTheListing) {
   SKIP_WITHOUT("pdftotext", "fc-list");
   expect_reads_listing("out.pdf", true, [](const std::string& pdf) {
     return poppler_text(pdf, "-raw");
@@ -28,7 +24,7 @@ TEST_F(ReadingTest, WriterOrderPopplerRawCopiesTheListing) {
 }
 
 // As in reading_test.cc, ghostscript keeps to the BMP.
-TEST_F(ReadingTest, WriterOrderGhostscriptCopiesThePostScriptListing) {
+TEST_F(ReadingTest, InDrawingOrderGhostscriptCopiesThePostScriptListing) {
   SKIP_WITHOUT("gs", "fc-list");
   expect_reads_listing("out.ps", false, ghostscript_text);
 }
