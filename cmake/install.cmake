@@ -12,6 +12,16 @@ install(TARGETS vellumix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(NOT WIN32)
   install(TARGETS vellumix_documents vellumix_cups
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vellumix)
+  # CPack's package runs ldconfig after installing and removing as soon as
+  # a shared object lies in a directory below /usr/lib, and lintian warns
+  # of that call. The modules have no soname and are loaded by their path,
+  # so the call does nothing for them: the package says so to lintian.
+  set(VELLUMIX_LINTIAN_OVERRIDES ${PROJECT_BINARY_DIR}/lintian-overrides/vellumix)
+  file(WRITE ${VELLUMIX_LINTIAN_OVERRIDES}
+       "# The modules in LIBDIR/vellumix are loaded by path; ldconfig is CPack's.\n"
+       "vellumix: maintscript-calls-ldconfig\n")
+  install(FILES ${VELLUMIX_LINTIAN_OVERRIDES}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
 endif()
 
 # Installed manual pages are compressed, as Debian's policy asks.

@@ -34,9 +34,9 @@ dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
 
 step "the modules and their libraries in $deb"
+contents=$(dpkg-deb --contents "$deb")
 for module in vellumix-documents.so vellumix-cups.so; do
-  dpkg-deb --contents "$deb" | grep -q "/lib/.*vellumix/$module\$" ||
-    fail "the package carries no $module"
+  echo "$contents" | grep -q "/lib/.*vellumix/$module\$" || fail "the package carries no $module"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
