@@ -47,7 +47,11 @@ class JobPrinter : public Printer {
   void write(const char* data, std::size_t size) override {
     if (size == 0) return;
     if (job_id_ == 0) begin();
-    if (cupsWriteRequestData(link_->http(), data, size) != HTTP_STATUS_CONTINUE) {
+    // Sent on at once, not left in libcups's buffer: the printer has the
+    // document as far as it is written, and a job cancelled now is one it
+    // has begun to take.
+    if (cupsWriteRequestData(link_->http(), data, size) != HTTP_STATUS_CONTINUE ||
+        httpFlushWrite(link_->http()) < 0) {
       throw PrinterError{"cannot write to printer \"" + name_ + "\": " + last_error()};
     }
   }
