@@ -83,7 +83,7 @@ if(VELLUMIX_DPKG_SHLIBDEPS AND VELLUMIX_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libc6, libgcc-s1, libstdc++6, libcairo2, libfontconfig1, libfreetype6, libutf8proc2, libcups2")
+      "libc6, libgcc-s1, libstdc++6, libfontconfig1, libfreetype6, libharfbuzz-subset0, libdeflate0, libutf8proc2, libcups2")
 endif()
 # Drawn pages use these fonts by default; raw listings need none.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-freefont-ttf")
