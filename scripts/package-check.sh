@@ -43,8 +43,9 @@ echo "Depends: $depends"
 # The drawing and printing libraries are the modules' own: the package
 # depends on them only if dpkg-shlibdeps saw the modules.
 echo "$depends" | grep -q libcups2 || fail "the package does not depend on libcups2"
-echo "$depends" | grep -Eq 'libcairo2|libharfbuzz|libdeflate|libfreetype6|libfontconfig1' ||
-  fail "the package depends on none of the drawing libraries"
+for lib in libharfbuzz-subset0 libdeflate0 libfreetype6 libfontconfig1; do
+  echo "$depends" | grep -q "$lib" || fail "the package does not depend on $lib (the document writer's)"
+done
 
 step "lintian $deb"
 if command -v lintian >/dev/null; then
