@@ -7,9 +7,10 @@
 namespace vellumix {
 
 namespace {
-// libdeflate's levels run from 1 to 12; 3 is about as fast as 1 and
-// smaller, well before the slow levels.
-constexpr int level = 3;
+// libdeflate's levels run from 1 to 12; 6 is as fast as the lower ones
+// on a listing's small pages (each sheet is a stream of its own) and
+// makes them smaller; the levels above it are slower for little more.
+constexpr int level = 6;
 }  // namespace
 
 Deflater::Deflater() : compressor_(libdeflate_alloc_compressor(level)) {

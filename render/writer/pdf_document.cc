@@ -1,6 +1,7 @@
 #include "render/pdf_document.h"
 
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -31,7 +32,14 @@ constexpr double position_slack = 0.002;
 constexpr std::uint32_t catalog_object = 1;
 constexpr std::uint32_t pages_object = 2;
 constexpr std::uint32_t resources_object = 3;
-constexpr std::uint32_t first_free_object = 4;
+constexpr std::uint32_t form_resources_object = 4;  // the fonts alone, for the forms
+constexpr std::uint32_t first_form_object = 5;
+// The rows drawn first on a sheet (a page's header) are drawn the same on
+// sheet after sheet: such a row, met again on the next sheet, becomes a
+// form of its own that every sheet after draws by name.
+constexpr std::size_t form_limit = 64;
+constexpr std::size_t form_rows = 5;  // the first rows of a sheet that may become one: a header's
+constexpr std::uint32_t first_free_object = first_form_object + form_limit;
 
 void append_hex_byte(std::string& out, unsigned value) {
   static constexpr char digits[] = "0123456789ABCDEF";
@@ -78,6 +86,39 @@ std::string subset_tag(std::uint32_t slot) {
   return tag;
 }
 
+// Where each object is: its offset in the file, or for an object kept in
+// an object stream that stream's number and its index there. Five bytes
+// an object, in pieces of 8192, so a long document's table grows by what
+// it holds and never by doubling.
+class ObjectPlaces {
+ public:
+  static constexpr std::uint64_t in_stream = std::uint64_t(1) << 39;
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void push_back(std::uint64_t place) {
+    if (size_ % piece == 0) chunks_.push_back(std::make_unique<std::uint8_t[]>(piece * 5));
+    ++size_;
+    set(size_ - 1, place);
+  }
+  void set(std::size_t i, std::uint64_t place) {
+    if (place >= in_stream * 2) throw std::length_error("the document is too long for its table");
+    std::uint8_t* at = chunks_[i / piece].get() + 5 * (i % piece);
+    for (int b = 0; b < 5; ++b) at[b] = static_cast<std::uint8_t>(place >> (8 * b));
+  }
+  std::uint64_t operator[](std::size_t i) const {
+    const std::uint8_t* at = chunks_[i / piece].get() + 5 * (i % piece);
+    std::uint64_t place = 0;
+    for (int b = 0; b < 5; ++b) place |= std::uint64_t(at[b]) << (8 * b);
+    return place;
+  }
+
+ private:
+  static constexpr std::size_t piece = 8192;
+  std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
+  std::size_t size_ = 0;
+};
+
 class PdfDocument final : public Surface {
  public:
   PdfDocument(const FontChoice& font, ByteSink& out) : glyphs_(font), out_(out) {}
@@ -93,12 +134,10 @@ class PdfDocument final : public Surface {
     height_ = height;
     text_.clear();
     marks_.clear();
-    in_text_ = false;
-    matrix_set_ = false;
-    leading_ = 0;
-    slot_ = no_slot;
-    drawn_colour_ = Colour{};
-    drawn_bold_ = false;
+    fresh_text_state();
+    rows_drawn_ = 0;
+    last_sheet_rows_.swap(sheet_rows_);
+    sheet_rows_.clear();
     for (std::string& title : pending_titles_) outlines_.push_back({std::move(title), sheets()});
     pending_titles_.clear();
   }
@@ -119,6 +158,75 @@ class PdfDocument final : public Surface {
   void draw(const Glyph* glyphs, std::size_t count, double baseline) override {
     if (!in_sheet_) throw std::logic_error("draw: no sheet is open");
     if (count == 0) return;
+    if (rows_drawn_++ < form_rows && !in_text_) {
+      draw_whole_row(glyphs, count, baseline);
+      return;
+    }
+    draw_text(glyphs, count, baseline);
+  }
+
+  // A row drawn with a text state of its own (between q and Q when its
+  // colour or made bold would outlast it): as a form
+  // when it is one already or was drawn the same on the sheet before, else
+  // in the page's content, kept to compare with the next sheet's.
+  void draw_whole_row(const Glyph* glyphs, std::size_t count, double baseline) {
+    std::string page_text;
+    page_text.swap(text_);
+    fresh_text_state();
+    draw_text(glyphs, count, baseline);
+    close_string();
+    text_ += "ET\n";
+    // A colour or a made bold would outlast the row's own text object.
+    const bool lasting = drawn_colour_ != Colour{} || drawn_bold_;
+    std::string row;
+    row.swap(text_);
+    text_.swap(page_text);
+    fresh_text_state();
+    // The same row on a sheet of another size is another form: a form is
+    // drawn within its sheet's box.
+    std::string key = row;
+    key += ' ';
+    append_number(key, width_);
+    key += ' ';
+    append_number(key, height_);
+    for (std::size_t f = 0; f < forms_.size(); ++f) {
+      if (forms_[f] == key) return draw_form(f);
+    }
+    bool seen = false;
+    for (const std::string& last : last_sheet_rows_) seen = seen || last == key;
+    if (seen && forms_.size() < form_limit) {
+      const std::uint32_t form = first_form_object + static_cast<std::uint32_t>(forms_.size());
+      std::string extra = "/Type/XObject/Subtype/Form/BBox [0 0 ";
+      append_number(extra, width_);
+      extra += ' ';
+      append_number(extra, height_);
+      extra += "]/Resources " + std::to_string(form_resources_object) + " 0 R";
+      write_stream(form, row, extra);
+      forms_.push_back(std::move(key));
+      return draw_form(forms_.size() - 1);
+    }
+    if (lasting) text_ += "q\n";
+    text_ += row;
+    if (lasting) text_ += "Q\n";
+    sheet_rows_.push_back(std::move(key));
+  }
+
+  void draw_form(std::size_t form) {
+    text_ += "/X";
+    append_integer(text_, form);
+    text_ += " Do\n";
+  }
+
+  void fresh_text_state() {
+    in_text_ = false;
+    matrix_set_ = false;
+    leading_ = 0;
+    slot_ = no_slot;
+    drawn_colour_ = Colour{};
+    drawn_bold_ = false;
+  }
+
+  void draw_text(const Glyph* glyphs, std::size_t count, double baseline) {
     if (!in_text_) {
       text_ += "BT\n";
       in_text_ = true;
@@ -218,19 +326,37 @@ class PdfDocument final : public Surface {
       text_ += marks_;
       text_ += "Q\n";
     }
+    if (sheets_done_ % pages_a_stream == 0) page_stream_ = new_object();
     const std::uint32_t contents = new_object();
     const std::uint32_t page = new_object();
-    pages_.push_back(page);
+    if (page != page_object(sheets_done_)) throw std::logic_error("end_sheet: objects out of order");
+    ++sheets_done_;
     write_stream(contents, text_, "");
-    begin_object(page);
-    std::string& out = out_.text();
-    out += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
+    // The page goes into the object stream of its batch of sheets, which
+    // is compressed and written when the batch is full.
+    offsets_.set(page, ObjectPlaces::in_stream | (std::uint64_t(page_stream_) << 8) | page_count_);
+    append_integer(page_index_, page);
+    page_index_ += ' ';
+    append_integer(page_index_, page_bodies_.size());
+    page_index_ += ' ';
+    ++page_count_;
+    // The resources are the page tree's; the paper is each page's own, as
+    // some readers show only that (in the compressed object stream the
+    // repetition costs next to nothing).
+    std::string& out = page_bodies_;
+    out += "<</Type/Page/Parent 2 0 R/MediaBox [0 0 ";
     append_number(out, width_);
     out += ' ';
     append_number(out, height_);
-    out += "] /Resources 3 0 R /Contents ";
+    out += "]";
+    if (sheets_done_ == 1) {
+      first_width_ = width_;
+      first_height_ = height_;
+    }
+    out += "/Contents ";
     append_integer(out, contents);
-    out += " 0 R >>\nendobj\n";
+    out += " 0 R>>\n";
+    if (page_count_ == pages_a_stream) write_page_stream();
     out_.send();
   }
 
@@ -240,6 +366,7 @@ class PdfDocument final : public Surface {
     if (in_sheet_) end_sheet();
     finished_ = true;
     if (offsets_.empty()) return;
+    write_page_stream();
     write_fonts();
     write_resources();
     write_pages();
@@ -260,12 +387,32 @@ class PdfDocument final : public Surface {
     std::size_t sheet;
   };
 
-  std::size_t sheets() const { return pages_.size() + (in_sheet_ ? 1 : 0); }
+  std::size_t sheets() const { return sheets_done_ + (in_sheet_ ? 1 : 0); }
+  // Each batch of sheets has an object stream for its pages, then each
+  // sheet's content stream and page, numbered as the sheets end: nothing
+  // else is numbered before finish().
+  static std::uint32_t page_object(std::size_t sheet) {
+    const std::size_t batch = sheet / pages_a_stream;
+    return static_cast<std::uint32_t>(first_free_object + batch * (2 * pages_a_stream + 1) + 2 +
+                                      2 * (sheet % pages_a_stream));
+  }
+
+  void write_page_stream() {
+    if (page_count_ == 0) return;
+    std::string data = page_index_;
+    data += page_bodies_;
+    write_stream(page_stream_, data,
+                 "/Type/ObjStm/N " + std::to_string(page_count_) + "/First " +
+                     std::to_string(page_index_.size()));
+    page_index_.clear();
+    page_bodies_.clear();
+    page_count_ = 0;
+  }
 
   void start() {
-    offsets_.assign(first_free_object, 0);
+    for (std::uint32_t i = 0; i < first_free_object; ++i) offsets_.push_back(0);
     // The comment of bytes above 127 tells transfer programs the file is binary.
-    out_.text() += "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+    out_.text() += "%PDF-1.5\n%\xe2\xe3\xcf\xd3\n";
   }
 
   std::uint32_t new_object() {
@@ -274,7 +421,7 @@ class PdfDocument final : public Surface {
   }
 
   void begin_object(std::uint32_t object) {
-    offsets_[object] = out_.offset();
+    offsets_.set(object, out_.offset());
     std::string& out = out_.text();
     append_integer(out, object);
     out += " 0 obj\n";
@@ -285,11 +432,11 @@ class PdfDocument final : public Surface {
     deflater_.compress(data, compressed_);
     begin_object(object);
     std::string& out = out_.text();
-    out += "<< /Length ";
+    out += "<</Length ";
     append_integer(out, compressed_.size());
-    out += " /Filter /FlateDecode";
+    out += "/Filter/FlateDecode";
     out += extra;
-    out += " >>\nstream\n";
+    out += ">>stream\n";
     out += compressed_;
     out += "\nendstream\nendobj\n";
     out_.send_if_full();
@@ -338,6 +485,8 @@ class PdfDocument final : public Surface {
   // start, or by a new text matrix for a new type or slant. A row's first
   // string may move to the next line as it is shown (quote_).
   void move_to(double x, double y, bool oblique, bool row_start) {
+    const double previous_row_y = row_y_;
+    if (row_start) row_y_ = y;
     if (!matrix_set_ || x_scale_ != matrix_x_scale_ || y_scale_ != matrix_y_scale_ ||
         oblique != oblique_) {
       // The type as written, so every move below is reckoned in the
@@ -350,11 +499,11 @@ class PdfDocument final : public Surface {
       text_ += ' ';
       append_number(text_, written_y_scale_, 6);
       text_ += ' ';
-      line_x_ = rounded(x, 3);
-      line_y_ = rounded(y, 3);
-      append_number(text_, line_x_);
+      line_x_ = rounded(x, 5);
+      line_y_ = rounded(y, 5);
+      append_number(text_, line_x_, 5);
       text_ += ' ';
-      append_number(text_, line_y_);
+      append_number(text_, line_y_, 5);
       text_ += " Tm\n";
       matrix_set_ = true;
       matrix_x_scale_ = x_scale_;
@@ -362,14 +511,26 @@ class PdfDocument final : public Surface {
       oblique_ = oblique;
       return;
     }
-    const double dx = rounded((x - line_x_) / written_x_scale_, decimals);
-    const double dy = rounded((y - line_y_) / written_y_scale_, decimals);
-    if (row_start && dx == 0 && dy < 0) {
-      if (dy != leading_) {
-        leading_ = dy;
-        append_number(text_, -dy, decimals);
-        text_ += " TL\n";
-      }
+    // Within the slack of where the text stands is where it stands: the
+    // rows of a grid are one leading apart to the last digit written.
+    double dx = rounded((x - line_x_) / written_x_scale_, decimals);
+    double dy = rounded((y - line_y_) / written_y_scale_, decimals);
+    if (std::fabs(x - line_x_) < position_slack) dx = 0;
+    // A row a few leadings down (after blank lines) is as many moves to
+    // the next line.
+    const double lines = leading_ < 0 ? std::round(dy / leading_) : 0;
+    if (row_start && dx == 0 && dy < 0 && lines >= 1 && lines <= 8 &&
+        std::fabs((dy - lines * leading_) * written_y_scale_) < position_slack) {
+      for (int i = 1; i < int(lines); ++i) text_ += "T*\n";
+      dy = lines * leading_;
+      quote_ = true;
+    } else if (row_start && dx == 0 && dy < 0 && leading_ == 0) {
+      // The leading from where the rows really are, not from the rounded
+      // place of the first, so it holds to the sheet's last row.
+      leading_ = rounded((y - previous_row_y) / written_y_scale_, decimals);
+      dy = leading_;
+      append_number(text_, -dy, decimals);
+      text_ += " TL\n";
       quote_ = true;
     } else {
       append_number(text_, dx, decimals);
@@ -549,26 +710,39 @@ class PdfDocument final : public Surface {
   }
 
   void write_resources() {
-    std::string body = "<< /ProcSet [/PDF /Text] /Font <<";
+    std::string fonts = "/Font <<";
     for (std::size_t s = 0; s < font_objects_.size(); ++s) {
-      body += " /F";
-      append_integer(body, s);
-      body += ' ';
-      append_integer(body, font_objects_[s]);
-      body += " 0 R";
+      fonts += " /F";
+      append_integer(fonts, s);
+      fonts += ' ';
+      append_integer(fonts, font_objects_[s]);
+      fonts += " 0 R";
     }
-    body += " >> >>";
-    write_object(resources_object, body);
+    fonts += " >>";
+    std::string body = "<< /ProcSet [/PDF /Text] " + fonts;
+    if (!forms_.empty()) {
+      body += " /XObject <<";
+      for (std::size_t f = 0; f < forms_.size(); ++f) {
+        body += " /X" + std::to_string(f) + ' ' + std::to_string(first_form_object + f) + " 0 R";
+      }
+      body += " >>";
+    }
+    write_object(resources_object, body + " >>");
+    write_object(form_resources_object, "<< /ProcSet [/PDF /Text] " + fonts + " >>");
   }
 
   void write_pages() {
     begin_object(pages_object);
     std::string& out = out_.text();
-    out += "<< /Type /Pages /Count ";
-    append_integer(out, pages_.size());
+    out += "<< /Type /Pages /MediaBox [0 0 ";
+    append_number(out, first_width_);
+    out += ' ';
+    append_number(out, first_height_);
+    out += "] /Resources 3 0 R /Count ";
+    append_integer(out, sheets_done_);
     out += " /Kids [";
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
-      append_integer(out, pages_[i]);
+    for (std::size_t i = 0; i < sheets_done_; ++i) {
+      append_integer(out, page_object(i));
       out += (i % 10 == 9) ? " 0 R\n" : " 0 R ";
       out_.send_if_full();
     }
@@ -588,12 +762,12 @@ class PdfDocument final : public Surface {
     write_object(root, body);
     for (std::size_t i = 0; i < outlines_.size(); ++i) {
       const std::uint32_t item = first + static_cast<std::uint32_t>(i);
-      const std::size_t sheet = std::min(outlines_[i].sheet, pages_.size() - 1);
+      const std::size_t sheet = std::min(outlines_[i].sheet, sheets_done_ - 1);
       body = "<< /Title " + text_string(outlines_[i].title) + " /Parent " + std::to_string(root) +
              " 0 R";
       if (item > first) body += " /Prev " + std::to_string(item - 1) + " 0 R";
       if (item < last) body += " /Next " + std::to_string(item + 1) + " 0 R";
-      body += " /Dest [" + std::to_string(pages_[sheet]) + " 0 R /XYZ null null null] >>";
+      body += " /Dest [" + std::to_string(page_object(sheet)) + " 0 R /XYZ null null null] >>";
       write_object(item, body);
     }
     return root;
@@ -615,25 +789,42 @@ class PdfDocument final : public Surface {
     return info;
   }
 
+  // A cross-reference stream (the pages are in object streams, which only
+  // such a table can point into): six bytes an object, written as it is
+  // made, so the table never stands whole in memory.
   void write_cross_references(std::uint32_t info) {
+    const std::uint32_t table = new_object();
     const std::uint64_t start = out_.offset();
+    offsets_.set(table, start);
+    const std::size_t count = offsets_.size();
+    begin_object(table);
     std::string& out = out_.text();
-    out += "xref\n0 ";
-    append_integer(out, offsets_.size());
-    out += "\n0000000000 65535 f \n";
-    for (std::size_t i = 1; i < offsets_.size(); ++i) {
-      std::string offset;
-      append_integer(offset, offsets_[i]);
-      out.append(10 - std::min<std::size_t>(10, offset.size()), '0');
-      out += offset;
-      out += " 00000 n \n";
+    out += "<</Type/XRef/Size ";
+    append_integer(out, count);
+    out += "/W [1 4 1]/Root 1 0 R/Info ";
+    append_integer(out, info);
+    out += " 0 R/Length ";
+    append_integer(out, 6 * count);
+    out += ">>stream\n";
+    auto entry = [&](unsigned type, std::uint64_t field, unsigned index) {
+      out += static_cast<char>(type);
+      for (int b = 3; b >= 0; --b) out += static_cast<char>((field >> (8 * b)) & 0xff);
+      out += static_cast<char>(index & 0xff);
+    };
+    entry(0, 0, 0xff);
+    for (std::size_t i = 1; i < count; ++i) {
+      const std::uint64_t place = offsets_[i];
+      if (place == 0) {
+        entry(0, 0, 0);  // a number kept for a form that was not needed
+      } else if (place & ObjectPlaces::in_stream) {
+        entry(2, (place & ~ObjectPlaces::in_stream) >> 8, static_cast<unsigned>(place & 0xff));
+      } else {
+        if (place >= (std::uint64_t(1) << 32)) throw std::length_error("the document is too long");
+        entry(1, place, 0);
+      }
       out_.send_if_full();
     }
-    out += "trailer\n<< /Size ";
-    append_integer(out, offsets_.size());
-    out += " /Root 1 0 R /Info ";
-    append_integer(out, info);
-    out += " 0 R >>\nstartxref\n";
+    out += "\nendstream\nendobj\nstartxref\n";
     append_integer(out, start);
     out += "\n%%EOF\n";
   }
@@ -642,10 +833,22 @@ class PdfDocument final : public Surface {
   DocumentOutput out_;
   Deflater deflater_;
   std::string compressed_;
-  std::vector<std::uint64_t> offsets_;  // of each object; [0] unused
-  std::vector<std::uint32_t> pages_;    // each sheet's page object
+  ObjectPlaces offsets_;  // of each object; [0] unused
+  // The object stream of the open batch of pages: its number, the index
+  // of its objects (number and offset) and their bodies.
+  static constexpr std::size_t pages_a_stream = 128;
+  std::uint32_t page_stream_ = 0;
+  std::string page_index_;
+  std::string page_bodies_;
+  std::size_t page_count_ = 0;
+  std::size_t sheets_done_ = 0;
+  double first_width_ = 0, first_height_ = 0;  // the first sheet's paper
   std::vector<std::uint32_t> font_objects_;
   std::vector<OutlineEntry> outlines_;
+  std::vector<std::string> forms_;            // each form's row, with its sheet's size
+  std::vector<std::string> sheet_rows_;       // this sheet's first rows, not forms
+  std::vector<std::string> last_sheet_rows_;  // the sheet before's
+  std::size_t rows_drawn_ = 0;                // on this sheet
   std::vector<std::string> pending_titles_;
   std::string joined_titles_;
 
@@ -671,6 +874,7 @@ class PdfDocument final : public Surface {
   double line_x_ = 0, line_y_ = 0;
   double written_x_scale_ = 1, written_y_scale_ = 1;
   double leading_ = 0;  // the line spacing set, in text space (negative down)
+  double row_y_ = 0;    // where the last row started, in points
   std::uint32_t slot_ = no_slot;  // the font the text is in
   Colour drawn_colour_;
   bool drawn_bold_ = false;

@@ -162,6 +162,8 @@ TEST_F(ReadingTest, PostScriptIsDscOnEveryPaperAndGhostscriptRendersIt) {
     }
     EXPECT_EQ(header["Pages"], std::to_string(sheets));
     EXPECT_EQ(header["Title"], "A.C, B.TXT");
+    EXPECT_EQ(header["Creator"], "vellumix 2.01");
+    EXPECT_EQ(header["LanguageLevel"], "3");
     EXPECT_EQ(last, "EOF");
 
     const std::vector<double> box = numbers(header["BoundingBox"]);
