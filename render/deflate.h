@@ -7,8 +7,8 @@ struct libdeflate_compressor;
 
 namespace vellumix {
 
-// zlib-format compression (PDF's FlateDecode) by libdeflate, at a level
-// that costs no more time than the fastest: the listing's text compresses well at any level, and time spent
+// zlib-format compression (PDF's FlateDecode) by libdeflate, at its
+// fastest level: the listing's text compresses well at any level, and time spent
 // here is time the whole document waits.
 class Deflater {
  public:

@@ -8,11 +8,13 @@
 
 namespace vellumix {
 
-// A PDF written as it is drawn: each sheet's content stream (its rows as
-// runs of one-byte glyph codes, compressed) and page go out when the
-// sheet ends; the fonts (one subset a slot of 256 glyphs, with a ToUnicode
-// map), the page tree, the outline, the document information and the
-// cross-reference table at finish(). See make_document.
+// A PDF written as it is drawn: the sheets' content streams (their rows
+// as runs of one-byte glyph codes) are compressed sixteen at a time on a
+// thread of their own while the next ones are drawn, and go out with their
+// pages (in object streams of 128) as they are done; the fonts (one subset
+// a slot of 256 glyphs, with a ToUnicode map), the page tree, the outline,
+// the document information and the cross-reference stream at finish().
+// See make_document.
 std::unique_ptr<Surface> make_pdf_document(const FontChoice& font, ByteSink& out);
 
 }  // namespace vellumix

@@ -7,10 +7,10 @@
 namespace vellumix {
 
 namespace {
-// libdeflate's levels run from 1 to 12; 6 is as fast as the lower ones
-// on a listing's small pages (each sheet is a stream of its own) and
-// makes them smaller; the levels above it are slower for little more.
-constexpr int level = 6;
+// libdeflate's levels run from 1 to 12. On a listing's pages the fastest
+// is within a few hundredths of the size of the middle ones, and the time
+// spent here is time the whole document waits.
+constexpr int level = 1;
 }  // namespace
 
 Deflater::Deflater() : compressor_(libdeflate_alloc_compressor(level)) {

@@ -10,6 +10,7 @@
 #include "listing/control_pictures.h"
 #include "listing/encoding.h"
 #include "render/deflate.h"
+#include "render/deflate_worker.h"
 #include "render/document_glyphs.h"
 #include "render/document_output.h"
 #include "render/font_subset.h"
@@ -39,7 +40,10 @@ constexpr std::uint32_t first_form_object = 5;
 // form of its own that every sheet after draws by name.
 constexpr std::size_t form_limit = 64;
 constexpr std::size_t form_rows = 5;  // the first rows of a sheet that may become one: a header's
-constexpr std::uint32_t first_free_object = first_form_object + form_limit;
+// The fold mark's form, one a size of type.
+constexpr std::size_t mark_form_limit = 4;
+constexpr std::uint32_t first_mark_object = first_form_object + form_limit;
+constexpr std::uint32_t first_free_object = first_mark_object + mark_form_limit;
 
 void append_hex_byte(std::string& out, unsigned value) {
   static constexpr char digits[] = "0123456789ABCDEF";
@@ -134,6 +138,8 @@ class PdfDocument final : public Surface {
     height_ = height;
     text_.clear();
     marks_.clear();
+    mark_x_ = 0;
+    mark_y_ = 0;
     fresh_text_state();
     rows_drawn_ = 0;
     last_sheet_rows_.swap(sheet_rows_);
@@ -280,27 +286,61 @@ class PdfDocument final : public Surface {
     close_string();
   }
 
+  // A fold mark is a form drawn where the mark goes: an arrow down from
+  // the top of the cell and back left, its head at the left, drawn as
+  // lines so it is no text. The marks of a sheet are moved to one after
+  // another, so a column of them is the same few bytes over and over.
   void fold_mark(double x, double baseline) override {
     if (!in_sheet_) throw std::logic_error("fold_mark: no sheet is open");
+    const std::size_t form = mark_form();
+    const double dx = rounded(x - mark_x_, 3);
+    const double dy = rounded((height_ - baseline) - mark_y_, 3);
+    marks_ += "1 0 0 1 ";
+    append_number(marks_, dx);
+    marks_ += ' ';
+    append_number(marks_, dy);
+    marks_ += " cm /M";
+    append_integer(marks_, form);
+    marks_ += " Do\n";
+    mark_x_ += dx;
+    mark_y_ += dy;
+  }
+
+  // The form of the fold mark in the current type, made at its first use.
+  std::size_t mark_form() {
+    for (std::size_t f = 0; f < mark_forms_.size(); ++f) {
+      if (mark_forms_[f].x_scale == x_scale_ && mark_forms_[f].y_scale == y_scale_) return f;
+    }
     if (mark_advance_ <= 0) mark_advance_ = glyphs_.fonts().metrics().advance;
-    // An arrow down from the top of the cell and back left, its head at
-    // the left, drawn as lines so it is no text.
+    if (mark_forms_.size() == mark_form_limit) {
+      throw std::length_error("the document has too many sizes of type for its fold marks");
+    }
     const double cell = x_scale_ * mark_advance_;
     const double size = y_scale_;
-    const double right = x + 0.75 * cell;
-    const double tip = x + 0.15 * cell;
-    const double y = height_ - (baseline - 0.22 * size);
-    const double top = height_ - (baseline - 0.62 * size);
+    const double right = 0.75 * cell;
+    const double tip = 0.15 * cell;
+    const double y = 0.22 * size;
+    const double top = 0.62 * size;
     const double head = 0.14 * size;
-    append_number(marks_, 0.07 * size);
-    marks_ += " w ";
-    point(marks_, right, top, "m");
-    point(marks_, right, y, "l");
-    point(marks_, tip, y, "l");
-    point(marks_, tip + head, y + head, "m");
-    point(marks_, tip, y, "l");
-    point(marks_, tip + head, y - head, "l");
-    marks_ += "S\n";
+    std::string path = "0 G 1 J 1 j ";
+    append_number(path, 0.07 * size);
+    path += " w ";
+    point(path, right, top, "m");
+    point(path, right, y, "l");
+    point(path, tip, y, "l");
+    point(path, tip + head, y + head, "m");
+    point(path, tip, y, "l");
+    point(path, tip + head, y - head, "l");
+    path += "S\n";
+    std::string extra = "/Type/XObject/Subtype/Form/BBox [0 0 ";
+    append_number(extra, cell);
+    extra += ' ';
+    append_number(extra, size);
+    extra += ']';
+    const std::size_t f = mark_forms_.size();
+    write_stream(first_mark_object + static_cast<std::uint32_t>(f), path, extra);
+    mark_forms_.push_back(MarkForm{x_scale_, y_scale_});
+    return f;
   }
 
   void outline(std::string_view title) override {
@@ -322,7 +362,7 @@ class PdfDocument final : public Surface {
     in_sheet_ = false;
     if (in_text_) text_ += "ET\n";
     if (!marks_.empty()) {
-      text_ += "q 0 G 1 J 1 j\n";
+      text_ += "q\n";
       text_ += marks_;
       text_ += "Q\n";
     }
@@ -331,7 +371,14 @@ class PdfDocument final : public Surface {
     const std::uint32_t page = new_object();
     if (page != page_object(sheets_done_)) throw std::logic_error("end_sheet: objects out of order");
     ++sheets_done_;
-    write_stream(contents, text_, "");
+    // The sheet's content waits for the rest of its batch; a full batch is
+    // compressed while the next one is drawn, and written when that one is
+    // full (or at finish).
+    if (batch_.size() <= batch_used_) batch_.resize(batch_used_ + 1);
+    batch_[batch_used_].swap(text_);
+    text_.clear();
+    batch_objects_[batch_used_++] = contents;
+    if (batch_used_ == contents_a_batch) hand_over_batch();
     // The page goes into the object stream of its batch of sheets, which
     // is compressed and written when the batch is full.
     offsets_.set(page, ObjectPlaces::in_stream | (std::uint64_t(page_stream_) << 8) | page_count_);
@@ -366,6 +413,8 @@ class PdfDocument final : public Surface {
     if (in_sheet_) end_sheet();
     finished_ = true;
     if (offsets_.empty()) return;
+    hand_over_batch();
+    write_compressed_batch();
     write_page_stream();
     write_fonts();
     write_resources();
@@ -428,16 +477,41 @@ class PdfDocument final : public Surface {
   }
 
   // A stream object, compressed; `extra` goes into its dictionary.
+  // Writes the batch the worker has compressed, if any, and gives it the
+  // one gathered since.
+  void hand_over_batch() {
+    write_compressed_batch();
+    if (batch_used_ == 0) return;
+    worker_.start(batch_, batch_used_);
+    for (std::size_t i = 0; i < batch_used_; ++i) working_objects_[i] = batch_objects_[i];
+    working_count_ = batch_used_;
+    batch_used_ = 0;
+  }
+
+  void write_compressed_batch() {
+    if (working_count_ == 0) return;
+    const std::vector<std::string>& compressed = worker_.wait();
+    for (std::size_t i = 0; i < working_count_; ++i) {
+      write_compressed(working_objects_[i], compressed[i], "");
+    }
+    working_count_ = 0;
+    out_.send();
+  }
+
   void write_stream(std::uint32_t object, const std::string& data, const std::string& extra) {
     deflater_.compress(data, compressed_);
+    write_compressed(object, compressed_, extra);
+  }
+
+  void write_compressed(std::uint32_t object, const std::string& compressed, const std::string& extra) {
     begin_object(object);
     std::string& out = out_.text();
     out += "<</Length ";
-    append_integer(out, compressed_.size());
+    append_integer(out, compressed.size());
     out += "/Filter/FlateDecode";
     out += extra;
     out += ">>stream\n";
-    out += compressed_;
+    out += compressed;
     out += "\nendstream\nendobj\n";
     out_.send_if_full();
   }
@@ -720,10 +794,13 @@ class PdfDocument final : public Surface {
     }
     fonts += " >>";
     std::string body = "<< /ProcSet [/PDF /Text] " + fonts;
-    if (!forms_.empty()) {
+    if (!forms_.empty() || !mark_forms_.empty()) {
       body += " /XObject <<";
       for (std::size_t f = 0; f < forms_.size(); ++f) {
         body += " /X" + std::to_string(f) + ' ' + std::to_string(first_form_object + f) + " 0 R";
+      }
+      for (std::size_t f = 0; f < mark_forms_.size(); ++f) {
+        body += " /M" + std::to_string(f) + ' ' + std::to_string(first_mark_object + f) + " 0 R";
       }
       body += " >>";
     }
@@ -833,6 +910,15 @@ class PdfDocument final : public Surface {
   DocumentOutput out_;
   Deflater deflater_;
   std::string compressed_;
+  // The sheets' content streams, compressed a batch at a time on the
+  // worker's thread: those gathered, and those the worker has.
+  static constexpr std::size_t contents_a_batch = 16;
+  DeflateWorker worker_;
+  std::vector<std::string> batch_;
+  std::uint32_t batch_objects_[contents_a_batch] = {};
+  std::size_t batch_used_ = 0;
+  std::uint32_t working_objects_[contents_a_batch] = {};
+  std::size_t working_count_ = 0;
   ObjectPlaces offsets_;  // of each object; [0] unused
   // The object stream of the open batch of pages: its number, the index
   // of its objects (number and offset) and their bodies.
@@ -849,6 +935,11 @@ class PdfDocument final : public Surface {
   std::vector<std::string> sheet_rows_;       // this sheet's first rows, not forms
   std::vector<std::string> last_sheet_rows_;  // the sheet before's
   std::size_t rows_drawn_ = 0;                // on this sheet
+  struct MarkForm {
+    double x_scale, y_scale;
+  };
+  std::vector<MarkForm> mark_forms_;
+  double mark_x_ = 0, mark_y_ = 0;  // where the sheet's marks have moved to
   std::vector<std::string> pending_titles_;
   std::string joined_titles_;
 

@@ -123,6 +123,7 @@ class PsDocument final : public Surface {
     append_number(page_, height);
     page_ += " vellumix /SZ get exec\n%%EndPageSetup\nsave vellumix begin\n";
     slot_ = no_slot;
+    marks_.clear();
     matrices_.clear();
     matrix_ = no_matrix;
     drawn_colour_ = Colour{};
@@ -202,27 +203,45 @@ class PsDocument final : public Surface {
     page_ += '\n';
   }
 
+  // A fold mark: an arrow down from the top of the cell and back left, its
+  // head at the left, drawn as lines so it is no text; a procedure a size
+  // of type, defined on the page where it is first used.
   void fold_mark(double x, double baseline) override {
     if (!in_sheet_) throw std::logic_error("fold_mark: no sheet is open");
     if (mark_advance_ <= 0) mark_advance_ = glyphs_.fonts().metrics().advance;
     close_string();
-    const double cell = x_scale_ * mark_advance_;
-    const double size = y_scale_;
-    const double right = x + 0.75 * cell;
-    const double tip = x + 0.15 * cell;
-    const double y = height_ - (baseline - 0.22 * size);
-    const double top = height_ - (baseline - 0.62 * size);
-    const double head = 0.14 * size;
-    page_ += "gsave 0 G 1 setlinecap 1 setlinejoin ";
-    append_number(page_, 0.07 * size);
-    page_ += " setlinewidth newpath ";
-    point(right, top, "moveto");
-    point(right, y, "lineto");
-    point(tip, y, "lineto");
-    point(tip + head, y + head, "moveto");
-    point(tip, y, "lineto");
-    point(tip + head, y - head, "lineto");
-    page_ += "stroke grestore\n";
+    std::size_t mark = 0;
+    while (mark < marks_.size() && (marks_[mark].x_scale != x_scale_ || marks_[mark].y_scale != y_scale_)) {
+      ++mark;
+    }
+    if (mark == marks_.size()) {
+      const double cell = x_scale_ * mark_advance_;
+      const double size = y_scale_;
+      const double right = 0.75 * cell;
+      const double tip = 0.15 * cell;
+      const double y = 0.22 * size;
+      const double top = 0.62 * size;
+      const double head = 0.14 * size;
+      page_ += "/FM";
+      append_integer(page_, mark);
+      page_ += " { gsave translate 0 G 1 setlinecap 1 setlinejoin ";
+      append_number(page_, 0.07 * size);
+      page_ += " setlinewidth newpath ";
+      point(right, top, "moveto");
+      point(right, y, "lineto");
+      point(tip, y, "lineto");
+      point(tip + head, y + head, "moveto");
+      point(tip, y, "lineto");
+      point(tip + head, y - head, "lineto");
+      page_ += "stroke grestore } def\n";
+      marks_.push_back(MarkType{x_scale_, y_scale_});
+    }
+    append_number(page_, x);
+    page_ += ' ';
+    append_number(page_, height_ - baseline);
+    page_ += " FM";
+    append_integer(page_, mark);
+    page_ += '\n';
     pen_known_ = false;
   }
 
@@ -528,6 +547,10 @@ class PsDocument final : public Surface {
   double pen_ = 0;
   std::uint32_t slot_ = no_slot;
   std::vector<Matrix> matrices_;  // defined on this page
+  struct MarkType {
+    double x_scale, y_scale;
+  };
+  std::vector<MarkType> marks_;  // the fold mark procedures defined on this page
   std::size_t matrix_ = no_matrix;
   Colour drawn_colour_;
 };

@@ -145,7 +145,7 @@ TEST_F(DocumentFiles, InterruptWhileWritingLeavesTheEarlierDocument) {
     const char* printer;
     int signal;
     bool typed;    // Ctrl-C on the terminal instead of a signal sent
-    bool growing;  // cairo sends a PDF's pages as they end, a PostScript document at its end
+    bool growing;  // a PDF goes out as its sheets end, a PostScript document at its end
   } cases[] = {
       {"old.pdf", SIGTERM, false, true},
       {"old.pdf", SIGINT, true, true},

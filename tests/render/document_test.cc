@@ -77,10 +77,11 @@ TEST(PdfDocumentTest, PageSizesOutlineAndMetadata) {
     sent.push_back(sink.bytes.size());
   }
   doc->finish();
-  // Each sheet is sent when it ends.
+  // The document starts going out with its first sheet; the rest (here
+  // all the sheets' content) comes at the end.
   EXPECT_LT(0u, sent[0]);
-  EXPECT_LT(sent[0], sent[1]);
-  EXPECT_LT(sent[1], sent[2]);
+  EXPECT_LE(sent[0], sent[1]);
+  EXPECT_LE(sent[1], sent[2]);
   EXPECT_LT(sent[2], sink.bytes.size());
   EXPECT_EQ(sink.flushed_at.size(), 1u);
 
@@ -333,6 +334,26 @@ TEST(PsDocumentTest, GhostscriptReadsPagesAndText) {
   EXPECT_NE(info.find("Pages:           2\n"), npos) << info;
   EXPECT_NE(info.find("Page    1 size:  595 x 842 pts (A4)\n"), npos) << info;
   EXPECT_NE(info.find("Page    2 size:  842 x 595 pts (A4)\n"), npos) << info;
+}
+
+// A long document goes out as it is drawn, a batch of sheets at a time:
+// never more than a few dozen sheets are held.
+TEST(PdfDocumentTest, ALongDocumentGoesOutAsItIsDrawn) {
+  StringSink sink;
+  const auto doc = document(DocumentFormat::pdf, sink);
+  const double cell = doc->metrics().advance * 8;
+  std::vector<std::size_t> sent;
+  for (int sheet = 0; sheet < 100; ++sheet) {
+    doc->begin_sheet(595, 842);
+    doc->set_type(8, 8);
+    draw_text(*doc, U"sheet " + std::u32string(1, U'0' + sheet % 10), 36, cell, 60);
+    doc->end_sheet();
+    sent.push_back(sink.bytes.size());
+  }
+  for (std::size_t sheet = 40; sheet < sent.size(); ++sheet) {
+    EXPECT_LT(sent[sheet - 40], sent[sheet]) << "nothing sent from sheet " << sheet - 40 << " to " << sheet;
+  }
+  doc->finish();
 }
 
 // Thirty full sheets of changing text, then the end.
