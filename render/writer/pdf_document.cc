@@ -9,12 +9,13 @@
 
 #include "listing/control_pictures.h"
 #include "listing/encoding.h"
-#include "render/deflate.h"
 #include "render/deflate_worker.h"
+#include "render/fold_arrow.h"
 #include "render/document_glyphs.h"
 #include "render/document_output.h"
-#include "render/font_subset.h"
 #include "render/number_text.h"
+#include "render/pdf_file.h"
+#include "render/pdf_fonts.h"
 
 namespace vellumix {
 
@@ -45,84 +46,6 @@ constexpr std::size_t mark_form_limit = 4;
 constexpr std::uint32_t first_mark_object = first_form_object + form_limit;
 constexpr std::uint32_t first_free_object = first_mark_object + mark_form_limit;
 
-void append_hex_byte(std::string& out, unsigned value) {
-  static constexpr char digits[] = "0123456789ABCDEF";
-  out += digits[(value >> 4) & 0xf];
-  out += digits[value & 0xf];
-}
-
-// c as UTF-16BE in hex: four digits, eight for a surrogate pair.
-void append_utf16_hex(std::string& out, char32_t c) {
-  auto unit = [&](unsigned u) {
-    append_hex_byte(out, u >> 8);
-    append_hex_byte(out, u & 0xff);
-  };
-  if (c >= 0x10000) {
-    const char32_t v = c - 0x10000;
-    unit(0xd800 + (v >> 10));
-    unit(0xdc00 + (v & 0x3ff));
-  } else {
-    unit(static_cast<unsigned>(c));
-  }
-}
-
-// UTF-8 text as a PDF text string: UTF-16BE with its byte-order mark, in hex.
-std::string text_string(const std::string& utf8) {
-  std::string out = "<FEFF";
-  std::string_view rest = utf8;
-  while (!rest.empty()) {
-    const std::optional<Decoded> one = utf8_character(rest);
-    append_utf16_hex(out, one ? one->code_point : replacement_character);
-    rest.remove_prefix(one ? one->length : 1);
-  }
-  return out + ">";
-}
-
-// Six capital letters that mark a subset font's name, different for
-// every slot of a document.
-std::string subset_tag(std::uint32_t slot) {
-  std::string tag(6, 'A');
-  std::uint32_t n = slot * 2654435761u + 0x9e3779b9u;
-  for (char& c : tag) {
-    c = static_cast<char>('A' + n % 26);
-    n /= 26;
-  }
-  return tag;
-}
-
-// Where each object is: its offset in the file, or for an object kept in
-// an object stream that stream's number and its index there. Five bytes
-// an object, in pieces of 8192, so a long document's table grows by what
-// it holds and never by doubling.
-class ObjectPlaces {
- public:
-  static constexpr std::uint64_t in_stream = std::uint64_t(1) << 39;
-
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  void push_back(std::uint64_t place) {
-    if (size_ % piece == 0) chunks_.push_back(std::make_unique<std::uint8_t[]>(piece * 5));
-    ++size_;
-    set(size_ - 1, place);
-  }
-  void set(std::size_t i, std::uint64_t place) {
-    if (place >= in_stream * 2) throw std::length_error("the document is too long for its table");
-    std::uint8_t* at = chunks_[i / piece].get() + 5 * (i % piece);
-    for (int b = 0; b < 5; ++b) at[b] = static_cast<std::uint8_t>(place >> (8 * b));
-  }
-  std::uint64_t operator[](std::size_t i) const {
-    const std::uint8_t* at = chunks_[i / piece].get() + 5 * (i % piece);
-    std::uint64_t place = 0;
-    for (int b = 0; b < 5; ++b) place |= std::uint64_t(at[b]) << (8 * b);
-    return place;
-  }
-
- private:
-  static constexpr std::size_t piece = 8192;
-  std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
-  std::size_t size_ = 0;
-};
-
 class PdfDocument final : public Surface {
  public:
   PdfDocument(const FontChoice& font, ByteSink& out) : glyphs_(font), out_(out) {}
@@ -132,7 +55,7 @@ class PdfDocument final : public Surface {
   void begin_sheet(double width, double height) override {
     out_.check();
     if (in_sheet_ || finished_) throw std::logic_error("begin_sheet: a sheet is open or the document is finished");
-    if (offsets_.empty()) start();
+    if (!file_.started()) file_.start(first_free_object);
     in_sheet_ = true;
     width_ = width;
     height_ = height;
@@ -207,7 +130,7 @@ class PdfDocument final : public Surface {
       extra += ' ';
       append_number(extra, height_);
       extra += "]/Resources " + std::to_string(form_resources_object) + " 0 R";
-      write_stream(form, row, extra);
+      file_.write_stream(form, row, extra);
       forms_.push_back(std::move(key));
       return draw_form(forms_.size() - 1);
     }
@@ -317,20 +240,16 @@ class PdfDocument final : public Surface {
     }
     const double cell = x_scale_ * mark_advance_;
     const double size = y_scale_;
-    const double right = 0.75 * cell;
-    const double tip = 0.15 * cell;
-    const double y = 0.22 * size;
-    const double top = 0.62 * size;
-    const double head = 0.14 * size;
+    const FoldArrow arrow = fold_arrow(cell, size);
     std::string path = "0 G 1 J 1 j ";
-    append_number(path, 0.07 * size);
+    append_number(path, arrow.line_width);
     path += " w ";
-    point(path, right, top, "m");
-    point(path, right, y, "l");
-    point(path, tip, y, "l");
-    point(path, tip + head, y + head, "m");
-    point(path, tip, y, "l");
-    point(path, tip + head, y - head, "l");
+    point(path, arrow.stem.x, arrow.stem.y, "m");
+    point(path, arrow.corner.x, arrow.corner.y, "l");
+    point(path, arrow.tip.x, arrow.tip.y, "l");
+    point(path, arrow.upper.x, arrow.upper.y, "m");
+    point(path, arrow.tip.x, arrow.tip.y, "l");
+    point(path, arrow.lower.x, arrow.lower.y, "l");
     path += "S\n";
     std::string extra = "/Type/XObject/Subtype/Form/BBox [0 0 ";
     append_number(extra, cell);
@@ -338,7 +257,7 @@ class PdfDocument final : public Surface {
     append_number(extra, size);
     extra += ']';
     const std::size_t f = mark_forms_.size();
-    write_stream(first_mark_object + static_cast<std::uint32_t>(f), path, extra);
+    file_.write_stream(first_mark_object + static_cast<std::uint32_t>(f), path, extra);
     mark_forms_.push_back(MarkForm{x_scale_, y_scale_});
     return f;
   }
@@ -366,9 +285,9 @@ class PdfDocument final : public Surface {
       text_ += marks_;
       text_ += "Q\n";
     }
-    if (sheets_done_ % pages_a_stream == 0) page_stream_ = new_object();
-    const std::uint32_t contents = new_object();
-    const std::uint32_t page = new_object();
+    if (sheets_done_ % pages_a_stream == 0) page_stream_ = file_.new_object();
+    const std::uint32_t contents = file_.new_object();
+    const std::uint32_t page = file_.new_object();
     if (page != page_object(sheets_done_)) throw std::logic_error("end_sheet: objects out of order");
     ++sheets_done_;
     // The sheet's content waits for the rest of its batch; a full batch is
@@ -381,7 +300,7 @@ class PdfDocument final : public Surface {
     if (batch_used_ == contents_a_batch) hand_over_batch();
     // The page goes into the object stream of its batch of sheets, which
     // is compressed and written when the batch is full.
-    offsets_.set(page, ObjectPlaces::in_stream | (std::uint64_t(page_stream_) << 8) | page_count_);
+    file_.place_in_stream(page, page_stream_, static_cast<unsigned>(page_count_));
     append_integer(page_index_, page);
     page_index_ += ' ';
     append_integer(page_index_, page_bodies_.size());
@@ -412,17 +331,17 @@ class PdfDocument final : public Surface {
     if (finished_) return;
     if (in_sheet_) end_sheet();
     finished_ = true;
-    if (offsets_.empty()) return;
+    if (!file_.started()) return;
     hand_over_batch();
     write_compressed_batch();
     write_page_stream();
-    write_fonts();
+    font_objects_ = write_pdf_fonts(file_, glyphs_);
     write_resources();
     write_pages();
     const std::uint32_t outlines = write_outline();
     write_catalog(outlines);
     const std::uint32_t info = write_info();
-    write_cross_references(info);
+    file_.finish(catalog_object, info);
     out_.flush();
   }
 
@@ -450,7 +369,7 @@ class PdfDocument final : public Surface {
     if (page_count_ == 0) return;
     std::string data = page_index_;
     data += page_bodies_;
-    write_stream(page_stream_, data,
+    file_.write_stream(page_stream_, data,
                  "/Type/ObjStm/N " + std::to_string(page_count_) + "/First " +
                      std::to_string(page_index_.size()));
     page_index_.clear();
@@ -458,25 +377,6 @@ class PdfDocument final : public Surface {
     page_count_ = 0;
   }
 
-  void start() {
-    for (std::uint32_t i = 0; i < first_free_object; ++i) offsets_.push_back(0);
-    // The comment of bytes above 127 tells transfer programs the file is binary.
-    out_.text() += "%PDF-1.5\n%\xe2\xe3\xcf\xd3\n";
-  }
-
-  std::uint32_t new_object() {
-    offsets_.push_back(0);
-    return static_cast<std::uint32_t>(offsets_.size() - 1);
-  }
-
-  void begin_object(std::uint32_t object) {
-    offsets_.set(object, out_.offset());
-    std::string& out = out_.text();
-    append_integer(out, object);
-    out += " 0 obj\n";
-  }
-
-  // A stream object, compressed; `extra` goes into its dictionary.
   // Writes the batch the worker has compressed, if any, and gives it the
   // one gathered since.
   void hand_over_batch() {
@@ -492,35 +392,10 @@ class PdfDocument final : public Surface {
     if (working_count_ == 0) return;
     const std::vector<std::string>& compressed = worker_.wait();
     for (std::size_t i = 0; i < working_count_; ++i) {
-      write_compressed(working_objects_[i], compressed[i], "");
+      file_.write_compressed(working_objects_[i], compressed[i], "");
     }
     working_count_ = 0;
     out_.send();
-  }
-
-  void write_stream(std::uint32_t object, const std::string& data, const std::string& extra) {
-    deflater_.compress(data, compressed_);
-    write_compressed(object, compressed_, extra);
-  }
-
-  void write_compressed(std::uint32_t object, const std::string& compressed, const std::string& extra) {
-    begin_object(object);
-    std::string& out = out_.text();
-    out += "<</Length ";
-    append_integer(out, compressed.size());
-    out += "/Filter/FlateDecode";
-    out += extra;
-    out += ">>stream\n";
-    out += compressed;
-    out += "\nendstream\nendobj\n";
-    out_.send_if_full();
-  }
-
-  void write_object(std::uint32_t object, const std::string& body) {
-    begin_object(object);
-    out_.text() += body;
-    out_.text() += "\nendobj\n";
-    out_.send_if_full();
   }
 
   void point(std::string& out, double x, double y, const char* op) {
@@ -653,136 +528,6 @@ class PdfDocument final : public Surface {
     }
   }
 
-  // Each slot as a composite font with one-byte codes (a CMap of its
-  // own), its glyphs a TrueType subset, widths from the glyphs, and a
-  // ToUnicode map so text copies as the file's characters.
-  void write_fonts() {
-    const std::vector<GlyphCodes::Slot>& slots = glyphs_.codes().slots();
-    font_objects_.clear();
-    if (slots.empty()) return;
-    const std::uint32_t cmap = new_object();
-    write_stream(cmap,
-                 "%!PS-Adobe-3.0 Resource-CMap\n/CIDInit /ProcSet findresource begin\n"
-                 "12 dict begin\nbegincmap\n"
-                 "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> def\n"
-                 "/CMapName /Vellumix-OneByte def\n/CMapType 1 def\n"
-                 "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n"
-                 "1 begincidrange\n<00> <FF> 0\nendcidrange\n"
-                 "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n",
-                 " /Type /CMap /CMapName /Vellumix-OneByte"
-                 " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>");
-    for (std::uint32_t s = 0; s < slots.size(); ++s) {
-      font_objects_.push_back(write_font(s, slots[s], cmap));
-    }
-  }
-
-  std::uint32_t write_font(std::uint32_t index, const GlyphCodes::Slot& slot, std::uint32_t cmap) {
-    FontSet& fonts = glyphs_.fonts();
-    std::vector<std::uint32_t> wanted;
-    wanted.reserve(slot.glyphs.size());
-    for (const GlyphCodes::Coded& coded : slot.glyphs) wanted.push_back(coded.glyph);
-    const FontSubset subset = subset_font(fonts.file(slot.font), fonts.index(slot.font), wanted);
-    const FontFacts facts = font_facts(fonts.face(slot.font));
-    const std::string name = "/" + subset_tag(index) + "+" + facts.postscript_name;
-
-    const std::uint32_t type0 = new_object();
-    const std::uint32_t cid_font = new_object();
-    const std::uint32_t descriptor = new_object();
-    const std::uint32_t file = new_object();
-    const std::uint32_t to_gid = new_object();
-    const std::uint32_t to_unicode = new_object();
-
-    std::string body = "<< /Type /Font /Subtype /Type0 /BaseFont " + name + " /Encoding ";
-    append_integer(body, cmap);
-    body += " 0 R /DescendantFonts [";
-    append_integer(body, cid_font);
-    body += " 0 R] /ToUnicode ";
-    append_integer(body, to_unicode);
-    body += " 0 R >>";
-    write_object(type0, body);
-
-    // Widths by code, in thousandths of an em, in runs of neighbours.
-    std::vector<double> widths(256, -1);
-    std::string gids(512, '\0');
-    for (std::size_t i = 0; i < slot.glyphs.size(); ++i) {
-      const unsigned char byte = GlyphCodes::byte_of(i);
-      widths[byte] = slot.glyphs[i].width * 1000;
-      gids[2 * byte] = static_cast<char>(subset.new_glyph[i] >> 8);
-      gids[2 * byte + 1] = static_cast<char>(subset.new_glyph[i] & 0xff);
-    }
-    body = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
-           " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-           " /FontDescriptor ";
-    append_integer(body, descriptor);
-    body += " 0 R /DW 0 /W [";
-    for (int code = 0; code < 256;) {
-      if (widths[code] < 0) {
-        ++code;
-        continue;
-      }
-      append_integer(body, code);
-      body += " [";
-      for (; code < 256 && widths[code] >= 0; ++code) {
-        append_number(body, widths[code], 3);
-        body += ' ';
-      }
-      body += "] ";
-    }
-    body += "] /CIDToGIDMap ";
-    append_integer(body, to_gid);
-    body += " 0 R >>";
-    write_object(cid_font, body);
-
-    body = "<< /Type /FontDescriptor /FontName " + name + " /Flags ";
-    append_integer(body, 4 + (facts.fixed_pitch ? 1 : 0) + (facts.italic_angle != 0 ? 64 : 0));
-    body += " /FontBBox [";
-    for (const double edge : facts.bbox) {
-      append_number(body, edge * 1000, 0);
-      body += ' ';
-    }
-    body += "] /ItalicAngle ";
-    append_number(body, facts.italic_angle, 2);
-    body += " /Ascent ";
-    append_number(body, facts.ascent * 1000, 0);
-    body += " /Descent ";
-    append_number(body, facts.descent * 1000, 0);
-    body += " /CapHeight ";
-    append_number(body, facts.cap_height * 1000, 0);
-    body += " /StemV 80 /FontFile2 ";
-    append_integer(body, file);
-    body += " 0 R >>";
-    write_object(descriptor, body);
-
-    write_stream(file, subset.data, " /Length1 " + std::to_string(subset.data.size()));
-    write_stream(to_gid, gids, "");
-    write_stream(to_unicode, unicode_map(slot), "");
-    return type0;
-  }
-
-  static std::string unicode_map(const GlyphCodes::Slot& slot) {
-    std::string map =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
-    const std::size_t count = slot.glyphs.size();
-    for (std::size_t from = 0; from < count; from += 100) {
-      const std::size_t to = std::min(count, from + 100);
-      append_integer(map, to - from);
-      map += " beginbfchar\n";
-      for (std::size_t i = from; i < to; ++i) {
-        map += '<';
-        append_hex_byte(map, GlyphCodes::byte_of(i));
-        map += "> <";
-        append_utf16_hex(map, slot.glyphs[i].text);
-        map += ">\n";
-      }
-      map += "endbfchar\n";
-    }
-    map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    return map;
-  }
-
   void write_resources() {
     std::string fonts = "/Font <<";
     for (std::size_t s = 0; s < font_objects_.size(); ++s) {
@@ -804,13 +549,12 @@ class PdfDocument final : public Surface {
       }
       body += " >>";
     }
-    write_object(resources_object, body + " >>");
-    write_object(form_resources_object, "<< /ProcSet [/PDF /Text] " + fonts + " >>");
+    file_.write_object(resources_object, body + " >>");
+    file_.write_object(form_resources_object, "<< /ProcSet [/PDF /Text] " + fonts + " >>");
   }
 
   void write_pages() {
-    begin_object(pages_object);
-    std::string& out = out_.text();
+    std::string& out = file_.begin_object(pages_object);
     out += "<< /Type /Pages /MediaBox [0 0 ";
     append_number(out, first_width_);
     out += ' ';
@@ -823,29 +567,30 @@ class PdfDocument final : public Surface {
       out += (i % 10 == 9) ? " 0 R\n" : " 0 R ";
       out_.send_if_full();
     }
-    out += "] >>\nendobj\n";
+    out += "] >>";
+    file_.end_object();
   }
 
   // The files' entries, each pointing at its first sheet; 0 when none.
   std::uint32_t write_outline() {
     if (outlines_.empty()) return 0;
-    const std::uint32_t root = new_object();
-    const std::uint32_t first = static_cast<std::uint32_t>(offsets_.size());
-    for (std::size_t i = 0; i < outlines_.size(); ++i) new_object();
+    const std::uint32_t root = file_.new_object();
+    const std::uint32_t first = file_.next_object();
+    for (std::size_t i = 0; i < outlines_.size(); ++i) file_.new_object();
     const std::uint32_t last = first + static_cast<std::uint32_t>(outlines_.size()) - 1;
     std::string body = "<< /Type /Outlines /First " + std::to_string(first) + " 0 R /Last " +
                        std::to_string(last) + " 0 R /Count " + std::to_string(outlines_.size()) +
                        " >>";
-    write_object(root, body);
+    file_.write_object(root, body);
     for (std::size_t i = 0; i < outlines_.size(); ++i) {
       const std::uint32_t item = first + static_cast<std::uint32_t>(i);
       const std::size_t sheet = std::min(outlines_[i].sheet, sheets_done_ - 1);
-      body = "<< /Title " + text_string(outlines_[i].title) + " /Parent " + std::to_string(root) +
+      body = "<< /Title " + pdf_text_string(outlines_[i].title) + " /Parent " + std::to_string(root) +
              " 0 R";
       if (item > first) body += " /Prev " + std::to_string(item - 1) + " 0 R";
       if (item < last) body += " /Next " + std::to_string(item + 1) + " 0 R";
       body += " /Dest [" + std::to_string(page_object(sheet)) + " 0 R /XYZ null null null] >>";
-      write_object(item, body);
+      file_.write_object(item, body);
     }
     return root;
   }
@@ -853,63 +598,22 @@ class PdfDocument final : public Surface {
   void write_catalog(std::uint32_t outlines) {
     std::string body = "<< /Type /Catalog /Pages 2 0 R";
     if (outlines != 0) body += " /Outlines " + std::to_string(outlines) + " 0 R";
-    write_object(catalog_object, body + " >>");
+    file_.write_object(catalog_object, body + " >>");
   }
 
   std::uint32_t write_info() {
-    const std::uint32_t info = new_object();
+    const std::uint32_t info = file_.new_object();
     const std::string creator = document_creator();
     std::string body = "<< /Creator (" + creator + ") /Producer (" + creator + ")";
     const std::string title = cut_utf8(joined_titles_, title_limit);
-    if (!title.empty()) body += " /Title " + text_string(title);
-    write_object(info, body + " >>");
+    if (!title.empty()) body += " /Title " + pdf_text_string(title);
+    file_.write_object(info, body + " >>");
     return info;
-  }
-
-  // A cross-reference stream (the pages are in object streams, which only
-  // such a table can point into): six bytes an object, written as it is
-  // made, so the table never stands whole in memory.
-  void write_cross_references(std::uint32_t info) {
-    const std::uint32_t table = new_object();
-    const std::uint64_t start = out_.offset();
-    offsets_.set(table, start);
-    const std::size_t count = offsets_.size();
-    begin_object(table);
-    std::string& out = out_.text();
-    out += "<</Type/XRef/Size ";
-    append_integer(out, count);
-    out += "/W [1 4 1]/Root 1 0 R/Info ";
-    append_integer(out, info);
-    out += " 0 R/Length ";
-    append_integer(out, 6 * count);
-    out += ">>stream\n";
-    auto entry = [&](unsigned type, std::uint64_t field, unsigned index) {
-      out += static_cast<char>(type);
-      for (int b = 3; b >= 0; --b) out += static_cast<char>((field >> (8 * b)) & 0xff);
-      out += static_cast<char>(index & 0xff);
-    };
-    entry(0, 0, 0xff);
-    for (std::size_t i = 1; i < count; ++i) {
-      const std::uint64_t place = offsets_[i];
-      if (place == 0) {
-        entry(0, 0, 0);  // a number kept for a form that was not needed
-      } else if (place & ObjectPlaces::in_stream) {
-        entry(2, (place & ~ObjectPlaces::in_stream) >> 8, static_cast<unsigned>(place & 0xff));
-      } else {
-        if (place >= (std::uint64_t(1) << 32)) throw std::length_error("the document is too long");
-        entry(1, place, 0);
-      }
-      out_.send_if_full();
-    }
-    out += "\nendstream\nendobj\nstartxref\n";
-    append_integer(out, start);
-    out += "\n%%EOF\n";
   }
 
   DocumentGlyphs glyphs_;
   DocumentOutput out_;
-  Deflater deflater_;
-  std::string compressed_;
+  PdfFile file_{out_};
   // The sheets' content streams, compressed a batch at a time on the
   // worker's thread: those gathered, and those the worker has.
   static constexpr std::size_t contents_a_batch = 16;
@@ -919,7 +623,6 @@ class PdfDocument final : public Surface {
   std::size_t batch_used_ = 0;
   std::uint32_t working_objects_[contents_a_batch] = {};
   std::size_t working_count_ = 0;
-  ObjectPlaces offsets_;  // of each object; [0] unused
   // The object stream of the open batch of pages: its number, the index
   // of its objects (number and offset) and their bodies.
   static constexpr std::size_t pages_a_stream = 128;

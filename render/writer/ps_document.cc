@@ -12,6 +12,7 @@
 #include "pages/paper.h"
 #include "render/document_glyphs.h"
 #include "render/document_output.h"
+#include "render/fold_arrow.h"
 #include "render/font_subset.h"
 #include "render/number_text.h"
 #include "render/sfnt_pieces.h"
@@ -215,24 +216,18 @@ class PsDocument final : public Surface {
       ++mark;
     }
     if (mark == marks_.size()) {
-      const double cell = x_scale_ * mark_advance_;
-      const double size = y_scale_;
-      const double right = 0.75 * cell;
-      const double tip = 0.15 * cell;
-      const double y = 0.22 * size;
-      const double top = 0.62 * size;
-      const double head = 0.14 * size;
+      const FoldArrow arrow = fold_arrow(x_scale_ * mark_advance_, y_scale_);
       page_ += "/FM";
       append_integer(page_, mark);
       page_ += " { gsave translate 0 G 1 setlinecap 1 setlinejoin ";
-      append_number(page_, 0.07 * size);
+      append_number(page_, arrow.line_width);
       page_ += " setlinewidth newpath ";
-      point(right, top, "moveto");
-      point(right, y, "lineto");
-      point(tip, y, "lineto");
-      point(tip + head, y + head, "moveto");
-      point(tip, y, "lineto");
-      point(tip + head, y - head, "lineto");
+      point(arrow.stem.x, arrow.stem.y, "moveto");
+      point(arrow.corner.x, arrow.corner.y, "lineto");
+      point(arrow.tip.x, arrow.tip.y, "lineto");
+      point(arrow.upper.x, arrow.upper.y, "moveto");
+      point(arrow.tip.x, arrow.tip.y, "lineto");
+      point(arrow.lower.x, arrow.lower.y, "lineto");
       page_ += "stroke grestore } def\n";
       marks_.push_back(MarkType{x_scale_, y_scale_});
     }
