@@ -222,25 +222,26 @@ class PdfDocument final : public Surface {
     append_number(marks_, dx);
     marks_ += ' ';
     append_number(marks_, dy);
-    marks_ += " cm /M";
-    append_integer(marks_, form);
-    marks_ += " Do\n";
+    marks_ += " cm ";
+    if (form == no_form) {
+      // More sizes of type than forms kept: the path itself, in a state
+      // of its own.
+      marks_ += "q ";
+      marks_ += mark_path();
+      marks_ += "Q\n";
+    } else {
+      marks_ += "/M";
+      append_integer(marks_, form);
+      marks_ += " Do\n";
+    }
     mark_x_ += dx;
     mark_y_ += dy;
   }
 
-  // The form of the fold mark in the current type, made at its first use.
-  std::size_t mark_form() {
-    for (std::size_t f = 0; f < mark_forms_.size(); ++f) {
-      if (mark_forms_[f].x_scale == x_scale_ && mark_forms_[f].y_scale == y_scale_) return f;
-    }
+  // The fold mark's lines in the current type, from its cell's origin.
+  std::string mark_path() {
     if (mark_advance_ <= 0) mark_advance_ = glyphs_.fonts().metrics().advance;
-    if (mark_forms_.size() == mark_form_limit) {
-      throw std::length_error("the document has too many sizes of type for its fold marks");
-    }
-    const double cell = x_scale_ * mark_advance_;
-    const double size = y_scale_;
-    const FoldArrow arrow = fold_arrow(cell, size);
+    const FoldArrow arrow = fold_arrow(x_scale_ * mark_advance_, y_scale_);
     std::string path = "0 G 1 J 1 j ";
     append_number(path, arrow.line_width);
     path += " w ";
@@ -251,10 +252,22 @@ class PdfDocument final : public Surface {
     point(path, arrow.tip.x, arrow.tip.y, "l");
     point(path, arrow.lower.x, arrow.lower.y, "l");
     path += "S\n";
+    return path;
+  }
+
+  // The form of the fold mark in the current type, made at its first
+  // use; no_form once the forms kept are all taken.
+  static constexpr std::size_t no_form = static_cast<std::size_t>(-1);
+  std::size_t mark_form() {
+    for (std::size_t f = 0; f < mark_forms_.size(); ++f) {
+      if (mark_forms_[f].x_scale == x_scale_ && mark_forms_[f].y_scale == y_scale_) return f;
+    }
+    if (mark_forms_.size() == mark_form_limit) return no_form;
+    const std::string path = mark_path();
     std::string extra = "/Type/XObject/Subtype/Form/BBox [0 0 ";
-    append_number(extra, cell);
+    append_number(extra, x_scale_ * mark_advance_);
     extra += ' ';
-    append_number(extra, size);
+    append_number(extra, y_scale_);
     extra += ']';
     const std::size_t f = mark_forms_.size();
     file_.write_stream(first_mark_object + static_cast<std::uint32_t>(f), path, extra);

@@ -405,5 +405,47 @@ TEST(WriteErrorTest, SinkFailureComesOutAsPrinterError) {
   }
 }
 
+// Fold marks in more sizes of type than the PDF keeps forms for are still
+// drawn, and the documents stay sound.
+TEST(FoldMarkTest, MarksInManySizesOfTypeAreDrawn) {
+  REQUIRE_TOOL("qpdf", "qpdf");
+  REQUIRE_TOOL("gs", "ghostscript");
+  for (const DocumentFormat format : {DocumentFormat::pdf, DocumentFormat::ps}) {
+    SCOPED_TRACE(format == DocumentFormat::pdf ? "pdf" : "ps");
+    StringSink sink;
+    const auto doc = document(format, sink);
+    doc->begin_sheet(595, 842);
+    for (int size = 6; size < 14; ++size) {
+      doc->set_type(size, size);
+      draw_text(*doc, U"folded", 36, doc->metrics().advance * size, 40.0 + 60 * (size - 6));
+      doc->fold_mark(300, 40.0 + 60 * (size - 6));
+    }
+    doc->end_sheet();
+    doc->finish();
+    TempDir dir;
+    const std::string file = dir.file(format == DocumentFormat::pdf ? "marks.pdf" : "marks.ps", sink.bytes);
+    if (format == DocumentFormat::pdf) {
+      const CommandResult check = run("qpdf --check " + quoted(file));
+      EXPECT_EQ(check.status, 0) << check.out << check.err;
+    }
+    const std::string png = dir.path() + "/marks.pgm";
+    const CommandResult render = run("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pgmraw -r72 -sOutputFile=" +
+                                     quoted(png) + " " + quoted(file));
+    ASSERT_EQ(render.status, 0) << render.err;
+    EXPECT_EQ(render.err, "");
+    // Each mark darkens its cell right of x = 300.
+    const Image image = read_pgm(png);
+    ASSERT_GT(image.width, 0);
+    for (int size = 6; size < 14; ++size) {
+      const int baseline = 40 + 60 * (size - 6);
+      int dark = 0;
+      for (int y = baseline - size; y <= baseline; ++y) {
+        for (int x = 300; x < 300 + size; ++x) dark += image.at(x, y) < 160;
+      }
+      EXPECT_GT(dark, 0) << "no mark at type size " << size;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vellumix::testing
