@@ -14,10 +14,15 @@ namespace vellumix {
 // the raw printer stream takes rows without a copy. A sink may throw
 // PrinterError from any call.
 //
-//   begin_file, then per page: begin_page, rows, end_page; then end_file.
+//   begin_file, then per page: wants_next_page, and if it said yes,
+//   begin_page, rows, end_page; then end_file.
 class PageSink {
  public:
   virtual ~PageSink() = default;
+  // Asked once before each page of the run, in order: whether to print it.
+  // For a page it declines the listing still counts the lines and the page
+  // number on, but hands over nothing of it and does not pause for it.
+  virtual bool wants_next_page() { return true; }
   // title: the 8.3 title as bytes, as the header shows it; name: the
   // file's name as given (a path), which tells files of one title apart;
   // encoding: how this file's bytes read.

@@ -70,14 +70,17 @@ class Pages {
 
   void print_line(std::string_view piece) {
     if (line_on_page_ == 1) begin_page();
-    char* at = pages_.row_room(line_room_);
-    if (settings_.number_lines) at = number_.write(at);
-    at = utf8_ ? expand_utf8_line(piece, title_.tab_width, io_.widths, at)
-               : expand_line(piece, title_.tab_width, at);
-    pages_.end_row(at);
+    // A page left out costs the count of its lines only.
+    if (printing_) {
+      char* at = pages_.row_room(line_room_);
+      if (settings_.number_lines) at = number_.write(at);
+      at = utf8_ ? expand_utf8_line(piece, title_.tab_width, io_.widths, at)
+                 : expand_line(piece, title_.tab_width, at);
+      pages_.end_row(at);
+    }
     number_.advance();
     if (++line_on_page_ > Settings::lines_per_page) {
-      pages_.end_page();
+      if (printing_) pages_.end_page();
       ++page_;
       line_on_page_ = 1;
     }
@@ -85,12 +88,14 @@ class Pages {
 
   // Ends the last page of a file that printed anything, and the file.
   void finish() {
-    if (line_on_page_ > 1) pages_.end_page();
+    if (line_on_page_ > 1 && printing_) pages_.end_page();
     pages_.end_file();
   }
 
  private:
   void begin_page() {
+    printing_ = pages_.wants_next_page();
+    if (!printing_) return;
     if (settings_.pause_per_page) {
       pages_.flush();
       constexpr std::string_view prompt = "Press any key to print next page....";
@@ -114,6 +119,7 @@ class Pages {
   LineNumber number_;
   int line_on_page_ = 1;
   std::uint64_t page_ = 1;
+  bool printing_ = true;  // the page being laid out is handed to the sink
 };
 
 // How this file's bytes read: as the settings say, or, when they leave it
@@ -145,6 +151,7 @@ bool print_file(const std::string& path, const std::string& shown_name,
   TitleInfo title = title_of(shown_name);
   if (settings.tab_width > 0) title.tab_width = settings.tab_width;
   io.console.out("Now printing \"" + title.title + "\"...\n");
+  if (!settings.title.empty()) title.title = settings.title;
 
   LineReader reader(*source);
   Encoding encoding = encoding_of(reader, settings);

@@ -14,7 +14,10 @@ namespace vellumix {
 // pages and lines end is the page sink's (RawPages: CR LF after each row,
 // a form feed after each page, so the next file starts on a new sheet).
 // With pause_per_page the pages are flushed and the user is asked for a
-// key before every page.
+// key before every page the sink wants (PageSink::wants_next_page); a page
+// it declines is counted, lines and page number, but not laid out. The
+// header's title is settings.title when set, else the name's 8.3 title;
+// "Now printing" always shows the latter.
 //
 // path is opened as given; shown_name is the upper-cased name used in the
 // title and in messages. A file that cannot be opened is reported on the

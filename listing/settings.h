@@ -17,6 +17,9 @@ struct Settings {
   // between utf8 and cp437 (guess_encoding in listing/encoding.h).
   Encoding encoding = Encoding::bytes;
   bool guess_encoding = false;
+  // The header's title for every file, as given (--title); empty: each
+  // file's own 8.3 title.
+  std::string title;
   static constexpr int lines_per_page = 50;
 };
 

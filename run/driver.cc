@@ -1,7 +1,9 @@
 #include "run/driver.h"
 
+#include <optional>
 #include <string>
 
+#include "listing/chosen_pages.h"
 #include "listing/print_file.h"
 #include "listing/raw_pages.h"
 #include "pages/drawn_pages.h"
@@ -60,6 +62,12 @@ void print_list(NameList& names, const std::string& list_name, FilePrinting& pri
   }
 }
 
+// The note on --pages asking for more than the run has.
+std::string pages_in_run(std::uint64_t count) {
+  if (count == 0) return "the run has no pages";
+  return "the run has " + std::to_string(count) + (count == 1 ? " page" : " pages");
+}
+
 // Prints every file argument and every listed name onto pages; the status
 // says whether all of them printed.
 int print_files(const ArgumentList& args, const OptionScan& scan, NameList* names,
@@ -68,12 +76,19 @@ int print_files(const ArgumentList& args, const OptionScan& scan, NameList* name
     console.err(usage_text());
     return status_printed;
   }
-  ListingIo io{pages, console, host.keyboard(), host.files(), host.cell_widths()};
+  std::optional<ChosenPages> chosen;
+  if (options.pages) chosen.emplace(pages, *options.pages);
+  ListingIo io{chosen ? static_cast<PageSink&>(*chosen) : pages, console, host.keyboard(),
+               host.files(), host.cell_widths()};
   FilePrinting printing(host, scan.settings, io);
   for (std::size_t position : scan.file_args) printing.print(args[position].text);
   if (names) print_list(*names, *options.files0_from, printing, console);
   if (printing.named() == 0 && printing.status() == status_printed) {
     console.err("Error: No file names provided...\n\n");
+  }
+  if (chosen && options.pages->goes_past(chosen->pages())) {
+    console.err("vellumix: --pages=" + options.pages_text + ": " + pages_in_run(chosen->pages()) +
+                "\n");
   }
   return printing.status();
 }

@@ -120,6 +120,30 @@ bool apply_job_option(std::string_view value, RunOptions& options, std::string& 
   return true;
 }
 
+bool apply_pages(std::string_view value, RunOptions& options, std::string& why) {
+  options.pages = parse_page_ranges(value, why);
+  options.pages_text = std::string(value);
+  return options.pages.has_value();
+}
+
+// The title goes into the printer stream as it is: a control character
+// would be a command to the printer, so none is taken. Its length keeps the
+// header of a drawn page to a few rows.
+constexpr std::size_t longest_title = 200;
+
+bool apply_title(std::string_view value, RunOptions& options, std::string& why) {
+  const bool control = std::any_of(value.begin(), value.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  });
+  if (value.empty() || value.size() > longest_title || control) {
+    why = "a title of 1 to " + std::to_string(longest_title) +
+          " bytes with no control characters (tab, line end, escape, ...)";
+    return false;
+  }
+  options.title = std::string(value);
+  return true;
+}
+
 bool apply_no_wait(std::string_view, RunOptions& options, std::string&) {
   options.wait = false;
   return true;
@@ -141,6 +165,8 @@ const OptionRule rules[] = {
     {"font", Takes::text, apply_font},
     {"option", Takes::text, apply_job_option},
     {"no-wait", Takes::nothing, apply_no_wait},
+    {"pages", Takes::text, apply_pages},
+    {"title", Takes::text, apply_title},
 };
 
 const OptionRule* rule_for(std::string_view name) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "listing/encoding.h"
+#include "listing/page_ranges.h"
 #include "args/argument.h"
 #include "run/format.h"
 
@@ -25,6 +26,11 @@ struct RunOptions {
   // printer, in the order given; a NAME given again replaces its value.
   std::vector<std::pair<std::string, std::string>> job_options;
   bool wait = true;                        // --no-wait: end once the job is sent
+  // --pages=LIST: only these pages of the run, LIST kept as given for the
+  // note on a range past the run's end.
+  std::optional<PageRanges> pages;
+  std::string pages_text;
+  std::string title;                       // --title=TEXT; empty: each file's own
 };
 
 // A long option is one typed argument "--name" or "--name=value" before a

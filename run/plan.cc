@@ -74,6 +74,7 @@ RunPlan plan_run(const ArgumentList& args, const RunOptions& options, Machine& m
   plan.scan = scan_options(args, machine.host.switch_chars());
   Settings& settings = plan.scan.settings;
   settings.tab_width = options.tab_width;
+  settings.title = options.title;
   if (options.encoding) settings.encoding = *options.encoding;
   // A printer of the printing system says itself what it takes.
   if (is_destination_name(plan.printer_name)) return plan;

@@ -35,6 +35,17 @@ TEST(PrintFile, PageBreaksAroundFifty) {
   }
 }
 
+// --title: every header shows it as given; the messages keep the file's own.
+TEST(PrintFile, TitleReplacesTheFilesOwnInTheHeaderOnly) {
+  World world;
+  world.settings.title = "Release \"2.1\" r\xc3\xa9vision";
+  world.files.files["src/main.c"] = {joined(numbered_lines(51, "x"))};
+  world.print("src/main.c", "SRC/MAIN.C");
+  EXPECT_EQ(world.printer.bytes,
+            reference::listing("Release \"2.1\" r\xc3\xa9vision", numbered_lines(51, "x")));
+  EXPECT_EQ(world.console.out_text, "Now printing \"MAIN.C\"...\n");
+}
+
 TEST(PrintFile, EmptyFileIsAnnouncedButPrintsNothing) {
   World world;
   world.files.files["e.c"] = {""};

@@ -60,6 +60,12 @@ TEST(LongOptions, EachOptionSetsItsValue) {
       {{"-", "--", "-n"}, [](const RunOptions& o) { return !o.printer; }, "short forms alone"},
       {{"--help", "--version"}, [](const RunOptions& o) { return !o.quiet; },
        "help and version are left alone"},
+      {{"--pages=2,4-"}, [](const RunOptions& o) {
+         return o.pages && o.pages->ranges.size() == 2 && o.pages_text == "2,4-";
+       }, "pages, kept as given for the note"},
+      {{"--title=Release 2.1 \xc3\xa9 \"draft\""},
+       [](const RunOptions& o) { return o.title == "Release 2.1 \xc3\xa9 \"draft\""; },
+       "title byte for byte, quotes and UTF-8 included"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -97,6 +103,15 @@ TEST(LongOptions, WrongOptionsAreRefusedWithOneLine) {
       {{"--option==2"},
        "vellumix: bad value in \"--option==2\": NAME=VALUE, a job option as lp -o takes it, "
        "e.g. sides=two-sided-long-edge"},
+      {{"--pages=5-3"},
+       "vellumix: bad value in \"--pages=5-3\": \"5-3\" ends before it begins (a list such as "
+       "3, 3-5, 7-, -2 or 1,4-6,10-)"},
+      {{"--pages="},
+       "vellumix: bad value in \"--pages=\": an empty item (a list such as 3, 3-5, 7-, -2 or "
+       "1,4-6,10-)"},
+      {{"--title=a\tb"},
+       "vellumix: bad value in \"--title=a\tb\": a title of 1 to 200 bytes with no control "
+       "characters (tab, line end, escape, ...)"},
       // The first wrong one is the one named.
       {{"--tabs=4", "--bogus", "--tabs=0"}, "vellumix: unknown option \"--bogus\""},
   };
@@ -110,6 +125,18 @@ TEST(LongOptions, WrongOptionsAreRefusedWithOneLine) {
       EXPECT_EQ(refusal.line, c.line + help);
     }
   }
+}
+
+// A control byte in the title would reach the printer as a command.
+TEST(LongOptions, TitleRefusesControlBytesAnEmptyTextAndOneTooLong) {
+  const std::string refused[] = {"", "a\x1b" "E", "line\r\n", "bell\x07", "del\x7f",
+                                 std::string(201, 'x')};
+  for (const std::string& title : refused) {
+    const std::string option = "--title=" + title;
+    EXPECT_THROW(parse_long_options(typed({option.c_str()})), RunRefusal) << option;
+  }
+  const std::string longest = "--title=" + std::string(200, 'x');
+  EXPECT_EQ(parse_long_options(typed({longest.c_str()})).title, std::string(200, 'x'));
 }
 
 TEST(LongOptions, NamesFromTheExpansionAreNeverOptions) {
