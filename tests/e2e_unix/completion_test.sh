@@ -70,9 +70,11 @@ mkdir sub
 # --- long option names
 offers vellumix --
 expect "all long options" "$(lines --printer= --files0-from= --tabs= --quiet --format= --paper= \
-  --font= --encoding= --option= --no-wait --help --version)"
+  --font= --encoding= --option= --no-wait --pages= --title= --help --version)"
 offers vellumix a.c --t
-expect "--t" "--tabs=" nospace
+expect "--t" "$(lines --tabs= --title=)" nospace
+offers vellumix a.c --ta
+expect "--ta" "--tabs=" nospace
 offers vellumix --q
 expect "--q" "--quiet"
 offers vellumix --fi
