@@ -46,7 +46,10 @@ void DrawnPages::begin_file(std::string_view, std::string_view name, Encoding en
   outline_pending_ = true;
 }
 
-void DrawnPages::begin_page(std::uint64_t) {
+void DrawnPages::begin_page(std::uint64_t page) {
+  // Line 1 is on the file's page 1; when that page is left out (--pages),
+  // no later line is taken for it.
+  if (page != 1) first_line_pending_ = false;
   if (in_sheet_) end_page();
   begin_sheet();
   if (outline_pending_) surface_.outline(outline_);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "listing/chosen_pages.h"
 #include "listing/header.h"
 #include "listing/io.h"
 #include "listing/print_file.h"
@@ -476,6 +477,45 @@ TEST_F(DrawnPagesTest, EachFileReadsInItsOwnEncoding) {
     ASSERT_EQ(surface.sheets[i].lines.size(), 1u);
     EXPECT_EQ(text_of(surface.sheets[i].lines[0]), cases[i].drawn) << int(cases[i].encoding);
   }
+}
+
+// A page drawn alone (--pages) is the sheet it is in the whole document:
+// with the file's page 1 left out, a byte-order mark starting line 51 is
+// still drawn as the invisible character it is there, not dropped as line
+// 1's would be. The outline entry goes to the file's first drawn sheet.
+TEST_F(DrawnPagesTest, APageLeftOutLeavesTheOthersAsInTheWholeDocument) {
+  testing::FakeFiles files;
+  for (int i = 1; i <= 120; ++i) {
+    files.files["main.c"].text += (i == 51 ? "\xEF\xBB\xBFx" : i == 70 ? letters(300) : "line") +
+                                  std::string("\n");
+  }
+  auto draw = [&](FakeSurface& drawn, const char* list) {
+    DrawnPages pages(drawn, widths, a4, 80, true);
+    std::string why;
+    const PageRanges chosen = *parse_page_ranges(list, why);
+    ChosenPages only(pages, chosen);
+    testing::RecordingConsole console;
+    testing::FakeKeyboard keyboard;
+    ListingIo io{only, console, keyboard, files, widths};
+    Settings settings;
+    settings.encoding = Encoding::utf8;
+    ASSERT_TRUE(print_file("main.c", "MAIN.C", settings, Stamps{"12/22/26", "09:05:07"}, io));
+    pages.finish();
+  };
+  FakeSurface whole, second;
+  draw(whole, "1-");
+  draw(second, "2");
+  ASSERT_EQ(whole.sheets.size(), 3u);
+  ASSERT_EQ(second.sheets.size(), 1u);
+  const DrawnSheet& expected = whole.sheets[1];
+  const DrawnSheet& sheet = second.sheets[0];
+  ASSERT_EQ(sheet.lines.size(), expected.lines.size());
+  for (std::size_t k = 0; k < sheet.lines.size(); ++k) {
+    EXPECT_EQ(text_of(sheet.lines[k]), text_of(expected.lines[k])) << "line " << k;
+  }
+  EXPECT_EQ(text_of(sheet.lines[5]), U"0051: \u2B1Ax");  // the header's empty row draws none
+  EXPECT_EQ(sheet.fold_marks.size(), expected.fold_marks.size());
+  EXPECT_EQ(sheet.outlines, std::vector<std::string>{"main.c"});
 }
 
 // A listing of three pages, two of them with a folded line: a sheet a
