@@ -59,6 +59,45 @@ TEST_F(PauseTest, PromptComesBeforeEachPageWithEarlierPagesAlreadyPrinted) {
       SameBytes(printed_at_prompt[2], full.substr(0, a_pages[0].size() + a_pages[1].size())));
 }
 
+// With --pages only the printed pages wait: A.C's page 2 and the run's page
+// 4 (B.C's first) here; at each prompt the printer holds what was printed
+// before it, and the run ends without a third wait.
+TEST_F(PauseTest, WithPagesOnlyThePrintedPagesPause) {
+  const PrintedFile a{"A.C", 4, lines_text(120)};
+  const PrintedFile b{"B.C", 4, lines_text(60)};
+  write_file("a.c", a.bytes);
+  write_file("b.c", b.bytes);
+  PtySession session(command({"-p", "--pages=2,4", "a.c", "b.c"}));
+  ASSERT_EQ(session.start_error(), "");
+  std::vector<std::string> printed_at_prompt;
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE("prompt " + std::to_string(k + 1));
+    ASSERT_TRUE(session.await_text(kPrompt, kWaitMs)) << session.screen();
+    ASSERT_TRUE(session.await_raw_mode(kWaitMs));
+    printed_at_prompt.push_back(printer());
+    session.send("z");
+  }
+  Outcome outcome = session.wait_for_exit(kWaitMs);
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_FALSE(outcome.timed_out) << "it waited for a page it does not print";
+  std::size_t prompts = 0;
+  for (std::size_t at = outcome.out.find(kPrompt); at != std::string::npos;
+       at = outcome.out.find(kPrompt, at + 1)) {
+    ++prompts;
+  }
+  EXPECT_EQ(prompts, 2u) << outcome.out;
+  const Stamps any{"MM/DD/YY", "HH:MM:SS"};
+  const std::size_t page_2 = pages_of_file(a, {}, any)[1].size();
+  const std::size_t page_4 = pages_of_file(b, {}, any)[0].size();
+  EXPECT_EQ(printed_at_prompt[0], "");
+  EXPECT_EQ(printed_at_prompt[1].size(), page_2);
+  const std::string printed = printer();
+  ASSERT_EQ(printed.size(), page_2 + page_4);
+  EXPECT_NE(printed.find("0051: line 51\r\n"), std::string::npos);
+  EXPECT_EQ(printed.find("Printout of \"B.C\"\r\n"), page_2) << "B.C's page 1 follows";
+  EXPECT_NE(printed.find("0001: line 1\r\n", page_2), std::string::npos);
+}
+
 // A key that sends several bytes answers one pause, not one per byte: the
 // program must still wait at the second prompt.
 TEST_F(PauseTest, OneKeyPressAnswersOnePause) {
