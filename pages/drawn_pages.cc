@@ -84,7 +84,10 @@ void DrawnPages::end_row(char* end) {
     text_start = std::size_t(grid_.text_column);
     first_line_pending_ = false;
   }
-  const RowCells found = decode_row(std::string_view(room_.data(), size), encoding_, widths_,
+  // The title row holds a name or a --title from the command line, whose
+  // bytes read as UTF-8 whatever the file's text is.
+  const Encoding encoding = page_row_ == 0 ? Encoding::utf8 : encoding_;
+  const RowCells found = decode_row(std::string_view(room_.data(), size), encoding, widths_,
                                     cells_.data(), text_start);
   const long column = draw_row(cells_.data(), found.count);
   if (page_row_ == page_number_row) lay_out_continued(line_ - 1, column);

@@ -26,7 +26,9 @@ namespace vellumix {
 // page number (in smaller type where the margin is narrow) and then takes
 // the page's next rows; rows that draw nothing at the end of a page take
 // no sheet of their own. Every file's first sheet carries an outline entry
-// with its name as given.
+// with its name as given. A page's first row, the title, reads as UTF-8
+// (like the outline, it comes from a name or the command line); the others
+// as the file's encoding says.
 //
 // Only the row being drawn and the page's header are kept (so a page may
 // be any number of sheets long); nothing is allocated per row once the

@@ -452,7 +452,9 @@ TEST_F(DrawnPagesTest, NothingDrawnFinishesNothing) {
   EXPECT_EQ(surface.finishes, 0);
 }
 
-// The same bytes in files of different encodings, one after the other.
+// The same bytes in files of different encodings, one after the other,
+// in the row after the title row (which reads as UTF-8 in every file; an
+// empty one draws nothing).
 TEST_F(DrawnPagesTest, EachFileReadsInItsOwnEncoding) {
   const std::string bytes = "\xC9\xCD\xBB\x80\x0C";
   struct Case {
@@ -469,7 +471,7 @@ TEST_F(DrawnPagesTest, EachFileReadsInItsOwnEncoding) {
   DrawnPages pages(surface, widths, a4, 80, true);
   for (const Case& c : cases) {
     pages.begin_file("A.TXT", "A.TXT", c.encoding);
-    page(pages, {bytes});
+    page(pages, {"", bytes});
     pages.end_file();
   }
   ASSERT_EQ(surface.sheets.size(), std::size(cases));
@@ -477,6 +479,19 @@ TEST_F(DrawnPagesTest, EachFileReadsInItsOwnEncoding) {
     ASSERT_EQ(surface.sheets[i].lines.size(), 1u);
     EXPECT_EQ(text_of(surface.sheets[i].lines[0]), cases[i].drawn) << int(cases[i].encoding);
   }
+}
+
+// The title (a name, or --title, from the command line) is UTF-8 even on
+// a page whose text reads as CP437.
+TEST_F(DrawnPagesTest, TheTitleRowReadsAsUtf8WhateverTheFilesEncoding) {
+  DrawnPages pages(surface, widths, a4, 80, true);
+  pages.begin_file("A.TXT", "a.txt", Encoding::cp437);
+  page(pages, {"Printout of \"\xC3\xA9t\xC3\xA9\"", "\xC3\xA9"});
+  pages.end_file();
+  ASSERT_EQ(surface.sheets.size(), 1u);
+  ASSERT_EQ(surface.sheets[0].lines.size(), 2u);
+  EXPECT_EQ(text_of(surface.sheets[0].lines[0]), U"Printout of \"\u00E9t\u00E9\"");
+  EXPECT_EQ(text_of(surface.sheets[0].lines[1]), U"\u251C\u2310");
 }
 
 // A page drawn alone (--pages) is the sheet it is in the whole document:
