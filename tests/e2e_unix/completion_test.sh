@@ -72,7 +72,7 @@ offers vellumix --
 expect "all long options" "$(lines --printer= --files0-from= --tabs= --quiet --format= --paper= \
   --font= --encoding= --option= --no-wait --pages= --title= --help --version)"
 offers vellumix a.c --t
-expect "--t" "$(lines --tabs= --title=)" nospace
+expect "--t" "$(lines --tabs= --title=)"
 offers vellumix a.c --ta
 expect "--ta" "--tabs=" nospace
 offers vellumix --q

@@ -173,6 +173,34 @@ TEST(RunDriver, PrintsEveryFileWithFreshStampsAndGoesOnAfterMissing) {
       << system.console_.err_text;
 }
 
+// The note on pages past the end counts the run's pages, one file or many.
+TEST(RunDriver, PagesPastTheEndAreCountedInTheNote) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* note;  // "" for none
+  } cases[] = {
+      {{"--pages=2", "one.c"}, "vellumix: --pages=2: the run has 1 page\n"},
+      {{"--pages=1-", "empty.c"}, "vellumix: --pages=1-: the run has no pages\n"},
+      {{"--pages=-3", "one.c", "one.c"}, "vellumix: --pages=-3: the run has 2 pages\n"},
+      {{"--pages=2-", "one.c", "one.c"}, ""},
+  };
+  for (const Case& c : cases) {
+    RecordingSystem system;
+    system.files_.files["one.c"] = {"a\n"};
+    system.files_.files["empty.c"] = {""};
+    ArgumentList args{{"vellumix", false}};
+    for (const char* text : c.args) args.push_back({text, false});
+    EXPECT_EQ(run_driver(args, system), 0) << c.args[0];
+    const std::string& err = system.console_.err_text;
+    const std::string note = c.note;
+    if (note.empty()) {
+      EXPECT_EQ(err.find("--pages"), std::string::npos) << err;
+    } else {
+      EXPECT_TRUE(ends_with(err, note)) << err;
+    }
+  }
+}
+
 TEST(RunDriver, WriteOrCloseFailureEndsWithStatusOne) {
   for (bool fail_writes : {true, false}) {
     RecordingSystem system;
