@@ -35,6 +35,11 @@ class DocumentGlyphs {
   // runs along the grid whatever font a glyph comes from.
   double width(GlyphCodes::Code code) const { return widths_[code]; }
   std::uint32_t font_of_slot(std::uint32_t slot) const { return codes_.slots()[slot].font; }
+  // What the slot's font needs made to draw in `face` (see FontSet).
+  FontSet::Synthetic synthetic(std::uint32_t slot, Face face) const {
+    if (face == Face::regular) return FontSet::Synthetic{};
+    return fonts_.synthetic(font_of_slot(slot), face);
+  }
 
   FontSet& fonts() { return fonts_; }
   const FontSet& fonts() const { return fonts_; }

@@ -173,9 +173,7 @@ class PdfDocument final : public Surface {
       const std::uint32_t slot = GlyphCodes::slot_of(code);
       if (slot != made_slot) {
         made_slot = slot;
-        made = style_.face == Face::regular
-                   ? FontSet::Synthetic{}
-                   : glyphs_.fonts().synthetic(glyphs_.font_of_slot(slot), style_.face);
+        made = glyphs_.synthetic(slot, style_.face);
       }
       if (slot != slot_ || made.bold != drawn_bold_) {
         close_string();
@@ -327,12 +325,7 @@ class PdfDocument final : public Surface {
     append_number(out, width_);
     out += ' ';
     append_number(out, height_);
-    out += "]";
-    if (sheets_done_ == 1) {
-      first_width_ = width_;
-      first_height_ = height_;
-    }
-    out += "/Contents ";
+    out += "]/Contents ";
     append_integer(out, contents);
     out += " 0 R>>\n";
     if (page_count_ == pages_a_stream) write_page_stream();
@@ -568,11 +561,7 @@ class PdfDocument final : public Surface {
 
   void write_pages() {
     std::string& out = file_.begin_object(pages_object);
-    out += "<< /Type /Pages /MediaBox [0 0 ";
-    append_number(out, first_width_);
-    out += ' ';
-    append_number(out, first_height_);
-    out += "] /Resources 3 0 R /Count ";
+    out += "<< /Type /Pages /Resources 3 0 R /Count ";
     append_integer(out, sheets_done_);
     out += " /Kids [";
     for (std::size_t i = 0; i < sheets_done_; ++i) {
@@ -644,7 +633,6 @@ class PdfDocument final : public Surface {
   std::string page_bodies_;
   std::size_t page_count_ = 0;
   std::size_t sheets_done_ = 0;
-  double first_width_ = 0, first_height_ = 0;  // the first sheet's paper
   std::vector<std::uint32_t> font_objects_;
   std::vector<OutlineEntry> outlines_;
   std::vector<std::string> forms_;            // each form's row, with its sheet's size

@@ -147,7 +147,8 @@ class PsDocument final : public Surface {
     if (run_.size() < 4 * count) run_.resize(4 * count);
     const double y = height_ - baseline;
     pen_known_ = false;
-    bool bold = false;
+    // A row starts unbolded: the strings before it were closed already.
+    bold_ = false;
     // What the slot's font needs made in the style, found when the slot
     // changes.
     std::uint32_t made_slot = no_slot;
@@ -159,12 +160,10 @@ class PsDocument final : public Surface {
       const std::uint32_t slot = GlyphCodes::slot_of(code);
       if (slot != made_slot) {
         made_slot = slot;
-        made = style_.face == Face::regular
-                   ? FontSet::Synthetic{}
-                   : glyphs_.fonts().synthetic(glyphs_.font_of_slot(slot), style_.face);
+        made = glyphs_.synthetic(slot, style_.face);
         matrix = matrix_for(made.oblique);
       }
-      if (slot != slot_ || matrix != matrix_ || made.bold != bold) {
+      if (slot != slot_ || matrix != matrix_ || made.bold != bold_) {
         close_string();
         if (slot != slot_ || matrix != matrix_) {
           page_ += "/VXF";
@@ -175,19 +174,18 @@ class PsDocument final : public Surface {
           slot_ = slot;
           matrix_ = matrix;
         }
-        if (made.bold != bold) {
-          bold = made.bold;
-          if (bold) {
+        if (made.bold != bold_) {
+          bold_ = made.bold;
+          if (bold_) {
             append_number(page_, bold_stroke * y_scale_);
             page_ += " setlinewidth\n";
           }
         }
-        bold_ = bold;
       }
       if (!pen_known_ || std::fabs(glyph.x - pen_) > position_slack) {
         close_string();
         if (i == 0) {
-          start_row(glyph.x, y, bold);
+          start_row(glyph.x, y, bold_);
         } else {
           append_number(page_, glyph.x);
           page_ += ' ';

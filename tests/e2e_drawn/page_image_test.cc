@@ -1,7 +1,8 @@
 // A drawn sheet looks as it did when fixtures/page.pgm.gz was made from it
-// (with the cairo documents): a small listing rendered by poppler at 50 dpi
-// in gray, compared pixel by pixel with a tolerance for antialiasing. The
-// header's stamp row, which holds the time of the run, is blanked on both.
+// (drawn through cairo, before the program's own writer): a small listing
+// rendered by poppler at 50 dpi in gray, compared pixel by pixel with a
+// tolerance for antialiasing. The header's stamp row, which holds the time
+// of the run, is blanked on both.
 //
 // To make the reference again, run the test with VELLUMIX_SAVE_PAGE_IMAGE
 // set to a file name: it writes the blanked image there (binary PGM) and

@@ -1,9 +1,8 @@
 // Copying text out of a drawn document gives the listing, with each reader
 // that copies it the way the document is drawn today: every sheet's rows
 // top to bottom, each row's characters in their cells' order, fallback
-// glyphs and control pictures in their place. The readers that do not
-// copy the cairo documents so are held to the same in
-// writer_reading_test.cc.
+// glyphs and control pictures in their place. The readers that copy in
+// the order of the drawing are held to the same in reading_order_test.cc.
 
 #include "reading.h"
 

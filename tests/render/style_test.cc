@@ -64,32 +64,32 @@ TEST(StyleTest, TheFamilysFacesAndColoursReadBack) {
     EXPECT_NE(fonts.find(face), std::string::npos) << face << " in\n" << fonts;
   }
   const std::string xml = run("pdftohtml -xml -i -stdout " + quoted(pdf)).out;
-  // Each text run with its font spec: size, family, colour.
-  std::map<std::string, std::string> spec_of;
-  const std::regex spec(R"re(<fontspec id="(\d+)"[^>]*family="([^"]*)" color="([^"]*)"/>)re");
-  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), spec); it != std::sregex_iterator(); ++it) {
-    spec_of[(*it)[1]] = std::string((*it)[2]) + " " + std::string((*it)[3]);
+  // Each text run with its font entry: family, colour.
+  std::map<std::string, std::string> font_of;
+  const std::regex font_entry(R"re(<fontspec id="(\d+)"[^>]*family="([^"]*)" color="([^"]*)"/>)re");
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), font_entry); it != std::sregex_iterator(); ++it) {
+    font_of[(*it)[1]] = std::string((*it)[2]) + " " + std::string((*it)[3]);
   }
   // pdftohtml tells the faces by <b> and <i> around the run.
-  std::map<std::string, std::string> run_spec;
+  std::map<std::string, std::string> run_font;
   const std::regex text(R"re(<text [^>]*font="(\d+)"[^>]*>((?:<[bi]>)*)([a-z]+))re");
   for (auto it = std::sregex_iterator(xml.begin(), xml.end(), text); it != std::sregex_iterator(); ++it) {
-    run_spec[(*it)[3]] = spec_of[(*it)[1]] + " " + std::string((*it)[2]);
+    run_font[(*it)[3]] = font_of[(*it)[1]] + " " + std::string((*it)[2]);
   }
   struct Expect {
     const char* word;
-    const char* spec;  // family, colour, face tags
+    const char* shown;  // family, colour, face tags
   } const expected[] = {
       {"plain", "DejaVuSansMono #000000 "},    {"bold", "DejaVuSansMono #000000 <b>"},
       {"slanted", "DejaVuSansMono #000000 <i>"}, {"both", "DejaVuSansMono #000000 <"},
       {"red", "DejaVuSansMono #cc3333 "},      {"gray", "DejaVuSansMono #666666 "},
   };
   for (const Expect& e : expected) {
-    const std::string got = run_spec[e.word];
-    EXPECT_NE(got.find(e.spec), std::string::npos) << e.word << ": " << got;
+    const std::string got = run_font[e.word];
+    EXPECT_NE(got.find(e.shown), std::string::npos) << e.word << ": " << got;
   }
-  EXPECT_NE(run_spec["both"].find("<b>"), std::string::npos) << run_spec["both"];
-  EXPECT_NE(run_spec["both"].find("<i>"), std::string::npos) << run_spec["both"];
+  EXPECT_NE(run_font["both"].find("<b>"), std::string::npos) << run_font["both"];
+  EXPECT_NE(run_font["both"].find("<i>"), std::string::npos) << run_font["both"];
 }
 
 // Dark pixels in a band of the rendered sheet, rows [top, bottom) at 72
@@ -110,7 +110,10 @@ TEST(StyleTest, AFaceTheFamilyLacksIsMade) {
   REQUIRE_TOOL("pdftotext", "poppler-utils");
   FontChoice font = find_monospaced_font(default_font_family);
   font.family = "Vellumix No Such Family";
-  const std::vector<StyledRow> runs = {{Style{}, U"MWMWMWMW"}, {bold, U"MWMWMWMW"}, {oblique, U"MWMWMWMW"}};
+  // A plain row after a bold one in the same font and type is plain again.
+  const std::vector<StyledRow> runs = {{Style{}, U"MWMWMWMW"}, {bold, U"MWMWMWMW"},
+                                       {oblique, U"MWMWMWMW"}, {bold, U"MWMWMWMW"},
+                                       {Style{}, U"MWMWMWMW"}};
   for (const DocumentFormat format : {DocumentFormat::pdf, DocumentFormat::ps}) {
     SCOPED_TRACE(format == DocumentFormat::pdf ? "pdf" : "ps");
     TempDir dir;
@@ -123,11 +126,13 @@ TEST(StyleTest, AFaceTheFamilyLacksIsMade) {
     EXPECT_EQ(render.err, "");
     const Image image = read_pgm(png);
     ASSERT_GT(image.width, 0);
-    // Rows stand at baselines 60, 100, 140 points.
+    // Rows stand at baselines 60, 100, 140, 180, 220 points.
     const int plain = dark_pixels(image, 40, 70);
     const int thick = dark_pixels(image, 80, 110);
     const int slanted = dark_pixels(image, 120, 150);
+    const int plain_again = dark_pixels(image, 200, 230);
     EXPECT_GT(thick, plain * 6 / 5) << "bold " << thick << " against " << plain;
+    EXPECT_EQ(plain_again, plain);
     EXPECT_GT(slanted, plain * 8 / 10);
     EXPECT_LT(slanted, plain * 12 / 10);
     // A slant moves the tops of the letters right of where they stand.
@@ -141,7 +146,7 @@ TEST(StyleTest, AFaceTheFamilyLacksIsMade) {
 
     if (format == DocumentFormat::pdf) {
       const std::vector<Word> words = words_of(doc);
-      ASSERT_EQ(words.size(), 3u);
+      ASSERT_EQ(words.size(), 5u);
       for (const Word& word : words) EXPECT_EQ(word.text, "MWMWMWMW");
     }
   }
