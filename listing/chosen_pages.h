@@ -13,13 +13,18 @@ namespace vellumix {
 // listing hands it nothing of a page left out; every call it does get goes
 // on to `next` unchanged, so a chosen page is exactly what it is in the
 // whole listing (raw: the same bytes, its form feed included; drawn: the
-// same rows, its continued sheets with it). Files' begin and end go on
+// same rows, its continued sheets with it). The sink behind is asked
+// wants_next_page for every page, chosen or not. Files' begin and end go on
 // always, so a sink sees every file, even one with no page chosen.
 class ChosenPages final : public PageSink {
  public:
   ChosenPages(PageSink& next, const PageRanges& chosen) : next_(next), chosen_(chosen) {}
 
-  bool wants_next_page() override { return chosen_.contains(++pages_); }
+  // The sink behind is asked too, so it can count the run's pages.
+  bool wants_next_page() override {
+    const bool wanted = next_.wants_next_page();
+    return chosen_.contains(++pages_) && wanted;
+  }
   void begin_file(std::string_view title, std::string_view name, Encoding encoding) override {
     next_.begin_file(title, name, encoding);
   }

@@ -8,6 +8,7 @@ namespace vellumix {
 
 std::unique_ptr<ByteSource> OsHost::standard_input() { return standard_input_source(); }
 LocalTime OsHost::local_time() { return read_local_time(); }
+FileFacts OsHost::file_facts(const std::string& path) { return read_file_facts(path); }
 DefaultPaper OsHost::default_paper() { return vellumix::default_paper(); }
 std::string_view OsHost::switch_chars() const { return option_switch_chars(); }
 

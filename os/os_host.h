@@ -18,6 +18,7 @@ class OsHost : public Host {
   FileOpener& files() override { return files_; }
   std::unique_ptr<ByteSource> standard_input() override;
   LocalTime local_time() override;
+  FileFacts file_facts(const std::string& path) override;
   DefaultPaper default_paper() override;
   const CellWidths& cell_widths() override { return widths_; }
   std::string_view switch_chars() const override;

@@ -30,11 +30,24 @@ std::string utf8_text(std::string_view text, Encoding encoding) {
 }  // namespace
 
 DrawnPages::DrawnPages(Surface& surface, const CellWidths& widths, const Paper& paper,
-                       int page_width, bool numbered)
+                       int page_width, bool numbered, const PageLook& look, FooterFacts* facts)
     : surface_(surface),
       widths_(widths),
-      grid_(fit_grid(paper, page_width, numbered, surface.metrics())),
-      advance_(grid_.cell_width / grid_.type_size) {}
+      look_(look),
+      facts_(look.footer ? facts : nullptr),
+      frames_(look.pages_per_sheet == 2
+                  ? fit_two_up(paper, page_width, numbered, surface.metrics())
+                  : TwoUp{fit_grid(paper, page_width, numbered, surface.metrics()), {}}),
+      grid_(frames_.first),
+      advance_(grid_.cell_width / grid_.type_size) {
+  if (facts_) run_pages_ = facts_->run_pages();
+}
+
+bool DrawnPages::wants_next_page() {
+  ++run_page_;
+  asked_ = true;
+  return true;
+}
 
 // The outline (and the document's title) names the file as given, so that
 // files whose 8.3 titles are the same are told apart; a name's bytes are
@@ -44,6 +57,21 @@ void DrawnPages::begin_file(std::string_view, std::string_view name, Encoding en
   first_line_pending_ = true;
   outline_ = utf8_text(name, Encoding::utf8);
   outline_pending_ = true;
+  if (look_.footer) {
+    // The name as the outline has it, then when the file was changed.
+    std::string text = outline_;
+    const std::string modified = facts_ ? facts_->modified(name) : std::string();
+    footer_name_cells_ = 0;
+    footer_file_.resize(text.size() + modified.size() + 2);
+    footer_name_cells_ =
+        decode_row(text, Encoding::utf8, widths_, footer_file_.data()).count;
+    std::size_t count = footer_name_cells_;
+    if (!modified.empty()) {
+      text = "  " + modified;
+      count += decode_row(text, Encoding::utf8, widths_, footer_file_.data() + count).count;
+    }
+    footer_file_.resize(count);
+  }
 }
 
 void DrawnPages::begin_page(std::uint64_t page) {
@@ -51,18 +79,30 @@ void DrawnPages::begin_page(std::uint64_t page) {
   // no later line is taken for it.
   if (page != 1) first_line_pending_ = false;
   if (in_sheet_) end_page();
-  begin_sheet();
+  if (!asked_) ++run_page_;
+  asked_ = false;
+  page_number_ = run_page_;
+  page_continued_ = false;
+  begin_frame();
   if (outline_pending_) surface_.outline(outline_);
   outline_pending_ = false;
   page_row_ = 0;
   header_.clear();
   header_lines_.clear();
+  header_left_ = grid_.left;
   header_end_ = 0;
   continued_.clear();
 }
 
-void DrawnPages::begin_sheet() {
-  surface_.begin_sheet(grid_.sheet_width, grid_.sheet_height);
+void DrawnPages::begin_frame() {
+  if (!sheet_open_) {
+    surface_.begin_sheet(frames_.first.sheet_width, frames_.first.sheet_height);
+    sheet_open_ = true;
+    frame_ = 0;
+  } else {
+    frame_ = 1;
+  }
+  grid_ = frame_ == 0 ? frames_.first : frames_.second;
   surface_.set_type(grid_.type_size, grid_.type_size);
   in_sheet_ = true;
   drew_ = true;
@@ -142,12 +182,14 @@ void DrawnPages::end_line(bool folds) {
 
 void DrawnPages::continue_sheet() {
   const int carried = line_ - grid_.rows;
-  end_sheet();
-  begin_sheet();
+  end_frame();
+  page_continued_ = true;
+  begin_frame();
+  use_style(Style{});
   std::size_t from = 0;
   for (const HeaderLine& header : header_lines_) {
     const double baseline = grid_.baseline(header.line);
-    if (header.end > from) surface_.draw(header_.data() + from, header.end - from, baseline);
+    if (header.end > from) draw_moved(header_.data() + from, header.end - from, header_left_, baseline);
     if (header.folds) surface_.fold_mark(grid_.mark_x(), baseline);
     from = header.end;
   }
@@ -155,23 +197,102 @@ void DrawnPages::continue_sheet() {
   line_ = header_end_ + carried;
 }
 
-// The continued mark goes last, so the sheet's rows are all in one type.
-void DrawnPages::end_sheet() {
+void DrawnPages::draw_moved(const Glyph* glyphs, std::size_t count, double from_left,
+                            double baseline) {
+  if (from_left == grid_.left) {
+    surface_.draw(glyphs, count, baseline);
+    return;
+  }
+  moved_.assign(glyphs, glyphs + count);
+  for (Glyph& glyph : moved_) glyph.x += grid_.left - from_left;
+  surface_.draw(moved_.data(), count, baseline);
+}
+
+// The continued mark and the footer go last, so the frame's rows are all
+// in one type.
+void DrawnPages::end_frame() {
+  if (continued_pending_ || look_.footer) use_style(Style{});
   if (continued_pending_) {
     surface_.set_type(continued_type_, continued_type_);
-    surface_.draw(continued_.data(), continued_.size(), continued_baseline_);
+    const double baseline = continued_baseline_ + grid_.top;
+    draw_moved(continued_.data(), continued_.size(), continued_left_, baseline);
     continued_pending_ = false;
   }
-  surface_.end_sheet();
+  if (look_.footer) draw_footer();
   in_sheet_ = false;
+  if (look_.pages_per_sheet != 2 || frame_ == 1) end_open_sheet();
+}
+
+void DrawnPages::end_open_sheet() {
+  if (!sheet_open_) return;
+  surface_.end_sheet();
+  sheet_open_ = false;
+}
+
+void DrawnPages::use_style(const Style& style) {
+  if (style == style_) return;
+  surface_.set_style(style);
+  style_ = style;
+}
+
+// The footer stands in the margin under the grid, in type that leaves a
+// quarter of the margin above and below it, and no larger than four fifths
+// of the grid's. Its page part ends under the grid's last column; a name
+// too long for the room left of it loses its start, shown as "...".
+void DrawnPages::draw_footer() {
+  const double gap = grid_.frame_bottom - grid_.bottom();
+  const double box = grid_.pitch / grid_.type_size;  // ems
+  const double type = std::min(grid_.type_size * 0.8, gap * 0.5 / box);
+  const double cell = type * advance_;
+  const double baseline = grid_.bottom() + gap * 0.25 + type * grid_.ascent / grid_.type_size;
+  const long room = long(grid_.columns * grid_.cell_width / cell + 1e-9);
+
+  std::string page = "page " + std::to_string(page_number_);
+  if (run_pages_ > 0) page += " of " + std::to_string(run_pages_);
+  if (page_continued_) page += " (continued)";
+  // The row being laid out may be waiting in glyphs_ for this frame to end.
+  std::vector<Glyph>& glyphs = footer_glyphs_;
+  glyphs.clear();
+  // The file's part, from the name's first cell that leaves it room.
+  long file_span = 0;
+  for (const Cell& c : footer_file_) file_span += c.width;
+  const long file_room = room - long(page.size()) - 2;
+  std::size_t first = 0;
+  long column = 0;
+  if (file_span > file_room) {
+    static constexpr char dots[] = "...";
+    for (std::size_t k = 0; k < 3; ++k) glyphs.push_back(Glyph{char32_t(dots[k]), 0});
+    column = 3;
+    while (first < footer_name_cells_ && file_span + 3 > file_room) {
+      file_span -= footer_file_[first++].width;
+    }
+    // A name that never fits leaves no place for the time either.
+    if (file_span + 3 > file_room) first = footer_file_.size();
+    while (first < footer_file_.size() && footer_file_[first].width == 0) ++first;
+  }
+  double previous_x = grid_.left;
+  for (std::size_t k = 0; k < glyphs.size(); ++k) glyphs[k].x = grid_.left + double(k) * cell;
+  for (std::size_t k = first; k < footer_file_.size(); ++k) {
+    const Cell& c = footer_file_[k];
+    if (c.width > 0) previous_x = grid_.left + double(column) * cell;
+    glyphs.push_back(Glyph{c.code_point, previous_x, c.text, c.width});
+    column += c.width;
+  }
+  const double page_x = grid_.x(grid_.columns) - double(page.size()) * cell;
+  for (std::size_t k = 0; k < page.size(); ++k) {
+    glyphs.push_back(Glyph{char32_t(page[k]), page_x + double(k) * cell});
+  }
+  surface_.set_type(type, type);
+  surface_.draw(glyphs.data(), glyphs.size(), baseline);
 }
 
 // The mark starts a quarter cell right of the page number, in the grid's
 // type where the margin has room for it.
 void DrawnPages::lay_out_continued(int line, long column) {
   const double x = grid_.x(int(column)) + grid_.cell_width / 4;
+  continued_left_ = grid_.left;
   continued_type_ = type_to_fit(grid_, x, int(continued_mark.size()));
-  continued_baseline_ = grid_.baseline(line);
+  continued_baseline_ = grid_.baseline(line) - grid_.top;
   continued_.clear();
   for (std::size_t k = 0; k < continued_mark.size(); ++k) {
     continued_.push_back(Glyph{continued_mark[k], x + double(k) * continued_type_ * advance_});
@@ -179,12 +300,17 @@ void DrawnPages::lay_out_continued(int line, long column) {
 }
 
 void DrawnPages::end_page() {
-  if (in_sheet_) end_sheet();
+  if (in_sheet_) end_frame();
 }
 
-void DrawnPages::end_file() { outline_pending_ = false; }
+void DrawnPages::end_file() {
+  outline_pending_ = false;
+  if (look_.file_break) end_open_sheet();
+}
 
 void DrawnPages::finish() {
+  if (in_sheet_) end_frame();
+  end_open_sheet();
   if (drew_ && !finished_) surface_.finish();
   finished_ = finished_ || drew_;
 }

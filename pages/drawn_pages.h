@@ -8,7 +8,9 @@
 
 #include "listing/cell_widths.h"
 #include "listing/page_sink.h"
+#include "pages/footer_facts.h"
 #include "pages/grid.h"
+#include "pages/page_look.h"
 #include "pages/paper.h"
 #include "pages/row_cells.h"
 #include "pages/surface.h"
@@ -30,15 +32,33 @@ namespace vellumix {
 // (like the outline, it comes from a name or the command line); the others
 // as the file's encoding says.
 //
+// With two pages a sheet (look.pages_per_sheet) each page, and each of its
+// continued sheets, takes the next frame of the two (fit_two_up), in its
+// own grid with its own header; a file goes on in the next frame, also
+// when that is the second half of the sheet its last one began, unless
+// look.file_break says every file starts a sheet. The PDF outline points
+// at the sheet of a file's first page.
+//
+// With look.footer each frame has a line under its grid, in smaller type:
+// the file's name as given and when it was last changed on the left, and
+// "page N of M" on the right, N counting the run's pages from 1 across its
+// files (the header's page number starts again with each file), M from
+// facts, "page N" alone when M is not known, and "(continued)" after it
+// on a continued sheet.
+//
 // Only the row being drawn and the page's header are kept (so a page may
 // be any number of sheets long); nothing is allocated per row once the
 // buffers have grown. The header's rows must fold into less than half a
 // sheet, as a listing's always do.
 class DrawnPages : public PageSink {
  public:
+  // facts is asked only with look.footer; without facts the footer has no
+  // times and no M.
   DrawnPages(Surface& surface, const CellWidths& widths, const Paper& paper, int page_width,
-             bool numbered);
+             bool numbered, const PageLook& look = {}, FooterFacts* facts = nullptr);
 
+  // Counts the run's pages for the footer; every page is wanted.
+  bool wants_next_page() override;
   void begin_file(std::string_view title, std::string_view name, Encoding encoding) override;
   void begin_page(std::uint64_t page) override;
   char* row_room(std::size_t size) override;
@@ -60,27 +80,40 @@ class DrawnPages : public PageSink {
     bool folds;
   };
 
-  void begin_sheet();
-  // Ends the open sheet, with the continued mark on a sheet that goes on.
-  void end_sheet();
+  // Begins the next frame: the next sheet, or the second half of the open
+  // one.
+  void begin_frame();
+  // Ends the open frame, with the continued mark on a frame that goes on
+  // and the footer, and the sheet with its last frame.
+  void end_frame();
+  void end_open_sheet();
+  void draw_footer();
+  void use_style(const Style& style);
+  // Draws glyphs laid out in another frame of the same shape in this one.
+  void draw_moved(const Glyph* glyphs, std::size_t count, double from_left, double baseline);
   // Lays out one row's cells from line_ on; returns the column after it.
   long draw_row(const Cell* cells, std::size_t count);
   // Draws glyphs_ on line_ (with a fold mark when the row goes on) and
   // moves to the next line.
   void end_line(bool folds);
-  // Ends the sheet and begins the next one of the same page.
+  // Ends the frame and begins the next one of the same page.
   void continue_sheet();
   void lay_out_continued(int line, long column);
 
   Surface& surface_;
   const CellWidths& widths_;
-  const Grid grid_;
+  const PageLook look_;
+  FooterFacts* const facts_;
+  const TwoUp frames_;  // with one page a sheet, the first only
+  Grid grid_;           // the open frame's
   const double advance_;  // of the font, in ems
+  int frame_ = 0;         // of the open sheet, 0 or 1
+  bool sheet_open_ = false;
   Encoding encoding_ = Encoding::bytes;
   std::string outline_;  // the name as given, in UTF-8, until the file's first sheet
   bool outline_pending_ = false;
   bool first_line_pending_ = false;  // the file's line 1 is yet to come
-  bool in_sheet_ = false;
+  bool in_sheet_ = false;  // a frame is open
   bool drew_ = false;
   bool finished_ = false;
   std::vector<char> room_;
@@ -89,14 +122,28 @@ class DrawnPages : public PageSink {
   std::size_t glyph_count_ = 0;
   int page_row_ = 0;           // rows of the page handed over so far
   int line_ = 0;               // the next grid row of the open sheet
-  // The page's header as it was drawn on its first sheet, to repeat.
+  // The page's header as it was drawn on its first sheet, to repeat; x
+  // from the left of the grid it was drawn in.
   std::vector<Glyph> header_;
+  double header_left_ = 0;
+  std::vector<Glyph> moved_;  // glyphs drawn in another frame than laid out
   std::vector<HeaderLine> header_lines_;
   int header_end_ = 0;  // the grid row after the header
   std::vector<Glyph> continued_;  // the mark of a continued sheet, laid out
+  double continued_left_ = 0;     // in the grid whose left edge is here
   double continued_type_ = 0;
   double continued_baseline_ = 0;
-  bool continued_pending_ = false;  // to draw before the sheet ends
+  bool continued_pending_ = false;  // to draw before the frame ends
+  // The footer: the file's part, and the page's.
+  std::vector<Cell> footer_file_;   // the name's cells, then the time's
+  std::size_t footer_name_cells_ = 0;
+  std::vector<Glyph> footer_glyphs_;
+  std::uint64_t run_page_ = 0;   // pages the run asked about so far
+  bool asked_ = false;           // wants_next_page came before this page
+  std::uint64_t page_number_ = 0;  // of the open page, in the run
+  std::uint64_t run_pages_ = 0;  // 0: not known
+  bool page_continued_ = false;  // the open frame goes on with its page
+  Style style_;  // the surface's
 };
 
 }  // namespace vellumix

@@ -19,6 +19,8 @@ Grid grid_on(double width, double height, int columns, const FontMetrics& font) 
   Grid g;
   g.sheet_width = width;
   g.sheet_height = height;
+  g.frame_right = width;
+  g.frame_bottom = height;
   g.columns = columns;
   g.type_size = std::min(across / (columns * font.advance),
                          down / (page_rows * (font.ascent + font.descent)));
@@ -40,8 +42,27 @@ Grid fit_grid(const Paper& paper, int page_width, bool numbered, const FontMetri
   return g;
 }
 
+TwoUp fit_two_up(const Paper& paper, int page_width, bool numbered, const FontMetrics& font) {
+  const int columns = page_width + (numbered ? number_columns : 0);
+  const double long_side = std::max(paper.width, paper.height);
+  const double short_side = std::min(paper.width, paper.height);
+  TwoUp across{grid_on(long_side / 2, short_side, columns, font), {}};
+  across.first.sheet_width = long_side;
+  across.second = across.first;
+  across.second.left += long_side / 2;
+  across.second.frame_right = long_side;
+  TwoUp down{grid_on(short_side, long_side / 2, columns, font), {}};
+  down.first.sheet_height = long_side;
+  down.second = down.first;
+  down.second.top += long_side / 2;
+  down.second.frame_bottom = long_side;
+  TwoUp two = down.first.type_size > across.first.type_size ? down : across;
+  two.first.text_column = two.second.text_column = numbered ? number_columns : 0;
+  return two;
+}
+
 double type_to_fit(const Grid& grid, double x, int cells) {
-  const double room = grid.sheet_width - grid_margin / 4 - x;
+  const double room = grid.frame_right - grid_margin / 4 - x;
   const double advance = grid.cell_width / grid.type_size;
   return std::min(grid.type_size, room / (cells * advance));
 }

@@ -14,6 +14,10 @@ namespace vellumix {
 struct Grid {
   double sheet_width = 0;  // as the sheet lies: wider than high when turned
   double sheet_height = 0;
+  // The frame the grid stands in: the whole sheet, or its half when a
+  // sheet takes two pages; right and bottom edges, from the sheet's corner.
+  double frame_right = 0;
+  double frame_bottom = 0;
   double left = 0;  // the top left corner of cell 0 of row 0
   double top = 0;
   double cell_width = 0;
@@ -26,6 +30,8 @@ struct Grid {
 
   double x(int column) const { return left + column * cell_width; }
   double baseline(int row) const { return top + row * pitch + ascent; }
+  // The bottom edge of the last row.
+  double bottom() const { return top + rows * pitch; }
   // Where the mark of a row that goes on in the next one stands: just
   // right of the last column, in the margin.
   double mark_x() const { return x(columns) + cell_width / 4; }
@@ -51,8 +57,20 @@ Grid grid_on(double width, double height, int columns, const FontMetrics& font);
 // type (upright when both are equal).
 Grid fit_grid(const Paper& paper, int page_width, bool numbered, const FontMetrics& font);
 
+// The two frames of a sheet that takes two pages (--nup=2), each with the
+// grid of a listing of `page_width` columns as fit_grid has it: side by
+// side on the sheet turned, the first on the left, or one over the other
+// on the sheet upright, the first on top, whichever gives the larger type
+// (side by side when both are equal). Both grids have the same type, and
+// the whole sheet's size.
+struct TwoUp {
+  Grid first;
+  Grid second;
+};
+TwoUp fit_two_up(const Paper& paper, int page_width, bool numbered, const FontMetrics& font);
+
 // The type, no larger than the grid's, in which `cells` cells from x end
-// inside the sheet, a quarter of a margin short of its right edge.
+// inside the grid's frame, a quarter of a margin short of its right edge.
 double type_to_fit(const Grid& grid, double x, int cells);
 
 }  // namespace vellumix

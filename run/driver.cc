@@ -11,6 +11,7 @@
 #include "run/long_options.h"
 #include "run/name_list.h"
 #include "run/options.h"
+#include "run/page_count.h"
 #include "run/plan.h"
 #include "run/run_console.h"
 #include "run/refusal.h"
@@ -93,6 +94,32 @@ int print_files(const ArgumentList& args, const OptionScan& scan, NameList* name
   return printing.status();
 }
 
+// The footer's facts: each file's time from the host, and the run's pages
+// counted before the first is drawn, where its files can be read twice.
+class RunFooterFacts final : public FooterFacts {
+ public:
+  RunFooterFacts(Host& host, std::uint64_t run_pages) : host_(host), run_pages_(run_pages) {}
+  std::string modified(std::string_view name) override {
+    const FileFacts facts = host_.file_facts(std::string(name));
+    return facts.modified ? minute_text(*facts.modified) : std::string();
+  }
+  std::uint64_t run_pages() override { return run_pages_; }
+
+ private:
+  Host& host_;
+  std::uint64_t run_pages_;
+};
+
+// The run's pages for the footer; not known when the names come from a
+// list, which may be read only once.
+std::uint64_t footer_run_pages(const ArgumentList& args, const OptionScan& scan,
+                               const RunOptions& options, Host& host) {
+  if (!options.look.footer || options.files0_from) return 0;
+  std::vector<std::string> names;
+  for (std::size_t position : scan.file_args) names.push_back(args[position].text);
+  return count_run_pages(names, scan.settings, host);
+}
+
 void report_printer_failure(Console& console, const char* fatal, const PrinterError& error) {
   console.err(fatal);
   console.err("vellumix: " + error.detail + "\n\n");
@@ -133,8 +160,11 @@ int print_onto(const ArgumentList& args, const RunPlan& plan, NameList* names,
     document = machine.drawing.open_document(plan.format, plan.font, printer);
     surface = document.get();
   }
+  RunFooterFacts facts(machine.host,
+                       footer_run_pages(args, plan.scan, options, machine.host));
   DrawnPages pages(*surface, machine.host.cell_widths(), *plan.paper,
-                   plan.scan.settings.page_width, plan.scan.settings.number_lines);
+                   plan.scan.settings.page_width, plan.scan.settings.number_lines, options.look,
+                   &facts);
   int status = print_files(args, plan.scan, names, options, machine.host, pages, console);
   pages.finish();
   const std::string note = missing_glyphs_note(surface->missing_glyphs());

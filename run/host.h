@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,12 @@ struct LocalTime {
   int hour = 0;    // 0..23
   int minute = 0;
   int second = 0;
+};
+
+// What the file system says of a file named as given.
+struct FileFacts {
+  bool regular = false;  // a plain file, read the same way twice
+  std::optional<LocalTime> modified;  // when it was last changed, local time
 };
 
 // The paper the user's system is set up for, and where that came from
@@ -38,6 +45,8 @@ class Host {
   // none.
   virtual std::unique_ptr<ByteSource> standard_input() = 0;
   virtual LocalTime local_time() = 0;
+  // Nothing is known of a file on a host that cannot tell.
+  virtual FileFacts file_facts(const std::string& /*path*/) { return {}; }
   virtual DefaultPaper default_paper() = 0;
   // How many cells each character takes on a page.
   virtual const CellWidths& cell_widths() = 0;

@@ -144,6 +144,34 @@ bool apply_title(std::string_view value, RunOptions& options, std::string& why) 
   return true;
 }
 
+bool apply_nup(std::string_view value, RunOptions& options, std::string& why) {
+  if (value != "1" && value != "2") {
+    why = "1 or 2, the listing pages on one sheet";
+    return false;
+  }
+  options.look.pages_per_sheet = value == "1" ? 1 : 2;
+  return true;
+}
+
+bool apply_nup_file_break(std::string_view, RunOptions& options, std::string&) {
+  options.look.file_break = true;
+  return true;
+}
+
+bool apply_footer(std::string_view value, RunOptions& options, std::string& why) {
+  if (value != "full" && value != "none") {
+    why = "full (name, time and page number under every drawn page) or none";
+    return false;
+  }
+  options.look.footer = value == "full";
+  return true;
+}
+
+bool apply_colour(std::string_view, RunOptions& options, std::string&) {
+  options.look.colour = true;
+  return true;
+}
+
 bool apply_no_wait(std::string_view, RunOptions& options, std::string&) {
   options.wait = false;
   return true;
@@ -167,6 +195,10 @@ const OptionRule rules[] = {
     {"no-wait", Takes::nothing, apply_no_wait},
     {"pages", Takes::text, apply_pages},
     {"title", Takes::text, apply_title},
+    {"nup", Takes::text, apply_nup},
+    {"nup-file-break", Takes::nothing, apply_nup_file_break},
+    {"footer", Takes::text, apply_footer},
+    {"color", Takes::nothing, apply_colour},
 };
 
 const OptionRule* rule_for(std::string_view name) {

@@ -8,6 +8,7 @@
 #include "listing/encoding.h"
 #include "listing/page_ranges.h"
 #include "args/argument.h"
+#include "pages/page_look.h"
 #include "run/format.h"
 
 namespace vellumix {
@@ -31,6 +32,17 @@ struct RunOptions {
   std::optional<PageRanges> pages;
   std::string pages_text;
   std::string title;                       // --title=TEXT; empty: each file's own
+  // How drawn pages look: --highlight=auto|none|LANGUAGE, --color,
+  // --nup=1|2, --nup-file-break, --footer=full|none. Syntax chosen by each
+  // file and a footer unless told.
+  PageLook look = run_look();
+
+  static PageLook run_look() {
+    PageLook look;
+    look.highlight.mode = Highlight::Mode::automatic;
+    look.footer = true;
+    return look;
+  }
 };
 
 // A long option is one typed argument "--name" or "--name=value" before a

@@ -27,4 +27,17 @@ Stamps make_stamps(const LocalTime& now) {
                 join_three(now.hour, now.minute, now.second, ':')};
 }
 
+std::string minute_text(const LocalTime& when) {
+  std::string text = std::to_string(when.year);
+  text.push_back('-');
+  append_two_digits(text, when.month);
+  text.push_back('-');
+  append_two_digits(text, when.day);
+  text.push_back(' ');
+  append_two_digits(text, when.hour);
+  text.push_back(':');
+  append_two_digits(text, when.minute);
+  return text;
+}
+
 }  // namespace vellumix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "listing/settings.h"
 #include "run/host.h"
 
@@ -9,5 +11,8 @@ namespace vellumix {
 // "HH:MM:SS", every field two digits with a leading zero. The year prints
 // as its last two digits (1999 -> 99, 2026 -> 26, 2100 -> 00).
 Stamps make_stamps(const LocalTime& now);
+
+// A time to the minute as ISO 8601 writes it: "2026-12-01 14:03".
+std::string minute_text(const LocalTime& when);
 
 }  // namespace vellumix

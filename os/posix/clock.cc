@@ -1,15 +1,28 @@
+#include <sys/stat.h>
+
 #include <ctime>
 
 #include "os/clock.h"
 
 namespace vellumix {
 
-LocalTime read_local_time() {
-  std::time_t now = std::time(nullptr);
+namespace {
+
+LocalTime local_time_of(std::time_t when) {
   std::tm parts{};
-  localtime_r(&now, &parts);
+  localtime_r(&when, &parts);
   return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
                    parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+}
+
+}  // namespace
+
+LocalTime read_local_time() { return local_time_of(std::time(nullptr)); }
+
+FileFacts read_file_facts(const std::string& path) {
+  struct stat facts {};
+  if (stat(path.c_str(), &facts) != 0) return {};
+  return FileFacts{S_ISREG(facts.st_mode), local_time_of(facts.st_mtime)};
 }
 
 }  // namespace vellumix

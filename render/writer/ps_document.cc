@@ -199,7 +199,6 @@ class PsDocument final : public Surface {
       pen_ = glyph.x + glyphs_.width(code) * x_scale_;
     }
     close_string();
-    page_ += '\n';
   }
 
   // A fold mark: an arrow down from the top of the cell and back left, its
@@ -367,7 +366,8 @@ class PsDocument final : public Surface {
     page_ += '(';
     page_.append(run_.data(), run_used_);
     run_used_ = 0;
-    page_ += next_line_ ? ")R" : bold_ ? ")B" : ")S";
+    // Its own line, so whatever follows is a new token.
+    page_ += next_line_ ? ")R\n" : bold_ ? ")B\n" : ")S\n";
     next_line_ = false;
     in_string_ = false;
     // A made bold leaves no current point.

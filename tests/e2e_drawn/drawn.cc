@@ -135,8 +135,15 @@ int sheet_rows(double height, double pitch) {
   return int(std::floor((height - 2 * 10 * mm) / pitch + 1e-3));
 }
 
+// The rows are what these tests read back; the footer under them, on by
+// default, is left out unless a test asks for it.
 e2e::Outcome DrawnTest::print(const std::vector<std::string>& args) const {
-  e2e::Command command = this->command(args);
+  std::vector<std::string> with_look = args;
+  const bool footer_given = std::any_of(args.begin(), args.end(), [](const std::string& arg) {
+    return arg.rfind("--footer", 0) == 0;
+  });
+  if (!footer_given) with_look.insert(with_look.begin(), "--footer=none");
+  e2e::Command command = this->command(with_look);
   command.env = e2e::environment_with({{"VELLUMIX_PRINTER", printer_path()},
                                        {"PAPERSIZE", std::nullopt},
                                        {"LC_ALL", std::nullopt},

@@ -1,0 +1,54 @@
+#include "run/page_count.h"
+
+#include "listing/page_sink.h"
+#include "listing/print_file.h"
+
+namespace vellumix {
+
+namespace {
+
+// Declines every page, so the listing only counts them.
+class PageCounter final : public PageSink {
+ public:
+  bool wants_next_page() override {
+    ++pages_;
+    return false;
+  }
+  void begin_file(std::string_view, std::string_view, Encoding) override {}
+  void begin_page(std::uint64_t) override {}
+  char* row_room(std::size_t) override { return nullptr; }
+  void end_row(char*) override {}
+  void end_page() override {}
+  void end_file() override {}
+  void flush() override {}
+  std::uint64_t pages() const { return pages_; }
+
+ private:
+  std::uint64_t pages_ = 0;
+};
+
+class Silent final : public Console, public Keyboard {
+ public:
+  void out(std::string_view) override {}
+  void err(std::string_view) override {}
+  void wait_for_key(std::string_view) override {}
+};
+
+}  // namespace
+
+std::uint64_t count_run_pages(const std::vector<std::string>& names, const Settings& settings,
+                              Host& host) {
+  // A name that is not there prints nothing, now and in the run.
+  for (const std::string& name : names) {
+    const FileFacts facts = host.file_facts(name);
+    if (facts.modified && !facts.regular) return 0;
+  }
+  PageCounter counter;
+  Silent silent;
+  ListingIo io{counter, silent, silent, host.files(), host.cell_widths()};
+  const Stamps stamps;
+  for (const std::string& name : names) print_file(name, name, settings, stamps, io);
+  return counter.pages();
+}
+
+}  // namespace vellumix

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "listing/settings.h"
+#include "run/host.h"
+
+namespace vellumix {
+
+// How many listing pages the files named would make, read once through
+// without laying out a page (a name that cannot be opened makes none); 0
+// when one of them is there but not a plain file (a pipe, a device), which
+// could not be read the same way again. Nothing is shown and nothing waits.
+std::uint64_t count_run_pages(const std::vector<std::string>& names, const Settings& settings,
+                              Host& host);
+
+}  // namespace vellumix
