@@ -1,0 +1,276 @@
+// The footer under drawn pages and two pages a sheet, against a fake
+// surface, with pages handed over by the listing itself.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "listing/print_file.h"
+#include "pages/drawn_pages.h"
+#include "tests/support/fake_surface.h"
+#include "tests/support/fakes.h"
+
+namespace vellumix {
+namespace {
+
+using testing::DrawnLine;
+using testing::DrawnSheet;
+using testing::FakeSurface;
+using testing::FakeWidths;
+
+std::string text_of(const DrawnLine& line) {
+  std::string s;
+  for (const Glyph& g : line.glyphs) {
+    if (g.code_point < 0x80) {
+      s += char(g.code_point);
+    } else {
+      s += "?";
+    }
+  }
+  return s;
+}
+
+// The footer's text as read across: the gap between its parts as one
+// "|", so a test sees both parts and that they are apart.
+std::string footer_text(const DrawnLine& line, double cell) {
+  std::string s;
+  double next = line.glyphs.empty() ? 0 : line.glyphs[0].x;
+  for (const Glyph& g : line.glyphs) {
+    if (g.x > next + cell / 2) s += "|";
+    s += g.code_point < 0x80 ? char(g.code_point) : '?';
+    next = g.x + cell * g.cells;
+  }
+  return s;
+}
+
+class Facts : public FooterFacts {
+ public:
+  std::uint64_t pages = 0;
+  std::vector<std::string> asked;
+  std::string modified(std::string_view name) override {
+    asked.emplace_back(name);
+    return name == "b.c" ? "" : "2026-12-01 14:03";
+  }
+  std::uint64_t run_pages() override { return pages; }
+};
+
+std::string lines(int count, const std::string& long_line_at = "", int at = 0) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += (i == at ? long_line_at : "line") + std::string("\n");
+  return text;
+}
+
+class PageLookTest : public ::testing::Test {
+ protected:
+  Paper a4 = *paper_named("a4");
+  FakeSurface surface;
+  FakeWidths widths;
+  testing::FakeFiles files;
+
+  void print(DrawnPages& pages, const std::vector<std::string>& names) {
+    testing::RecordingConsole console;
+    testing::FakeKeyboard keyboard;
+    ListingIo io{pages, console, keyboard, files, widths};
+    Settings settings;
+    settings.encoding = Encoding::utf8;
+    for (const std::string& name : names) {
+      ASSERT_TRUE(print_file(name, name, settings, Stamps{"12/22/26", "09:05:07"}, io));
+    }
+    pages.finish();
+  }
+
+  // The lines of a sheet drawn in type smaller than the grid's.
+  static std::vector<const DrawnLine*> small_lines(const DrawnSheet& sheet, const Grid& g) {
+    std::vector<const DrawnLine*> found;
+    for (const DrawnLine& line : sheet.lines) {
+      if (line.type_size < g.type_size - 1e-9) found.push_back(&line);
+    }
+    return found;
+  }
+};
+
+// Every sheet's last line, under its grid in smaller type: the file's name
+// and time on the left, from the grid's left edge, and the run's page
+// number on the right, ending under the last column; the header's own
+// page number starts again with the second file, the footer's does not.
+TEST_F(PageLookTest, TheFooterNamesTheFileAndCountsTheRunsPages) {
+  files.files["a.c"].text = lines(120, std::string(2000, 'x'), 30);
+  files.files["b.c"].text = lines(10);
+  PageLook look;
+  look.footer = true;
+  Facts facts;
+  facts.pages = 4;
+  DrawnPages pages(surface, widths, a4, 80, true, look, &facts);
+  print(pages, {"a.c", "b.c"});
+
+  const Grid g = fit_grid(a4, 80, true, surface.font);
+  // a.c: 3 pages, the first of two sheets; b.c: 1 page.
+  const std::vector<std::string> expected = {
+      "a.c  2026-12-01 14:03|page 1 of 4",
+      "a.c  2026-12-01 14:03|page 1 of 4 (continued)",
+      "a.c  2026-12-01 14:03|page 2 of 4",
+      "a.c  2026-12-01 14:03|page 3 of 4",
+      "b.c|page 4 of 4",
+  };
+  ASSERT_EQ(surface.sheets.size(), expected.size());
+  for (std::size_t s = 0; s < expected.size(); ++s) {
+    SCOPED_TRACE("sheet " + std::to_string(s + 1));
+    const DrawnSheet& sheet = surface.sheets[s];
+    const std::vector<const DrawnLine*> small = small_lines(sheet, g);
+    ASSERT_FALSE(small.empty());
+    const DrawnLine& footer = *small.back();
+    EXPECT_EQ(&footer, &sheet.lines.back());
+    const double cell = footer.type_size * surface.font.advance;
+    EXPECT_EQ(footer_text(footer, cell), expected[s]);
+    EXPECT_GT(footer.baseline - footer.type_size * surface.font.ascent, g.bottom());
+    EXPECT_LT(footer.baseline + footer.type_size * surface.font.descent, g.sheet_height);
+    EXPECT_DOUBLE_EQ(footer.glyphs.front().x, g.left);
+    EXPECT_NEAR(footer.glyphs.back().x + cell, g.x(g.columns), 1e-9);
+    EXPECT_EQ(footer.style, Style{});
+  }
+  EXPECT_EQ(facts.asked, (std::vector<std::string>{"a.c", "b.c"}));
+  // The header still says each file's own page.
+  EXPECT_NE(text_of(surface.sheets[4].lines[2]).find("Page: 001"), std::string::npos);
+}
+
+// M unknown: "page N" alone; a name too long for the room left of the
+// page part loses its start, and nothing passes the last column.
+TEST_F(PageLookTest, AFooterWithoutTheRunsPagesAndWithAVeryLongName) {
+  const std::string deep = std::string(150, 'd') + "/main.c";
+  files.files[deep].text = lines(3);
+  PageLook look;
+  look.footer = true;
+  Facts facts;
+  DrawnPages pages(surface, widths, a4, 80, true, look, &facts);
+  print(pages, {deep});
+  ASSERT_EQ(surface.sheets.size(), 1u);
+  const Grid g = fit_grid(a4, 80, true, surface.font);
+  const DrawnLine& footer = surface.sheets[0].lines.back();
+  const double cell = footer.type_size * surface.font.advance;
+  const std::string text = footer_text(footer, cell);
+  EXPECT_EQ(text.substr(0, 4), "...d") << text;
+  const std::string tail = "/main.c  2026-12-01 14:03|page 1";
+  ASSERT_GE(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+  for (const Glyph& glyph : footer.glyphs) EXPECT_LE(glyph.x + cell, g.x(g.columns) + 1e-9);
+}
+
+// Two pages a sheet: pages fill the left frame, then the right, files
+// going on in the next frame, or starting a sheet with file_break. The
+// outline entry of a file is on the sheet of its first page.
+TEST_F(PageLookTest, TwoPagesASheetGoOnAcrossFiles) {
+  files.files["a.c"].text = lines(150);  // 3 pages
+  files.files["b.c"].text = lines(100);  // 2 pages
+  struct Case {
+    bool file_break;
+    std::vector<std::vector<std::string>> frames;  // the "Page:" of each frame
+    std::vector<std::vector<std::string>> outlines;
+  } cases[] = {
+      {false, {{"001", "002"}, {"003", "001"}, {"002"}}, {{"a.c"}, {"b.c"}, {}}},
+      {true, {{"001", "002"}, {"003"}, {"001", "002"}}, {{"a.c"}, {}, {"b.c"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file_break ? "file break" : "files go on");
+    FakeSurface drawn;
+    PageLook look;
+    look.pages_per_sheet = 2;
+    look.file_break = c.file_break;
+    DrawnPages pages(drawn, widths, a4, 80, true, look);
+    testing::RecordingConsole console;
+    testing::FakeKeyboard keyboard;
+    ListingIo io{pages, console, keyboard, files, widths};
+    Settings settings;
+    for (const char* name : {"a.c", "b.c"}) {
+      print_file(name, name, settings, Stamps{"12/22/26", "09:05:07"}, io);
+    }
+    pages.finish();
+
+    const TwoUp frames = fit_two_up(a4, 80, true, drawn.font);
+    EXPECT_EQ(frames.first.top, frames.second.top);
+    EXPECT_GT(frames.second.left, frames.first.left + frames.first.columns * frames.first.cell_width);
+    ASSERT_EQ(drawn.sheets.size(), c.frames.size());
+    for (std::size_t s = 0; s < c.frames.size(); ++s) {
+      const DrawnSheet& sheet = drawn.sheets[s];
+      EXPECT_TRUE(sheet.ended);
+      EXPECT_DOUBLE_EQ(sheet.width, a4.height);  // turned
+      EXPECT_DOUBLE_EQ(sheet.y_scale, frames.first.type_size);
+      EXPECT_EQ(sheet.outlines, c.outlines[s]);
+      std::vector<std::string> numbers;
+      for (const DrawnLine& line : sheet.lines) {
+        const std::string text = text_of(line);
+        const std::size_t at = text.find("Page: ");
+        if (at == std::string::npos) continue;
+        numbers.push_back(text.substr(at + 6, 3));
+        // Each page's header starts its own frame's grid.
+        const Grid& g = numbers.size() == 1 ? frames.first : frames.second;
+        EXPECT_DOUBLE_EQ(line.glyphs.front().x, g.left);
+        EXPECT_DOUBLE_EQ(line.baseline, g.baseline(2));
+      }
+      EXPECT_EQ(numbers, c.frames[s]) << "sheet " << s + 1;
+      for (const DrawnLine& line : sheet.lines) {
+        const bool right = line.glyphs.front().x >= frames.second.left;
+        for (const Glyph& glyph : line.glyphs) {
+          EXPECT_EQ(glyph.x >= frames.second.left, right);
+          EXPECT_LT(glyph.x, right ? sheet.width : frames.second.left - grid_margin);
+        }
+      }
+    }
+  }
+}
+
+// A page that takes more than a frame goes on in the next, which repeats
+// its header in that frame's grid.
+TEST_F(PageLookTest, AContinuedPageTakesTheNextFrameWithItsHeader) {
+  files.files["a.c"].text = lines(40, std::string(2000, 'x'), 20);
+  PageLook look;
+  look.pages_per_sheet = 2;
+  DrawnPages pages(surface, widths, a4, 80, true, look);
+  print(pages, {"a.c"});
+  const TwoUp frames = fit_two_up(a4, 80, true, surface.font);
+  ASSERT_EQ(surface.sheets.size(), 1u);
+  const DrawnSheet& sheet = surface.sheets[0];
+  std::vector<const DrawnLine*> headers;
+  for (const DrawnLine& line : sheet.lines) {
+    if (text_of(line).rfind("Printout of", 0) == 0) headers.push_back(&line);
+  }
+  ASSERT_EQ(headers.size(), 2u);
+  EXPECT_DOUBLE_EQ(headers[0]->glyphs.front().x, frames.first.left);
+  EXPECT_DOUBLE_EQ(headers[1]->glyphs.front().x, frames.second.left);
+  EXPECT_DOUBLE_EQ(headers[1]->baseline, headers[0]->baseline);
+  bool marked = false;
+  for (const DrawnLine& line : sheet.lines) {
+    if (text_of(line) == "(continued)") {
+      marked = true;
+      EXPECT_GT(line.glyphs.front().x, frames.second.left);
+      EXPECT_DOUBLE_EQ(line.baseline, frames.second.baseline(2));
+    }
+  }
+  EXPECT_TRUE(marked);
+}
+
+// Side by side on the sheet turned for a listing of 80 columns; one over
+// the other on the sheet upright for one of 500, whose type is larger so.
+TEST(FitTwoUp, TakesTheLayoutWithTheLargerType) {
+  const Paper a4 = *paper_named("a4");
+  const FontMetrics font;
+  const TwoUp narrow = fit_two_up(a4, 80, true, font);
+  EXPECT_DOUBLE_EQ(narrow.first.sheet_width, a4.height);
+  EXPECT_DOUBLE_EQ(narrow.second.left - narrow.first.left, a4.height / 2);
+  EXPECT_DOUBLE_EQ(narrow.first.frame_right, a4.height / 2);
+  EXPECT_DOUBLE_EQ(narrow.second.frame_right, a4.height);
+  const TwoUp wide = fit_two_up(a4, 500, true, font);
+  EXPECT_DOUBLE_EQ(wide.first.sheet_width, a4.width);
+  EXPECT_DOUBLE_EQ(wide.second.top - wide.first.top, a4.height / 2);
+  EXPECT_DOUBLE_EQ(wide.first.frame_bottom, a4.height / 2);
+  for (const TwoUp& two : {narrow, wide}) {
+    EXPECT_EQ(two.first.type_size, two.second.type_size);
+    EXPECT_GE(two.first.rows, page_rows);
+    EXPECT_LE(two.first.bottom(), two.first.frame_bottom - grid_margin + 1e-9);
+    EXPECT_LE(two.second.bottom(), two.second.frame_bottom - grid_margin + 1e-9);
+  }
+  EXPECT_GT(wide.first.type_size, grid_on(a4.height / 2, a4.width, 506, font).type_size);
+}
+
+}  // namespace
+}  // namespace vellumix
