@@ -82,5 +82,20 @@ if [ -n "$program" ]; then
     fail "the synopsis shows the long options \"$synopsis_options\", --help lists \"$run_options\""
 fi
 
-[ "$status" -eq 0 ] && echo "manual page: no warnings, all sections, the statuses and long options of --help, a synopsis of them all"
+# The languages --highlight takes, as --help lists them under it, are those
+# the page's --highlight entry names, in the same order.
+if [ -n "$program" ]; then
+  help_languages=$("$program" --help | sed -n '/^  --highlight=/,/\[Default/p' |
+    sed -n '/one of:$/,/\[Default/p' | sed '1d;$d' | tr -s ' \n' '  ' | sed 's/^ //;s/ $//')
+  page_languages=$(awk '/^\.TP/ { entry = 0 }
+    /^\.BI \\-\\-highlight= / { entry = 1 }
+    entry && / one of$/ { listing = 1; next }
+    listing && /^\.BR? [a-z]/ { sub(/^\.BR? /, ""); sub(/ .*$/, ""); printf "%s ", $0; next }
+    listing && !/^\.BR? / && !/^and$/ { listing = 0 }' "$page" | sed 's/ $//')
+  [ -n "$help_languages" ] || fail "--help lists no languages under --highlight"
+  [ "$help_languages" = "$page_languages" ] ||
+    fail "--help lists the languages \"$help_languages\", the page \"$page_languages\""
+fi
+
+[ "$status" -eq 0 ] && echo "manual page: no warnings, all sections, the statuses and long options of --help, a synopsis of them all, the languages of --highlight"
 exit "$status"
