@@ -1,0 +1,780 @@
+#include "syntax/lexer.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace vellumix::syntax {
+
+namespace {
+
+// The state carried from line to line, in one non-negative int:
+//   bits 0-3   what goes on: one of Kind
+//   in_span    bits 4-7 the span's index, bits 8-15 its bracket level or
+//              nesting depth
+//   in_raw     bits 8-12 the raw string's tag length, bits 16-27 its hash
+//   in_tag     bits 4-5 the quote of an attribute value going on (0 none,
+//              1 '"', 2 '\'')
+//   in_hunk    bits 4-16 the hunk's old lines still to come, 17-29 new ones
+//   CSS keeps its depth in braces in bits 28-30 beside any of these.
+enum Kind : int {
+  normal = 0,
+  in_span = 1,
+  in_preprocessor = 2,
+  in_tag = 3,
+  in_hunk = 4,
+  in_raw = 5,
+};
+
+constexpr int kind_mask = 0xF;
+constexpr int brace_shift = 28;
+constexpr int max_braces = 7;
+constexpr int hunk_limit = (1 << 13) - 1;
+constexpr std::size_t max_raw_tag = 16;
+constexpr int max_level = 255;
+
+constexpr int span_state(std::size_t index, int level) {
+  return in_span | static_cast<int>(index) << 4 | level << 8;
+}
+constexpr int raw_state(std::size_t length, int hash) {
+  return in_raw | static_cast<int>(length) << 8 | hash << 16;
+}
+constexpr int tag_state(int quote) { return in_tag | quote << 4; }
+constexpr int hunk_state(int old_lines, int new_lines) {
+  return in_hunk | old_lines << 4 | new_lines << 17;
+}
+
+int tag_hash(const unsigned char* tag, std::size_t length) {
+  unsigned hash = 0;
+  for (std::size_t i = 0; i < length; ++i) hash = (hash * 31u + tag[i]) & 0xFFFu;
+  return static_cast<int>(hash);
+}
+
+bool markup_name_byte(unsigned char c) {
+  return ascii_letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':' ||
+         c == '.' || c >= 0x80;
+}
+
+// The lines of a diff that are headings whatever comes after them.
+constexpr std::string_view diff_headings[] = {
+    "diff ",          "--- ",         "+++ ",           "index ",         "Index: ",
+    "new file mode",  "deleted file", "old mode",       "new mode",       "similarity index",
+    "dissimilarity",  "rename from",  "rename to",      "copy from",      "copy to",
+    "Binary files",   "Only in ",     "===",            "*** ",
+};
+
+// One line's work: the bytes, where their classes go, and what the line
+// leaves for the next.
+class Pass {
+ public:
+  Pass(const Language& language, const unsigned char* bytes, std::size_t size, TokenClass* out)
+      : lang_(language), s_(bytes), n_(size), out_(out) {}
+
+  int run(int state);
+
+ private:
+  void mark(std::size_t from, std::size_t to, TokenClass type) {
+    std::memset(out_ + from, static_cast<int>(type), to - from);
+  }
+  bool at(std::size_t i, std::string_view text) const {
+    return i <= n_ && n_ - i >= text.size() && std::memcmp(s_ + i, text.data(), text.size()) == 0;
+  }
+  std::uint8_t flags(std::size_t i) const { return i < n_ ? lang_.bytes[s_[i]] : 0; }
+  std::size_t word_end(std::size_t i) const {
+    while (i < n_ && (lang_.bytes[s_[i]] & byte_word_part)) ++i;
+    return i;
+  }
+  std::size_t skip_blanks(std::size_t i) const {
+    while (i < n_ && (lang_.bytes[s_[i]] & byte_space)) ++i;
+    return i;
+  }
+
+  std::size_t line_start();
+  void code(std::size_t i);
+  std::size_t opened(std::size_t i);
+  std::size_t open_length(const Span& span, std::size_t i, int& level) const;
+  bool char_literal_at(std::size_t j, const Span& span) const;
+  std::size_t run_span(std::size_t from, std::size_t j, std::size_t index, int level);
+  std::size_t raw_open(std::size_t from, std::size_t quote);
+  std::size_t run_raw(std::size_t from, std::size_t j, std::size_t length, int hash);
+  std::size_t word(std::size_t i);
+  std::size_t number(std::size_t i);
+  void preprocessor_line(std::size_t i);
+  bool column_one_comment() const;
+  std::size_t ini_start();
+  std::size_t yaml_start();
+  std::size_t make_start();
+  int diff_line(int state);
+  int markup_line(int state);
+  std::size_t tag(std::size_t i, int quote);
+  std::size_t attribute_value(std::size_t from, std::size_t j, int quote);
+
+  const Language& lang_;
+  const unsigned char* s_;
+  std::size_t n_;
+  TokenClass* out_;
+  std::size_t first_ = 0;  // the line's first non-blank
+  int braces_ = 0;         // CSS: the depth in rule blocks
+  int next_ = normal;      // what goes on into the next line
+};
+
+int Pass::run(int state) {
+  mark(0, n_, TokenClass::plain);
+  if (lang_.shape == Shape::diff) return diff_line(state);
+  first_ = skip_blanks(0);
+  if (lang_.shape == Shape::markup) return markup_line(state);
+  bool css = lang_.shape == Shape::css;
+  if (css) braces_ = (state >> brace_shift) & max_braces;
+  state &= ~(max_braces << brace_shift);
+
+  std::size_t i = 0;
+  switch (state & kind_mask) {
+    case in_span:
+      i = run_span(0, 0, static_cast<std::size_t>((state >> 4) & 0xF), (state >> 8) & 0xFF);
+      break;
+    case in_raw:
+      i = run_raw(0, 0, static_cast<std::size_t>((state >> 8) & 0x1F), (state >> 16) & 0xFFF);
+      break;
+    case in_preprocessor:
+      preprocessor_line(0);
+      i = n_;
+      break;
+    default:
+      i = line_start();
+      break;
+  }
+  if (next_ == normal) code(i);
+  return css ? next_ | braces_ << brace_shift : next_;
+}
+
+// The rules of a line's beginning, for a line that begins outside any
+// span; gives where the common rules go on.
+std::size_t Pass::line_start() {
+  if (first_ == n_) return n_;
+  if (lang_.column_one_comments && column_one_comment()) {
+    mark(0, n_, TokenClass::comment);
+    return n_;
+  }
+  if (lang_.preprocessor != 0 && s_[first_] == static_cast<unsigned char>(lang_.preprocessor)) {
+    preprocessor_line(first_);
+    return n_;
+  }
+  switch (lang_.shape) {
+    case Shape::ini:
+    case Shape::toml:
+      return ini_start();
+    case Shape::yaml:
+      return yaml_start();
+    case Shape::make:
+      return make_start();
+    default:
+      return first_;
+  }
+}
+
+void Pass::code(std::size_t i) {
+  bool css = lang_.shape == Shape::css;
+  while (i < n_) {
+    unsigned char c = s_[i];
+    std::uint8_t f = lang_.bytes[c];
+    if (f & byte_space) {
+      ++i;
+      continue;
+    }
+    if (f & byte_opens) {
+      std::size_t end = opened(i);
+      if (end != 0) {
+        i = end;
+        continue;
+      }
+    }
+    if ((f & byte_digit) || (c == '.' && (flags(i + 1) & byte_digit))) {
+      i = number(i);
+      continue;
+    }
+    if (f & byte_word) {
+      i = word(i);
+      continue;
+    }
+    if (css) {
+      if (c == '{' && braces_ < max_braces) ++braces_;
+      if (c == '}' && braces_ > 0) --braces_;
+    }
+    ++i;
+  }
+}
+
+// A span or another token the language begins with the byte at i; gives
+// the index after it, or 0 when none begins there.
+std::size_t Pass::opened(std::size_t i) {
+  unsigned char c = s_[i];
+  for (std::size_t k = 0; k < lang_.span_count; ++k) {
+    const Span& span = lang_.spans[k];
+    if (span.open.empty() || static_cast<unsigned char>(span.open[0]) != c) continue;
+    int level = 0;
+    std::size_t length = open_length(span, i, level);
+    if (length != 0) return run_span(i, i + length, k, level);
+  }
+  if (lang_.annotation != 0 && c == static_cast<unsigned char>(lang_.annotation) &&
+      (flags(i + 1) & byte_word)) {
+    std::size_t end = word_end(i + 1);
+    mark(i, end, TokenClass::preprocessor);
+    return end;
+  }
+  if (lang_.dollar_variables && c == '$' && i + 1 < n_) {
+    unsigned char next = s_[i + 1];
+    std::size_t end = 0;
+    if (lang_.bytes[next] & byte_word) {
+      end = word_end(i + 1);
+    } else if ((lang_.bytes[next] & byte_digit) || contains_byte("@<^*?%+|$#!-", next)) {
+      end = i + 2;
+    }
+    if (end != 0) {
+      mark(i, end, TokenClass::preprocessor);
+      return end;
+    }
+  }
+  if (contains_byte(lang_.number_prefixes, c) && (flags(i + 1) & byte_hex) &&
+      (lang_.shape != Shape::css || braces_ > 0)) {
+    std::size_t end = word_end(i + 1);
+    mark(i, end, TokenClass::number);
+    return end;
+  }
+  if (c == '.' && lang_.dot_words) {
+    std::size_t end = i + 1;
+    while (end < n_ && ascii_letter(s_[end])) ++end;
+    if (end > i + 1 && end < n_ && s_[end] == '.') {
+      ++end;
+      if (lang_.keywords.contains(s_ + i, end - i)) mark(i, end, TokenClass::keyword);
+      return end;
+    }
+  }
+  if (c == '.' && lang_.dot_directives && i + 1 < n_ && ascii_letter(s_[i + 1])) {
+    std::size_t end = word_end(i + 1);
+    mark(i, end, TokenClass::preprocessor);
+    return end;
+  }
+  return 0;
+}
+
+// How long the span's open is at i (with its level bytes), or 0 when it
+// does not open there.
+std::size_t Pass::open_length(const Span& span, std::size_t i, int& level) const {
+  if (!at(i, span.open)) return 0;
+  if (span.line_start && i != 0) return 0;
+  if (span.first_word && i != first_) return 0;
+  if (span.word_start && i > 0) {
+    unsigned char before = s_[i - 1];
+    if ((lang_.bytes[before] & byte_word_part) || before == '$' || before == '{' || before == '\\') {
+      return 0;
+    }
+  }
+  std::size_t j = i + span.open.size();
+  if (span.then_letter && !(j < n_ && ascii_letter(s_[j]))) return 0;
+  if (span.level != 0) {
+    int count = 0;
+    while (j < n_ && s_[j] == static_cast<unsigned char>(span.level) && count < max_level) {
+      ++j;
+      ++count;
+    }
+    if (j >= n_ || s_[j] != static_cast<unsigned char>(span.level_open)) return 0;
+    ++j;
+    level = count;
+  }
+  if (span.char_literal && !char_literal_at(j, span)) return 0;
+  return j - i;
+}
+
+// One character, or one escape, and then the close.
+bool Pass::char_literal_at(std::size_t j, const Span& span) const {
+  if (j >= n_) return false;
+  if (span.escape != 0 && s_[j] == static_cast<unsigned char>(span.escape)) {
+    // \n, \x41, \u{1F600}: the close within a few bytes.
+    for (std::size_t e = j + 2; e < n_ && e <= j + 12; ++e) {
+      if (at(e, span.close)) return true;
+    }
+    return false;
+  }
+  if (at(j, span.close)) return false;
+  std::size_t e = j + 1;
+  if (s_[j] >= 0xC0) {
+    while (e < n_ && e < j + 4 && (s_[e] & 0xC0) == 0x80) ++e;
+  }
+  return at(e, span.close);
+}
+
+// Classes from `from` to the span's close, looked for from j; gives the
+// index after the close, or the line's end with the state to go on.
+std::size_t Pass::run_span(std::size_t from, std::size_t j, std::size_t index, int level) {
+  const Span& span = lang_.spans[index];
+  if (span.close.empty() && span.level == 0) {
+    mark(from, n_, span.type);
+    return n_;
+  }
+  int depth = span.nests ? level : 0;
+  auto escape = static_cast<unsigned char>(span.escape);
+  while (j < n_) {
+    unsigned char c = s_[j];
+    if (escape != 0 && c == escape) {
+      j += 2;
+      continue;
+    }
+    if (span.level != 0) {
+      if (c == static_cast<unsigned char>(span.level_close)) {
+        std::size_t e = j + 1;
+        int count = 0;
+        while (e < n_ && count < level && s_[e] == static_cast<unsigned char>(span.level)) {
+          ++e;
+          ++count;
+        }
+        if (count == level &&
+            (span.level_end == 0 || (e < n_ && s_[e] == static_cast<unsigned char>(span.level_end)))) {
+          if (span.level_end != 0) ++e;
+          mark(from, e, span.type);
+          return e;
+        }
+      }
+      ++j;
+      continue;
+    }
+    if (span.nests && at(j, span.open)) {
+      if (depth < max_level) ++depth;
+      j += span.open.size();
+      continue;
+    }
+    if (at(j, span.close)) {
+      std::size_t e = j + span.close.size();
+      if (span.doubled && at(e, span.close)) {
+        j = e + span.close.size();
+        continue;
+      }
+      if (depth > 0) {
+        --depth;
+        j = e;
+        continue;
+      }
+      TokenClass type = span.type;
+      if (span.key_if_colon) {
+        std::size_t after = skip_blanks(e);
+        if (after < n_ && s_[after] == ':') type = TokenClass::keyword;
+      }
+      mark(from, e, type);
+      return e;
+    }
+    ++j;
+  }
+  mark(from, n_, span.type);
+  bool escaped_end = j > n_;
+  if (span.lines || (span.backslash_lines && escaped_end)) {
+    next_ = span_state(index, span.nests ? depth : level);
+  }
+  return n_;
+}
+
+// C++'s R"tag(...)tag" from its quote; 0 when the tag is not one.
+std::size_t Pass::raw_open(std::size_t from, std::size_t quote) {
+  std::size_t start = quote + 1;
+  std::size_t j = start;
+  while (j < n_ && s_[j] != '(') {
+    unsigned char c = s_[j];
+    if (c <= ' ' || c >= 0x7F || c == ')' || c == '\\' || c == '"' || j - start >= max_raw_tag) {
+      return 0;
+    }
+    ++j;
+  }
+  if (j >= n_) return 0;
+  std::size_t length = j - start;
+  return run_raw(from, j + 1, length, tag_hash(s_ + start, length));
+}
+
+std::size_t Pass::run_raw(std::size_t from, std::size_t j, std::size_t length, int hash) {
+  for (; j < n_; ++j) {
+    if (s_[j] == ')' && j + 1 + length < n_ && s_[j + 1 + length] == '"' &&
+        tag_hash(s_ + j + 1, length) == hash) {
+      std::size_t end = j + 2 + length;
+      mark(from, end, TokenClass::string);
+      return end;
+    }
+  }
+  mark(from, n_, TokenClass::string);
+  next_ = raw_state(length, hash);
+  return n_;
+}
+
+std::size_t Pass::word(std::size_t i) {
+  std::size_t j = word_end(i + 1);
+  std::size_t size = j - i;
+  if (!lang_.string_prefixes.empty() && size <= 3 && j < n_) {
+    bool prefix = true;
+    for (std::size_t k = i; k < j; ++k) prefix = prefix && contains_byte(lang_.string_prefixes, s_[k]);
+    if (prefix) {
+      if (lang_.raw_strings && s_[j - 1] == 'R' && s_[j] == '"') {
+        std::size_t end = raw_open(i, j);
+        if (end != 0) return end;
+      }
+      for (std::size_t k = 0; k < lang_.span_count; ++k) {
+        const Span& span = lang_.spans[k];
+        if (span.type != TokenClass::string || span.open.empty() ||
+            static_cast<unsigned char>(span.open[0]) != s_[j]) {
+          continue;
+        }
+        int level = 0;
+        std::size_t length = open_length(span, j, level);
+        if (length != 0) return run_span(i, j + length, k, level);
+      }
+    }
+  }
+  if ((!lang_.keywords_first_word || i == first_) && lang_.keywords.contains(s_ + i, size)) {
+    mark(i, j, TokenClass::keyword);
+  } else if (lang_.directives.contains(s_ + i, size)) {
+    mark(i, j, TokenClass::preprocessor);
+  } else if (lang_.calls_are_keywords) {
+    std::size_t after = skip_blanks(j);
+    if (after < n_ && s_[after] == '(') mark(i, j, TokenClass::keyword);
+  } else if (lang_.shape == Shape::css && braces_ > 0) {
+    // A property name: first in its declaration and followed by ':'.
+    std::size_t after = skip_blanks(j);
+    std::size_t before = i;
+    while (before > 0 && (lang_.bytes[s_[before - 1]] & byte_space)) --before;
+    bool starts = before == 0 || s_[before - 1] == '{' || s_[before - 1] == ';';
+    if (starts && after < n_ && s_[after] == ':') mark(i, j, TokenClass::keyword);
+  }
+  return j;
+}
+
+// A number: digits, letters of bases, suffixes and exponents, '_' and
+// the language's separators; "1..10" is two numbers.
+std::size_t Pass::number(std::size_t i) {
+  std::size_t j = i;
+  while (j < n_) {
+    unsigned char c = s_[j];
+    if (ascii_letter(c) || (c >= '0' && c <= '9') || c == '_') {
+      bool exponent = c == 'e' || c == 'E' || c == 'p' || c == 'P';
+      ++j;
+      if (exponent && j + 1 < n_ && (s_[j] == '+' || s_[j] == '-') && (flags(j + 1) & byte_digit)) {
+        j += 2;
+      }
+      continue;
+    }
+    if (c == '.') {
+      if (j + 1 < n_ && s_[j + 1] == '.') break;
+      ++j;
+      continue;
+    }
+    if (((c == '\'' && lang_.quote_digit_separators) || contains_byte(lang_.number_extra, c)) &&
+        (flags(j + 1) & byte_hex)) {
+      ++j;
+      continue;
+    }
+    break;
+  }
+  mark(i, j, TokenClass::number);
+  return j;
+}
+
+// From i to the end, a preprocessor line; comments in it stay comments,
+// and strings in it are skipped whole so what they hold opens nothing.
+void Pass::preprocessor_line(std::size_t i) {
+  mark(i, n_, TokenClass::preprocessor);
+  while (i < n_) {
+    unsigned char c = s_[i];
+    std::size_t end = 0;
+    if (lang_.bytes[c] & byte_opens) {
+      for (std::size_t k = 0; k < lang_.span_count && end == 0; ++k) {
+        const Span& span = lang_.spans[k];
+        if (span.open.empty() || static_cast<unsigned char>(span.open[0]) != c) continue;
+        int level = 0;
+        std::size_t length = open_length(span, i, level);
+        if (length == 0) continue;
+        end = run_span(i, i + length, k, level);
+        if (span.type != TokenClass::comment) {
+          mark(i, end, TokenClass::preprocessor);
+          next_ = normal;
+        }
+      }
+    }
+    i = end != 0 ? end : i + 1;
+  }
+  if (next_ == normal && n_ > 0 && s_[n_ - 1] == '\\') next_ = in_preprocessor;
+}
+
+// Fortran's fixed form: a comment mark in column 1. A 'C' there is a
+// comment only when it is no word of a free-form statement (c = 1, c(2)).
+bool Pass::column_one_comment() const {
+  unsigned char c = s_[0];
+  if (c == '*' || c == '!') return true;
+  if (c != 'c' && c != 'C') return false;
+  if (n_ == 1) return true;
+  unsigned char next = s_[1];
+  if ((lang_.bytes[next] & byte_word_part) || contains_byte("=(%,", next)) return false;
+  std::size_t after = skip_blanks(1);
+  return !(after < n_ && (s_[after] == '=' || s_[after] == '('));
+}
+
+// ini and TOML: a [section] line is a heading; a key before '=' a keyword.
+std::size_t Pass::ini_start() {
+  std::size_t i = first_;
+  unsigned char c = s_[i];
+  if (c == '[') {
+    std::size_t end = i + 1;
+    while (end < n_ && s_[end] != ']') ++end;
+    while (end < n_ && s_[end] == ']') ++end;
+    mark(i, end, TokenClass::heading);
+    return end;
+  }
+  for (std::size_t k = 0; k < lang_.span_count; ++k) {
+    int level = 0;
+    const Span& span = lang_.spans[k];
+    if (span.type == TokenClass::comment && open_length(span, i, level) != 0) return i;
+  }
+  std::size_t end = i;
+  while (end < n_ && s_[end] != '=' && !(lang_.shape == Shape::toml && s_[end] == '#')) ++end;
+  if (end == n_ || s_[end] != '=') return i;
+  std::size_t key_end = end;
+  while (key_end > i && (lang_.bytes[s_[key_end - 1]] & byte_space)) --key_end;
+  mark(i, key_end, TokenClass::keyword);
+  return end + 1;
+}
+
+// YAML: document markers, directives, and a plain key before ": ".
+std::size_t Pass::yaml_start() {
+  if (first_ == 0 && (at(0, "---") || at(0, "...")) && (n_ == 3 || s_[3] == ' ')) {
+    mark(0, 3, TokenClass::heading);
+    return 3;
+  }
+  if (first_ == 0 && s_[0] == '%') {
+    mark(0, n_, TokenClass::preprocessor);
+    return n_;
+  }
+  std::size_t i = first_;
+  while (i + 1 < n_ && s_[i] == '-' && s_[i + 1] == ' ') i = skip_blanks(i + 2);
+  if (i >= n_ || contains_byte("#\"'{[&*!|>%@`,?-", s_[i])) return i;
+  for (std::size_t end = i; end < n_; ++end) {
+    if (s_[end] == ':' && (end + 1 == n_ || s_[end + 1] == ' ')) {
+      mark(i, end, TokenClass::keyword);
+      return end + 1;
+    }
+    if (s_[end] == '#' && end > i && s_[end - 1] == ' ') break;
+  }
+  return i;
+}
+
+// make: a target (what comes before a rule's ':') at the start of a line.
+std::size_t Pass::make_start() {
+  if (first_ != 0) return first_;
+  std::size_t end = 0;
+  while (end < n_) {
+    unsigned char c = s_[end];
+    if (c == '#' || c == '=' || c == ';') return 0;
+    if (c == '$' && end + 1 < n_ && (s_[end + 1] == '(' || s_[end + 1] == '{')) {
+      unsigned char close = s_[end + 1] == '(' ? ')' : '}';
+      while (end < n_ && s_[end] != close) ++end;
+      continue;
+    }
+    if (c == ':') break;
+    ++end;
+  }
+  if (end >= n_) return 0;
+  if (at(end, ":=") || at(end, "::=")) return 0;
+  std::size_t first_word = word_end(0);
+  if (lang_.keywords.contains(s_, first_word)) return 0;  // ifeq (a:b)
+  std::size_t key_end = end;
+  while (key_end > 0 && (lang_.bytes[s_[key_end - 1]] & byte_space)) --key_end;
+  mark(0, key_end, TokenClass::keyword);
+  return 0;
+}
+
+// A diff: lines added and removed, headings, and within a hunk the lines
+// counted against its header, so a removed "-- x" is no "--- " heading.
+int Pass::diff_line(int state) {
+  unsigned char c = n_ > 0 ? s_[0] : ' ';
+  if ((state & kind_mask) == in_hunk) {
+    int old_left = (state >> 4) & hunk_limit;
+    int new_left = (state >> 17) & hunk_limit;
+    bool in_hunk_still = true;
+    if (c == ' ') {
+      if (old_left > 0) --old_left;
+      if (new_left > 0) --new_left;
+    } else if (c == '-' && old_left > 0) {
+      --old_left;
+      mark(0, n_, TokenClass::removed);
+    } else if (c == '+' && new_left > 0) {
+      --new_left;
+      mark(0, n_, TokenClass::added);
+    } else if (c != '\\') {
+      in_hunk_still = false;
+    }
+    if (in_hunk_still) return old_left > 0 || new_left > 0 ? hunk_state(old_left, new_left) : normal;
+  }
+  if (at(0, "@@ ")) {
+    mark(0, n_, TokenClass::heading);
+    // @@ -start[,count] +start[,count] @@
+    std::size_t i = 3;
+    int counts[2] = {1, 1};
+    for (int side = 0; side < 2; ++side) {
+      if (i >= n_ || s_[i] != (side == 0 ? '-' : '+')) return normal;
+      ++i;
+      std::size_t digits = i;
+      while (i < n_ && s_[i] >= '0' && s_[i] <= '9') ++i;
+      if (i == digits) return normal;
+      if (i < n_ && s_[i] == ',') {
+        ++i;
+        long count = 0;
+        digits = i;
+        while (i < n_ && s_[i] >= '0' && s_[i] <= '9') {
+          if (count <= hunk_limit) count = count * 10 + (s_[i] - '0');
+          ++i;
+        }
+        if (i == digits || count > hunk_limit) return normal;
+        counts[side] = static_cast<int>(count);
+      }
+      if (i >= n_ || s_[i] != ' ') return normal;
+      ++i;
+    }
+    if (!at(i, "@@")) return normal;
+    return counts[0] > 0 || counts[1] > 0 ? hunk_state(counts[0], counts[1]) : normal;
+  }
+  for (std::string_view heading : diff_headings) {
+    if (at(0, heading)) {
+      mark(0, n_, TokenClass::heading);
+      return normal;
+    }
+  }
+  if (c == '+' && n_ > 0) mark(0, n_, TokenClass::added);
+  if (c == '-' && n_ > 0) mark(0, n_, TokenClass::removed);
+  return normal;
+}
+
+// HTML and XML: tag names (with their brackets) keywords, attribute values
+// strings, entities numbers; comments, CDATA and declarations are the
+// language's spans.
+int Pass::markup_line(int state) {
+  std::size_t i = 0;
+  switch (state & kind_mask) {
+    case in_span:
+      i = run_span(0, 0, static_cast<std::size_t>((state >> 4) & 0xF), (state >> 8) & 0xFF);
+      break;
+    case in_tag:
+      i = tag(0, (state >> 4) & 3);
+      break;
+    default:
+      break;
+  }
+  while (i < n_ && next_ == normal) {
+    unsigned char c = s_[i];
+    if (c == '<') {
+      std::size_t end = opened(i);
+      if (end != 0) {
+        i = end;
+        continue;
+      }
+      std::size_t name = i + 1;
+      if (name < n_ && s_[name] == '/') ++name;
+      if (name < n_ && (ascii_letter(s_[name]) || s_[name] == '_' || s_[name] >= 0x80)) {
+        end = name;
+        while (end < n_ && markup_name_byte(s_[end])) ++end;
+        mark(i, end, TokenClass::keyword);
+        i = tag(end, 0);
+        continue;
+      }
+    } else if (c == '&') {
+      std::size_t end = i + 1;
+      if (end < n_ && s_[end] == '#') ++end;
+      std::size_t name = end;
+      while (end < n_ && (ascii_letter(s_[end]) || (s_[end] >= '0' && s_[end] <= '9'))) ++end;
+      if (end > name && end < n_ && s_[end] == ';') {
+        mark(i, end + 1, TokenClass::number);
+        i = end + 1;
+        continue;
+      }
+    }
+    ++i;
+  }
+  return next_;
+}
+
+// Within a tag, after its name: up to and with its '>' or "/>"; `quote`
+// is that of an attribute value going on from the line before.
+std::size_t Pass::tag(std::size_t i, int quote) {
+  if (quote != 0) {
+    i = attribute_value(i, i, quote);
+    if (next_ != normal) return n_;
+  }
+  while (i < n_) {
+    unsigned char c = s_[i];
+    if (c == '>') {
+      mark(i, i + 1, TokenClass::keyword);
+      return i + 1;
+    }
+    if ((c == '/' || c == '?') && i + 1 < n_ && s_[i + 1] == '>') {
+      mark(i, i + 2, TokenClass::keyword);
+      return i + 2;
+    }
+    if (c == '"' || c == '\'') {
+      i = attribute_value(i, i + 1, c == '"' ? 1 : 2);
+      if (next_ != normal) return n_;
+      continue;
+    }
+    if (c == '<') return i;  // a tag never closed: the text goes on
+    ++i;
+  }
+  next_ = tag_state(0);
+  return n_;
+}
+
+std::size_t Pass::attribute_value(std::size_t from, std::size_t j, int quote) {
+  unsigned char close = quote == 1 ? '"' : '\'';
+  while (j < n_ && s_[j] != close) ++j;
+  if (j < n_) {
+    mark(from, j + 1, TokenClass::string);
+    return j + 1;
+  }
+  mark(from, n_, TokenClass::string);
+  next_ = tag_state(quote);
+  return n_;
+}
+
+}  // namespace
+
+void Lexer::classify(std::string_view line, TokenClass* out) {
+  if (language_ == nullptr || line.size() > max_line) {
+    std::memset(out, static_cast<int>(TokenClass::plain), line.size());
+    return;
+  }
+  Pass pass(*language_, reinterpret_cast<const unsigned char*>(line.data()), line.size(), out);
+  state_ = pass.run(state_);
+}
+
+bool state_is_valid(const Language* language, int state) {
+  if (state < 0) return false;
+  if (language == nullptr) return state == 0;
+  if (language->shape == Shape::css) state &= ~(max_braces << brace_shift);
+  int rest = state >> 4;
+  switch (state & kind_mask) {
+    case normal:
+      return rest == 0;
+    case in_span: {
+      auto index = static_cast<std::size_t>(rest & 0xF);
+      if (index >= language->span_count || (rest >> 12) != 0) return false;
+      const Span& span = language->spans[index];
+      if (!span.lines && !span.backslash_lines) return false;
+      return span.level != 0 || span.nests || ((rest >> 4) & 0xFF) == 0;
+    }
+    case in_preprocessor:
+      return language->preprocessor != 0 && rest == 0 && language->shape != Shape::markup &&
+             language->shape != Shape::diff;
+    case in_tag:
+      return language->shape == Shape::markup && rest >= 0 && rest <= 2;
+    case in_hunk: {
+      int old_lines = rest & hunk_limit;
+      int new_lines = (rest >> 13) & hunk_limit;
+      return language->shape == Shape::diff && (rest >> 26) == 0 && (old_lines > 0 || new_lines > 0);
+    }
+    case in_raw:
+      return language->raw_strings && (rest & 0xF) == 0 && ((rest >> 4) & 0xFF) <= 16 &&
+             ((rest >> 9) & 0x7) == 0 && (rest >> 24) == 0;
+    default:
+      return false;
+  }
+}
+
+}  // namespace vellumix::syntax
