@@ -70,7 +70,8 @@ mkdir sub
 # --- long option names
 offers vellumix --
 expect "all long options" "$(lines --printer= --files0-from= --tabs= --quiet --format= --paper= \
-  --font= --encoding= --option= --no-wait --pages= --title= --help --version)"
+  --font= --encoding= --option= --no-wait --pages= --title= --highlight= --color --nup= \
+  --nup-file-break --footer= --help --version)"
 offers vellumix a.c --t
 expect "--t" "$(lines --tabs= --title=)"
 offers vellumix a.c --ta
@@ -80,7 +81,15 @@ expect "--q" "--quiet"
 offers vellumix --fi
 expect "--fi" "--files0-from=" nospace
 offers vellumix --f
-expect "--f" "$(lines --files0-from= --font= --format=)"
+expect "--f" "$(lines --files0-from= --font= --footer= --format=)"
+offers vellumix --hi
+expect "--hi" "--highlight=" nospace
+offers vellumix --c
+expect "--c" "--color"
+offers vellumix --nu
+expect "--nu" "$(lines --nup= --nup-file-break)"
+offers vellumix --nup-
+expect "--nup-" "--nup-file-break"
 offers vellumix --x
 expect "an unknown name" ""
 
@@ -115,6 +124,16 @@ offers vellumix --paper = a
 expect "--paper=a (split)" "$(lines a3 a4 a5)"
 offers vellumix --encoding = c
 expect "--encoding=c (split)" "$(lines cp1252 cp437)"
+offers vellumix --highlight = p
+expect "--highlight=p (split)" "$(lines pascal perl python)"
+offers vellumix --highlight = n
+expect "--highlight=n (split)" "none"
+offers vellumix --nup =
+expect "--nup= (split)" "$(lines 1 2)"
+offers vellumix --nup = 3
+expect "--nup=3 (split)" ""
+offers vellumix --footer =
+expect "--footer= (split)" "$(lines full none)"
 if command -v fc-list >/dev/null; then
   offers vellumix --font = "DejaVu Sans M"
   expect "--font=DejaVu Sans M (split)" "DejaVu Sans Mono"
@@ -132,6 +151,11 @@ offers vellumix --printer=s
 expect "--printer=s (one word)" "--printer=sub/" nospace
 offers vellumix --printer=-
 expect "--printer=- (one word)" "--printer=--tabs.txt"
+offers vellumix --highlight=c
+expect "--highlight=c (one word)" "$(lines --highlight=c --highlight=cmake --highlight=cpp \
+  --highlight=csharp --highlight=css)"
+offers vellumix --footer=n
+expect "--footer=n (one word)" "--footer=none"
 
 # --- file names elsewhere, and after "--" even those that look like options
 offers vellumix ""
@@ -161,6 +185,14 @@ for option in "${completed[@]}"; do
     [[ $option != *= ]] || fail "--help gives ${option%=} no value, the completion offers \"$option\""
   fi
 done
+
+# --highlight= offers auto, none and exactly the languages --help lists.
+help_languages=$(sed -n '/^  --highlight=/,/\[Default/p' <<<"$help" | sed -n '/one of:$/,/\[Default/p' |
+  sed '1d;$d')
+[ -n "$help_languages" ] || fail "vellumix --help lists no languages under --highlight"
+offers vellumix --highlight =
+# shellcheck disable=SC2086 # one language a word
+expect "--highlight= (split), against --help" "$(lines auto none $help_languages)"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures completion check(s) failed" >&2
