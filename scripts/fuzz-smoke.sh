@@ -18,13 +18,13 @@ fi
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELLUMIX_FUZZ=ON -DVELLUMIX_TESTS=OFF
 cmake --build build-fuzz -j2 --target listing_fuzz width_fuzz split_fuzz expand_fuzz directory_fuzz \
-  drawn_fuzz document_fuzz
+  drawn_fuzz document_fuzz syntax_fuzz
 
 status=0
 # fontconfig keeps part of its configuration in memory it never frees.
 LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_suppressions=0"
 export LSAN_OPTIONS
-for target in listing width split expand directory drawn document; do
+for target in listing width split expand directory drawn document syntax; do
   work="build-fuzz/run/$target"
   findings="build-fuzz/findings/$target"
   rm -rf "$work"
