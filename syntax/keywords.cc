@@ -7,41 +7,33 @@ namespace {
 // Longer than any word of any list: a longer word is no keyword.
 constexpr std::size_t longest_word = 40;
 
-int compare(std::string_view listed, const unsigned char* word, std::size_t size) {
-  std::size_t common = listed.size() < size ? listed.size() : size;
-  for (std::size_t i = 0; i < common; ++i) {
-    unsigned char a = static_cast<unsigned char>(listed[i]);
-    if (a != word[i]) return a < word[i] ? -1 : 1;
-  }
-  if (listed.size() == size) return 0;
-  return listed.size() < size ? -1 : 1;
+constexpr unsigned char lower(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
 }  // namespace
 
 bool Keywords::contains(const unsigned char* word, std::size_t size) const {
-  if (count == 0 || size == 0 || size > longest_word) return false;
-  unsigned char lowered[longest_word];
+  if (count == 0 || size == 0 || size > longest_word || !(lengths >> size & 1)) return false;
+  unsigned char first = word[0];
+  unsigned char last = word[size - 1];
   if (ignore_case) {
-    for (std::size_t i = 0; i < size; ++i) {
-      unsigned char c = word[i];
-      lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-    }
-    word = lowered;
+    first = lower(first);
+    last = lower(last);
   }
-  std::size_t low = 0;
-  std::size_t high = count;
-  while (low < high) {
-    std::size_t middle = (low + high) / 2;
-    int order = compare(words[middle], word, size);
-    if (order == 0) return true;
-    if (order < 0) {
-      low = middle + 1;
+  for (std::size_t slot = hash_of(first, last, size);; slot = (slot + 1) & (slots - 1)) {
+    std::uint8_t entry = table[slot];
+    if (entry == 0) return false;
+    std::string_view listed = words[entry - 1];
+    if (listed.size() != size) continue;
+    std::size_t i = 0;
+    if (ignore_case) {
+      while (i < size && static_cast<unsigned char>(listed[i]) == lower(word[i])) ++i;
     } else {
-      high = middle;
+      while (i < size && static_cast<unsigned char>(listed[i]) == word[i]) ++i;
     }
+    if (i == size) return true;
   }
-  return false;
 }
 
 }  // namespace vellumix::syntax

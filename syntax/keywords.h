@@ -7,9 +7,9 @@
 
 namespace vellumix::syntax {
 
-// A language's words of one class (its keywords, or its directives), kept
-// sorted so that a word of a row is looked up by binary search in place,
-// without a copy. The lists are written as one constant string of words
+// A language's words of one class (its keywords, or its directives), with
+// a small hash table built when the program is compiled, so that a word of
+// a row is looked up in place, without a copy. The lists are written as one constant string of words
 // apart by blanks and sorted when the program is compiled:
 //   constexpr std::string_view c_words = "auto break case ...";
 //   constexpr auto c_sorted = sorted_words<count_words(c_words)>(c_words);
@@ -19,6 +19,15 @@ struct Keywords {
   const std::string_view* words = nullptr;
   std::size_t count = 0;
   bool ignore_case = false;
+  // Bit n set when a word is n bytes long (n < 64): a quick refusal.
+  std::uint64_t lengths = 0;
+  // Open addressing by hash_of(): each slot 0 (empty) or a word's index + 1.
+  static constexpr std::size_t slots = 512;
+  std::array<std::uint8_t, slots> table{};
+
+  static constexpr std::size_t hash_of(unsigned char first, unsigned char last, std::size_t size) {
+    return (first * 7u + last * 31u + size * 131u) & (slots - 1);
+  }
 
   // Whether the `size` bytes at `word` are one of the words.
   bool contains(const unsigned char* word, std::size_t size) const;
@@ -38,6 +47,8 @@ constexpr std::size_t count_words(std::string_view text) {
   return count;
 }
 
+// The words of `text`, sorted (so a list reads the same however it was
+// written).
 template <std::size_t N>
 constexpr std::array<std::string_view, N> sorted_words(std::string_view text) {
   std::array<std::string_view, N> words{};
@@ -58,6 +69,21 @@ constexpr std::array<std::string_view, N> sorted_words(std::string_view text) {
     }
   }
   return words;
+}
+
+template <std::size_t N>
+constexpr Keywords keywords_of(const std::array<std::string_view, N>& words, bool ignore_case) {
+  static_assert(N < 255, "a word's index must fit a slot");
+  Keywords keywords{words.data(), N, ignore_case};
+  for (std::size_t i = 0; i < N; ++i) {
+    std::string_view word = words[i];
+    if (word.size() < 64) keywords.lengths |= std::uint64_t{1} << word.size();
+    std::size_t slot = Keywords::hash_of(static_cast<unsigned char>(word.front()),
+                                         static_cast<unsigned char>(word.back()), word.size());
+    while (keywords.table[slot] != 0) slot = (slot + 1) & (Keywords::slots - 1);
+    keywords.table[slot] = static_cast<std::uint8_t>(i + 1);
+  }
+  return keywords;
 }
 
 }  // namespace vellumix::syntax

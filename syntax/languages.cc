@@ -119,7 +119,7 @@ constexpr Language& add(Language& language, Span span) {
 
 template <std::size_t N>
 constexpr Keywords keywords(const std::array<std::string_view, N>& words, bool ignore_case = false) {
-  return Keywords{words.data(), N, ignore_case};
+  return keywords_of(words, ignore_case);
 }
 
 #define VELLUMIX_WORDS(list, text)                  \

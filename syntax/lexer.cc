@@ -76,7 +76,11 @@ class Pass {
     std::memset(out_ + from, static_cast<int>(type), to - from);
   }
   bool at(std::size_t i, std::string_view text) const {
-    return i <= n_ && n_ - i >= text.size() && std::memcmp(s_ + i, text.data(), text.size()) == 0;
+    if (i > n_ || n_ - i < text.size()) return false;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      if (s_[i + k] != static_cast<unsigned char>(text[k])) return false;
+    }
+    return true;
   }
   std::uint8_t flags(std::size_t i) const { return i < n_ ? lang_.bytes[s_[i]] : 0; }
   std::size_t word_end(std::size_t i) const {
@@ -312,8 +316,15 @@ std::size_t Pass::run_span(std::size_t from, std::size_t j, std::size_t index, i
   }
   int depth = span.nests ? level : 0;
   auto escape = static_cast<unsigned char>(span.escape);
+  // The bytes that may matter; the others are passed over at once.
+  auto close_first = static_cast<unsigned char>(span.level != 0 ? span.level_close : span.close[0]);
+  auto open_first = static_cast<unsigned char>(span.nests ? span.open[0] : close_first);
   while (j < n_) {
     unsigned char c = s_[j];
+    if (c != close_first && c != open_first && (escape == 0 || c != escape)) {
+      ++j;
+      continue;
+    }
     if (escape != 0 && c == escape) {
       j += 2;
       continue;
