@@ -11,7 +11,7 @@ namespace vellumix {
 // pages, counted from 1 across the run's files (not the header's number,
 // which starts again with each file). It answers wants_next_page, so the
 // listing hands it nothing of a page left out; every call it does get goes
-// on to `next` unchanged, so a chosen page is exactly what it is in the
+// on to `next` unchanged (the lines of a page left out too), so a chosen page is exactly what it is in the
 // whole listing (raw: the same bytes, its form feed included; drawn: the
 // same rows, its continued sheets with it). The sink behind is asked
 // wants_next_page for every page, chosen or not. Files' begin and end go on
@@ -29,6 +29,7 @@ class ChosenPages final : public PageSink {
     next_.begin_file(title, name, encoding);
   }
   void begin_page(std::uint64_t page) override { next_.begin_page(page); }
+  void skip_line(std::string_view line) override { next_.skip_line(line); }
   char* row_room(std::size_t size) override { return next_.row_room(size); }
   void end_row(char* end) override { next_.end_row(end); }
   void end_page() override { next_.end_page(); }

@@ -15,7 +15,8 @@ namespace vellumix {
 // PrinterError from any call.
 //
 //   begin_file, then per page: wants_next_page, and if it said yes,
-//   begin_page, rows, end_page; then end_file.
+//   begin_page, rows, end_page, else skip_line for each of its lines;
+//   then end_file.
 class PageSink {
  public:
   virtual ~PageSink() = default;
@@ -28,6 +29,10 @@ class PageSink {
   // encoding: how this file's bytes read.
   virtual void begin_file(std::string_view title, std::string_view name, Encoding encoding) = 0;
   virtual void begin_page(std::uint64_t page) = 0;
+  // A line of a page it declined, as read (not expanded, no number), for
+  // a sink that follows the text from line to line (a comment that goes
+  // on into the next page).
+  virtual void skip_line(std::string_view /*line*/) {}
   // Room for one row of at most size bytes; the row ends where end_row says.
   virtual char* row_room(std::size_t size) = 0;
   virtual void end_row(char* end) = 0;

@@ -77,6 +77,8 @@ class Pages {
       at = utf8_ ? expand_utf8_line(piece, title_.tab_width, io_.widths, at)
                  : expand_line(piece, title_.tab_width, at);
       pages_.end_row(at);
+    } else {
+      pages_.skip_line(piece);
     }
     number_.advance();
     if (++line_on_page_ > Settings::lines_per_page) {

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include <cstring>
+
 #include "listing/control_pictures.h"
 #include "listing/settings.h"
 #include "pages/folding.h"
+#include "pages/syntax_styles.h"
+#include "syntax/languages.h"
 
 namespace vellumix {
 
@@ -39,7 +43,8 @@ DrawnPages::DrawnPages(Surface& surface, const CellWidths& widths, const Paper& 
                   ? fit_two_up(paper, page_width, numbered, surface.metrics())
                   : TwoUp{fit_grid(paper, page_width, numbered, surface.metrics()), {}}),
       grid_(frames_.first),
-      advance_(grid_.cell_width / grid_.type_size) {
+      advance_(grid_.cell_width / grid_.type_size),
+      numbered_(numbered) {
   if (facts_) run_pages_ = facts_->run_pages();
 }
 
@@ -57,6 +62,16 @@ void DrawnPages::begin_file(std::string_view, std::string_view name, Encoding en
   first_line_pending_ = true;
   outline_ = utf8_text(name, Encoding::utf8);
   outline_pending_ = true;
+  const syntax::Language* language = nullptr;
+  language_pending_ = false;
+  if (look_.highlight.mode == Highlight::Mode::language) {
+    language = look_.highlight.language;
+  } else if (look_.highlight.mode == Highlight::Mode::automatic) {
+    language = syntax::language_for_name(name);
+    language_pending_ = language == nullptr;
+  }
+  lexer_ = syntax::Lexer(language);
+  highlighted_ = language != nullptr;
   if (look_.footer) {
     // The name as the outline has it, then when the file was changed.
     std::string text = outline_;
@@ -127,8 +142,11 @@ void DrawnPages::end_row(char* end) {
   // The title row holds a name or a --title from the command line, whose
   // bytes read as UTF-8 whatever the file's text is.
   const Encoding encoding = page_row_ == 0 ? Encoding::utf8 : encoding_;
-  const RowCells found = decode_row(std::string_view(room_.data(), size), encoding, widths_,
-                                    cells_.data(), text_start);
+  const std::string_view row(room_.data(), size);
+  row_styled_ = page_row_ >= header_rows && classify_row(row, text_start != no_text_start);
+  if (row_styled_ && starts_.size() < size) starts_.resize(size);
+  const RowCells found = decode_row(row, encoding, widths_, cells_.data(), text_start,
+                                    row_styled_ ? starts_.data() : nullptr);
   const long column = draw_row(cells_.data(), found.count);
   if (page_row_ == page_number_row) lay_out_continued(line_ - 1, column);
   ++page_row_;
@@ -141,6 +159,7 @@ long DrawnPages::draw_row(const Cell* cells, std::size_t count) {
   // The glyphs are written in place (a row has at most one a cell), and
   // each x is the grid's, reckoned from the column.
   if (glyphs_.size() < count) glyphs_.resize(count);
+  if (row_styled_ && glyph_classes_.size() < count) glyph_classes_.resize(count);
   glyph_count_ = 0;
   long column = 0;
   long start = 0;
@@ -152,6 +171,7 @@ long DrawnPages::draw_row(const Cell* cells, std::size_t count) {
       column = start = grid_.text_column;
     }
     if (cell.width > 0) previous_x = grid_.x(int(column));
+    if (row_styled_) glyph_classes_[glyph_count_] = classes_[starts_[i]];
     Glyph& glyph = glyphs_[glyph_count_++];
     glyph.code_point = cell.code_point;
     glyph.x = previous_x;
@@ -169,7 +189,7 @@ void DrawnPages::end_line(bool folds) {
   if (glyph_count_ > 0 || folds) {
     while (line_ >= grid_.rows) continue_sheet();
     const double baseline = grid_.baseline(line_);
-    if (glyph_count_ > 0) surface_.draw(glyphs_.data(), glyph_count_, baseline);
+    if (glyph_count_ > 0) draw_glyphs(baseline);
     if (folds) surface_.fold_mark(grid_.mark_x(), baseline);
     if (page_row_ < header_rows && line_ < grid_.rows / 2) {
       header_.insert(header_.end(), glyphs_.begin(), glyphs_.begin() + long(glyph_count_));
@@ -178,6 +198,69 @@ void DrawnPages::end_line(bool folds) {
   }
   glyph_count_ = 0;
   ++line_;
+}
+
+// A blank looks the same in every style, so it goes with the run before
+// it: a row changes style only where a token of another class starts.
+void DrawnPages::draw_glyphs(double baseline) {
+  if (!row_styled_) {
+    use_style(Style{});
+    surface_.draw(glyphs_.data(), glyph_count_, baseline);
+    return;
+  }
+  std::size_t from = 0;
+  while (from < glyph_count_) {
+    const syntax::TokenClass token = glyph_classes_[from];
+    std::size_t to = from + 1;
+    while (to < glyph_count_ &&
+           (glyph_classes_[to] == token || glyphs_[to].code_point == U' ')) {
+      ++to;
+    }
+    use_style(syntax_style(token, look_.colour));
+    surface_.draw(glyphs_.data() + from, to - from, baseline);
+    from = to;
+  }
+}
+
+void DrawnPages::settle_language(std::string_view first_line) {
+  language_pending_ = false;
+  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+  if (first_line.substr(0, byte_order_mark.size()) == byte_order_mark) {
+    first_line.remove_prefix(byte_order_mark.size());
+  }
+  const syntax::Language* language = syntax::language_for_first_line(first_line);
+  lexer_ = syntax::Lexer(language);
+  highlighted_ = language != nullptr;
+}
+
+// The text of a numbered row starts after its number's ": ".
+bool DrawnPages::classify_row(std::string_view row, bool first_line) {
+  std::size_t text_at = 0;
+  if (numbered_) {
+    const std::size_t colon = row.substr(0, 24).find(": ");
+    text_at = colon == std::string_view::npos ? row.size() : colon + 2;
+  }
+  std::string_view text = row.substr(text_at);
+  if (language_pending_) settle_language(text);
+  if (!highlighted_) return false;
+  if (classes_.size() < row.size()) classes_.resize(row.size());
+  std::fill(classes_.begin(), classes_.begin() + long(text_at), syntax::TokenClass::plain);
+  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+  if (first_line && text.substr(0, byte_order_mark.size()) == byte_order_mark) {
+    std::fill_n(classes_.begin() + long(text_at), byte_order_mark.size(),
+                syntax::TokenClass::plain);
+    text_at += byte_order_mark.size();
+    text.remove_prefix(byte_order_mark.size());
+  }
+  lexer_.classify(text, classes_.data() + text_at);
+  return true;
+}
+
+void DrawnPages::skip_line(std::string_view line) {
+  if (language_pending_) settle_language(line);
+  if (!highlighted_) return;
+  if (classes_.size() < line.size()) classes_.resize(line.size());
+  lexer_.classify(line, classes_.data());
 }
 
 void DrawnPages::continue_sheet() {

@@ -14,6 +14,7 @@
 #include "pages/paper.h"
 #include "pages/row_cells.h"
 #include "pages/surface.h"
+#include "syntax/lexer.h"
 
 namespace vellumix {
 
@@ -61,6 +62,8 @@ class DrawnPages : public PageSink {
   bool wants_next_page() override;
   void begin_file(std::string_view title, std::string_view name, Encoding encoding) override;
   void begin_page(std::uint64_t page) override;
+  // Follows the syntax of a line that is not drawn.
+  void skip_line(std::string_view line) override;
   char* row_room(std::size_t size) override;
   void end_row(char* end) override;
   void end_page() override;
@@ -96,6 +99,14 @@ class DrawnPages : public PageSink {
   // Draws glyphs_ on line_ (with a fold mark when the row goes on) and
   // moves to the next line.
   void end_line(bool folds);
+  // Draws glyphs_, in the styles of their classes when the row has them.
+  void draw_glyphs(double baseline);
+  // The classes of a text row's bytes into classes_; false when the file
+  // is not highlighted.
+  bool classify_row(std::string_view row, bool first_line);
+  // The file's language once its first line is known, when its name did
+  // not tell.
+  void settle_language(std::string_view first_line);
   // Ends the frame and begins the next one of the same page.
   void continue_sheet();
   void lay_out_continued(int line, long column);
@@ -144,6 +155,16 @@ class DrawnPages : public PageSink {
   std::uint64_t run_pages_ = 0;  // 0: not known
   bool page_continued_ = false;  // the open frame goes on with its page
   Style style_;  // the surface's
+  // Highlighting: the file's lexer, each byte's class in the row, where
+  // each cell starts in it, and each glyph's class.
+  const bool numbered_;
+  syntax::Lexer lexer_{nullptr};
+  bool highlighted_ = false;      // the file has a language
+  bool language_pending_ = false;  // to be told by its first line
+  bool row_styled_ = false;
+  std::vector<syntax::TokenClass> classes_;
+  std::vector<std::uint32_t> starts_;
+  std::vector<syntax::TokenClass> glyph_classes_;
 };
 
 }  // namespace vellumix

@@ -2,14 +2,16 @@
 
 namespace vellumix {
 
+namespace syntax {
 struct Language;
+}
 
 // How a file's syntax is shown: not at all, in the language its name or
 // first line says (automatic), or in the one given.
 struct Highlight {
   enum class Mode { none, automatic, language };
   Mode mode = Mode::none;
-  const Language* language = nullptr;  // with Mode::language
+  const syntax::Language* language = nullptr;  // with Mode::language
 };
 
 // How drawn pages look beyond their rows, for every file of a run. Plain

@@ -10,12 +10,12 @@ constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
 unsigned char cells_of(int width) { return width <= 0 ? 0 : width >= 2 ? 2 : 1; }
 
-}  // namespace
-
 // Printable ASCII, most of any source text, takes the short way: no
-// decoding and no width lookup.
-RowCells decode_row(std::string_view row, Encoding encoding, const CellWidths& widths,
-                    Cell* out, std::size_t text_start) {
+// decoding and no width lookup. Where the cells start is kept only when
+// asked, in a loop of its own.
+template <bool with_starts>
+RowCells decode(std::string_view row, Encoding encoding, const CellWidths& widths, Cell* out,
+                std::size_t text_start, std::uint32_t* starts) {
   RowCells found;
   const char* p = row.data();
   const char* const end = p + row.size();
@@ -30,6 +30,7 @@ RowCells decode_row(std::string_view row, Encoding encoding, const CellWidths& w
       p += utf8_byte_order_mark.size();
       continue;
     }
+    if constexpr (with_starts) starts[out - start] = std::uint32_t(p - row.data());
     const auto b = static_cast<unsigned char>(*p);
     if (b >= 0x20 && b < 0x7F) {
       *out++ = Cell{b, b, 1};
@@ -47,6 +48,14 @@ RowCells decode_row(std::string_view row, Encoding encoding, const CellWidths& w
   }
   found.count = std::size_t(out - start);
   return found;
+}
+
+}  // namespace
+
+RowCells decode_row(std::string_view row, Encoding encoding, const CellWidths& widths,
+                    Cell* out, std::size_t text_start, std::uint32_t* starts) {
+  return starts ? decode<true>(row, encoding, widths, out, text_start, starts)
+                : decode<false>(row, encoding, widths, out, text_start, nullptr);
 }
 
 }  // namespace vellumix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "listing/cell_widths.h"
@@ -40,7 +41,10 @@ inline constexpr std::size_t no_text_start = std::string_view::npos;
 // of its first line (after the line number); no_text_start for any other.
 // A byte-order mark (EF BB BF) there only says how the file is encoded: it
 // gives no cell.
+//
+// With starts, starts[k] is where cell k's character begins in row.
 RowCells decode_row(std::string_view row, Encoding encoding, const CellWidths& widths,
-                    Cell* out, std::size_t text_start = no_text_start);
+                    Cell* out, std::size_t text_start = no_text_start,
+                    std::uint32_t* starts = nullptr);
 
 }  // namespace vellumix

@@ -2,6 +2,7 @@
 
 #include "run/drawing.h"
 #include "run/version.h"
+#include "syntax/languages.h"
 
 namespace vellumix {
 
@@ -40,6 +41,18 @@ constexpr const char* help_options_after_font =
     "                       in any case [Default: drawn pages: UTF-8 when 95% of\n"
     "                       the first 64 KiB's bytes above 127 are, else CP437;\n"
     "                       raw: bytes as they are]\n"
+    "  --highlight=LANGUAGE syntax on drawn pages: keywords bold, comments oblique\n"
+    "                       and gray, strings dark gray, by the file's name or first\n"
+    "                       line (auto), none, or LANGUAGE, one of:\n";
+constexpr const char* help_options_after_languages =
+    "                       [Default: auto]\n"
+    "  --color              syntax in dark colours instead of grays\n"
+    "  --nup=N              listing pages on a drawn sheet: 1, or 2 side by side\n"
+    "                       (one over the other for a wide listing) [Default: 1]\n"
+    "  --nup-file-break     with --nup=2, every file starts a sheet\n"
+    "  --footer=full|none   under each drawn page: the file's name and when it\n"
+    "                       changed, and \"page N of M\" across the run\n"
+    "                       [Default: full]\n"
     "  --option=NAME=VALUE  a job option for a printer: or ipp:// printer, as lp -o\n"
     "                       takes it (sides=two-sided-long-edge, copies=2); repeatable\n"
     "  --no-wait            end once such a printer has the whole job, without\n"
@@ -66,9 +79,25 @@ std::string banner_text() {
 
 std::string_view usage_text() { return usage; }
 
+// The languages, as many to a line as fit in 79 columns under the text.
+std::string language_lines() {
+  constexpr std::size_t indent = 23, width = 79;
+  std::string lines, line(indent, ' ');
+  for (std::string_view name : syntax::language_names()) {
+    if (line.size() > indent && line.size() + 1 + name.size() > width) {
+      lines += line + "\n";
+      line.assign(indent, ' ');
+    }
+    if (line.size() > indent) line += ' ';
+    line += name;
+  }
+  return lines + line + "\n";
+}
+
 std::string help_text(std::string_view printer_help) {
   return std::string(usage) + help_options + std::string(default_font) + help_options_after_font +
-         std::string(printer_help) + help_statuses;
+         language_lines() + help_options_after_languages + std::string(printer_help) +
+         help_statuses;
 }
 
 std::string version_text() { return "vellumix " + std::string(version) + "\n"; }

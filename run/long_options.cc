@@ -7,6 +7,7 @@
 #include "pages/paper.h"
 #include "run/drawing.h"
 #include "run/refusal.h"
+#include "syntax/languages.h"
 
 namespace vellumix {
 
@@ -167,6 +168,23 @@ bool apply_footer(std::string_view value, RunOptions& options, std::string& why)
   return true;
 }
 
+bool apply_highlight(std::string_view value, RunOptions& options, std::string& why) {
+  Highlight& highlight = options.look.highlight;
+  if (value == "auto" || value == "none") {
+    highlight.mode = value == "auto" ? Highlight::Mode::automatic : Highlight::Mode::none;
+    highlight.language = nullptr;
+    return true;
+  }
+  if (const syntax::Language* language = syntax::language_named(value)) {
+    highlight.mode = Highlight::Mode::language;
+    highlight.language = language;
+    return true;
+  }
+  why = "auto, none or one of";
+  for (std::string_view name : syntax::language_names()) why += " " + std::string(name);
+  return false;
+}
+
 bool apply_colour(std::string_view, RunOptions& options, std::string&) {
   options.look.colour = true;
   return true;
@@ -199,6 +217,7 @@ const OptionRule rules[] = {
     {"nup-file-break", Takes::nothing, apply_nup_file_break},
     {"footer", Takes::text, apply_footer},
     {"color", Takes::nothing, apply_colour},
+    {"highlight", Takes::text, apply_highlight},
 };
 
 const OptionRule* rule_for(std::string_view name) {

@@ -338,6 +338,14 @@ class PsDocument final : public Surface {
   // it the line's start).
   void start_row(double x, double y, bool bold) {
     const double down = line_y_ - y;
+    // A row drawn in several pieces (in several styles) goes on on the
+    // very baseline its start left, so no reader takes a piece for a line
+    // of its own.
+    if (line_known_ && std::fabs(down) < position_slack) {
+      append_number(page_, x);
+      page_ += " vy M";
+      return;
+    }
     if (line_known_ && !bold && std::fabs(x - line_x_) < position_slack && down > 0) {
       if (leading_ == 0) {
         leading_ = std::round(down * 1e6) / 1e6;

@@ -108,10 +108,10 @@ Difference difference(const Image& a, const Image& b, int window) {
 class PageImageTest : public DrawnTest {
  protected:
   // The first sheet of `text` printed as PAGE.C, rendered, the stamp row
-  // blanked.
+  // blanked; in plain type, as the reference page was drawn.
   Image rendered(const std::string& text) {
     write_file("PAGE.C", text);
-    print_ok({"--printer=page.pdf", "PAGE.C"});
+    print_ok({"--highlight=none", "--printer=page.pdf", "PAGE.C"});
     const std::string pdf = path("page.pdf");
     read_with("pdftoppm", {"-r", std::to_string(dpi), "-gray", "-singlefile", "-f", "1", "-l", "1",
                            pdf, path("page")});

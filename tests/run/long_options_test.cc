@@ -6,6 +6,7 @@
 #include <string>
 
 #include "run/refusal.h"
+#include "syntax/languages.h"
 
 namespace vellumix {
 namespace {
@@ -66,6 +67,21 @@ TEST(LongOptions, EachOptionSetsItsValue) {
       {{"--title=Release 2.1 \xc3\xa9 \"draft\""},
        [](const RunOptions& o) { return o.title == "Release 2.1 \xc3\xa9 \"draft\""; },
        "title byte for byte, quotes and UTF-8 included"},
+      {{}, [](const RunOptions& o) {
+         return o.look.highlight.mode == Highlight::Mode::automatic && o.look.footer &&
+                o.look.pages_per_sheet == 1 && !o.look.colour && !o.look.file_break;
+       }, "drawn pages: syntax by the file, a footer, one page a sheet"},
+      {{"--highlight=python", "--color", "--nup=2", "--nup-file-break", "--footer=none"},
+       [](const RunOptions& o) {
+         return o.look.highlight.mode == Highlight::Mode::language &&
+                o.look.highlight.language == syntax::language_named("python") &&
+                o.look.colour && o.look.pages_per_sheet == 2 && o.look.file_break &&
+                !o.look.footer;
+       }, "every drawn-page option"},
+      {{"--highlight=c", "--highlight=none", "--nup=2", "--nup=1"}, [](const RunOptions& o) {
+         return o.look.highlight.mode == Highlight::Mode::none && !o.look.highlight.language &&
+                o.look.pages_per_sheet == 1;
+       }, "the last of each counts"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -112,6 +128,11 @@ TEST(LongOptions, WrongOptionsAreRefusedWithOneLine) {
       {{"--title=a\tb"},
        "vellumix: bad value in \"--title=a\tb\": a title of 1 to 200 bytes with no control "
        "characters (tab, line end, escape, ...)"},
+      {{"--nup=3"}, "vellumix: bad value in \"--nup=3\": 1 or 2, the listing pages on one sheet"},
+      {{"--footer=yes"},
+       "vellumix: bad value in \"--footer=yes\": full (name, time and page number under every "
+       "drawn page) or none"},
+      {{"--color=red"}, "vellumix: option \"--color\" takes no value, in \"--color=red\""},
       // The first wrong one is the one named.
       {{"--tabs=4", "--bogus", "--tabs=0"}, "vellumix: unknown option \"--bogus\""},
   };
@@ -123,6 +144,21 @@ TEST(LongOptions, WrongOptionsAreRefusedWithOneLine) {
     } catch (const RunRefusal& refusal) {
       EXPECT_EQ(refusal.status, status_missed);
       EXPECT_EQ(refusal.line, c.line + help);
+    }
+  }
+}
+
+// An unknown language is named with every one there is.
+TEST(LongOptions, AnUnknownLanguageIsRefusedWithTheLanguagesThereAre) {
+  try {
+    parse_long_options(typed({"--highlight=C"}));
+    ADD_FAILURE() << "not refused";
+  } catch (const RunRefusal& refusal) {
+    EXPECT_EQ(refusal.status, status_missed);
+    EXPECT_EQ(refusal.line.rfind("vellumix: bad value in \"--highlight=C\": auto, none or one "
+                                 "of c cpp ", 0), 0u) << refusal.line;
+    for (std::string_view name : syntax::language_names()) {
+      EXPECT_NE(refusal.line.find(" " + std::string(name)), std::string::npos) << name;
     }
   }
 }

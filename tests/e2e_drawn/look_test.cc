@@ -1,0 +1,258 @@
+// What drawn pages show beyond the listing's rows, read back from the
+// built program's documents: the footer (poppler, ghostscript), two pages
+// a sheet (poppler), and the syntax's faces and colours (pdftohtml).
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <ctime>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "drawn.h"
+
+namespace drawn {
+namespace {
+
+using LookTest = DrawnTest;
+
+std::string numbered_lines(const std::string& stem, int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += stem + " " + std::to_string(i) + "\n";
+  return text;
+}
+
+// Words collapsed to single blanks.
+std::string squeezed(const std::string& line) {
+  std::istringstream in(line);
+  std::string word, out;
+  while (in >> word) out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
+class FooterTest : public LookTest {
+ protected:
+  // A.C changed at a known time, so its footer's time is the local clock's
+  // reading of it.
+  std::string a_time;
+  void SetUp() override {
+    LookTest::SetUp();
+    write_file("A.C", numbered_lines("alpha", 120));
+    write_file("B.TXT", numbered_lines("beta", 60));
+    const std::time_t when = 1795000000;  // 2026-11-18
+    utimbuf times{when, when};
+    ASSERT_EQ(utime(path("A.C").c_str(), &times), 0);
+    ASSERT_EQ(utime(path("B.TXT").c_str(), &times), 0);
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    a_time = text;
+  }
+};
+
+// Every sheet's last line: the name and time, and the run's page of all;
+// the header's own page number starts again with B.TXT.
+TEST_F(FooterTest, EverySheetEndsWithItsFileAndTheRunsPage) {
+  SKIP_WITHOUT("pdftotext", "gs");
+  for (const char* format : {"pdf", "ps"}) {
+    SCOPED_TRACE(format);
+    const std::string out = std::string("out.") + format;
+    print_ok({"--footer=full", "--printer=" + out, "A.C", "B.TXT"});
+    const std::string text = std::string(format) == "pdf"
+                                 ? output_of("pdftotext", {"-layout", path(out), "-"})
+                                 : ghostscript_text(path(out));
+    // Each footer, in the order of the sheets.
+    std::vector<std::string> footers;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+      const std::string words = squeezed(line);
+      if (words.find(" of 5") != std::string::npos) footers.push_back(words);
+    }
+    ASSERT_EQ(footers.size(), 5u) << text;
+    for (std::size_t k = 0; k < footers.size(); ++k) {
+      const std::string name = (k < 3 ? "A.C " : "B.TXT ") + a_time;
+      EXPECT_EQ(footers[k], name + " page " + std::to_string(k + 1) + " of 5");
+    }
+    EXPECT_NE(text.find("Page: 001"), std::string::npos);
+  }
+}
+
+// Under the grid: below the last row's words, inside the sheet, in smaller
+// type, its right end at the grid's last column (the 80 after the
+// numbers' 6).
+TEST_F(FooterTest, TheFooterStandsUnderTheGridInSmallerType) {
+  SKIP_WITHOUT("pdftotext", "fc-list");
+  print_ok({"--footer=full", "--printer=out.pdf", "A.C"});
+  const std::vector<BoxPage> pages = bbox_pages(path("out.pdf"));
+  ASSERT_EQ(pages.size(), 3u);
+  for (const BoxPage& page : pages) {
+    const SheetGrid grid = sheet_grid(page, 80);
+    ASSERT_TRUE(grid.ruler);
+    double rows_bottom = 0;
+    const Word* last = nullptr;
+    for (const Word& word : page.words) {
+      if (word.text.rfind("0", 0) == 0 || word.text == "alpha") {
+        rows_bottom = std::max(rows_bottom, word.y1);
+      }
+      if (!last || word.y0 > last->y0 || (word.y0 == last->y0 && word.x0 > last->x0)) {
+        last = &word;
+      }
+    }
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->text, "3");  // "page N of 3"
+    EXPECT_GT(last->y0, rows_bottom);
+    EXPECT_LT(last->y1, page.height);
+    EXPECT_LT(last->y1 - last->y0, grid.pitch);
+    EXPECT_NEAR(last->x1, grid.left + 86 * grid.cell_width, grid.cell_width / 4);
+  }
+}
+
+// --footer=none leaves only the listing's rows.
+TEST_F(FooterTest, NoneLeavesTheFooterOut) {
+  SKIP_WITHOUT("pdftotext");
+  print_ok({"--footer=none", "--printer=out.pdf", "A.C"});
+  const std::string text = output_of("pdftotext", {"-layout", path("out.pdf"), "-"});
+  EXPECT_EQ(text.find(a_time), std::string::npos);
+  EXPECT_EQ(text.find("of 3"), std::string::npos);
+}
+
+// Two pages a sheet: side by side on A4 turned, each frame with its
+// header; files go on in the next half unless every file starts a sheet.
+TEST_F(LookTest, TwoPagesASheetStandSideBySide) {
+  SKIP_WITHOUT("pdftotext", "pdfinfo", "qpdf", "fc-list");
+  write_file("A.C", numbered_lines("alpha", 150));  // 3 pages
+  write_file("B.TXT", numbered_lines("beta", 100));  // 2 pages
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<int> headers;  // "Page:" words on each sheet
+    int b_sheet;
+  } cases[] = {
+      {{"--nup=2"}, {2, 2, 1}, 2},
+      {{"--nup=2", "--nup-file-break"}, {2, 1, 2}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.back());
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--printer=out.pdf", "A.C", "B.TXT"});
+    print_ok(args);
+    const std::string pdf = path("out.pdf");
+    for (const Size& size : page_sizes(pdf)) {
+      EXPECT_NEAR(size.width, 841.89, 0.01);
+      EXPECT_NEAR(size.height, 595.28, 0.01);
+    }
+    const std::vector<BoxPage> pages = bbox_pages(pdf);
+    ASSERT_EQ(pages.size(), c.headers.size());
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+      std::vector<double> header_x;
+      for (const Word& word : pages[k].words) {
+        if (word.text == "Printout") header_x.push_back(word.x0);
+      }
+      ASSERT_EQ(int(header_x.size()), c.headers[k]) << "sheet " << k + 1;
+      EXPECT_LT(header_x[0], pages[k].width / 2);
+      if (header_x.size() == 2) EXPECT_GT(header_x[1], pages[k].width / 2);
+    }
+    const std::vector<OutlineEntry> entries = outline(pdf);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].title, "B.TXT");
+    EXPECT_EQ(entries[1].page, c.b_sheet);
+  }
+}
+
+// The syntax's faces and colours per text run, as pdftohtml reads them:
+// each word with its face tags and colour.
+std::map<std::string, std::string> word_looks(const std::string& xml) {
+  std::map<std::string, std::string> colour_of;
+  const std::regex font_entry(R"re(<fontspec id="(\d+)"[^>]*color="([^"]*)"/>)re");
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), font_entry);
+       it != std::sregex_iterator(); ++it) {
+    colour_of[(*it)[1]] = (*it)[2];
+  }
+  std::map<std::string, std::string> looks;
+  const std::regex text(R"re(<text [^>]*font="(\d+)"[^>]*>((?:<[bi]>)*)([^<]+)<)re");
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), text);
+       it != std::sregex_iterator(); ++it) {
+    std::istringstream words((*it)[3].str());
+    std::string word;
+    while (words >> word) {
+      if (!looks.count(word)) looks[word] = (*it)[2].str() + colour_of[(*it)[1]];
+    }
+  }
+  return looks;
+}
+
+// The same face tags, and colours within one step a channel: a reader
+// turns a channel written to four places back into its byte or the next.
+bool same_look(const std::string& got, const std::string& want) {
+  const std::size_t hash = want.find('#');
+  if (got.size() != want.size() || got.compare(0, hash, want, 0, hash) != 0) return false;
+  for (std::size_t c = hash + 1; c + 1 < want.size(); c += 2) {
+    const long a = std::stol(got.substr(c, 2), nullptr, 16);
+    const long b = std::stol(want.substr(c, 2), nullptr, 16);
+    if (a - b > 1 || b - a > 1) return false;
+  }
+  return true;
+}
+
+// Keywords bold, comments oblique and gray (also the lines of a comment
+// that goes on), strings gray, numbers oblique; the rows read as they are.
+TEST_F(LookTest, SyntaxIsDrawnInItsFacesAndColours) {
+  SKIP_WITHOUT("pdftohtml", "pdftotext");
+  write_file("hello.c",
+             "#include <stdio.h>\n"
+             "/* greets\n"
+             "   everyone */\n"
+             "int main(void) {\n"
+             "  return printf(\"hi\") + 42;\n"
+             "}\n");
+  struct Case {
+    std::vector<std::string> options;
+    std::map<std::string, std::string> looks;
+  } cases[] = {
+      {{},
+       {{"int", "<b>#000000"},
+        {"return", "<b>#000000"},
+        {"greets", "<i>#646464"},
+        {"everyone", "<i>#646464"},
+        {"#include", "<b>#585858"}}},
+      {{"--color"}, {{"int", "<b>#000096"}, {"everyone", "<i>#006900"}}},
+      {{"--highlight=none"}, {{"int", "#000000"}, {"everyone", "#000000"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.empty() ? "default" : c.options[0]);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--printer=out.pdf", "hello.c"});
+    print_ok(args);
+    const std::string xml = output_of("pdftohtml", {"-xml", "-i", "-stdout", path("out.pdf")});
+    const std::map<std::string, std::string> looks = word_looks(xml);
+    for (const auto& [word, look] : c.looks) {
+      ASSERT_TRUE(looks.count(word)) << word << " in\n" << xml;
+      EXPECT_TRUE(same_look(looks.at(word), look)) << word << ": " << looks.at(word);
+    }
+    const std::string text = output_of("pdftotext", {"-layout", path("out.pdf"), "-"});
+    EXPECT_NE(text.find("0005:   return printf(\"hi\") + 42;"), std::string::npos) << text;
+  }
+}
+
+// A language named on the command line wins over the file's name; a name
+// that is none is refused before anything is written.
+TEST_F(LookTest, ALanguageIsNamedOrRefused) {
+  SKIP_WITHOUT("pdftohtml");
+  write_file("notes.txt", "def f():\n    return 1\n");
+  print_ok({"--highlight=python", "--printer=out.pdf", "notes.txt"});
+  const std::map<std::string, std::string> looks =
+      word_looks(output_of("pdftohtml", {"-xml", "-i", "-stdout", path("out.pdf")}));
+  ASSERT_TRUE(looks.count("def"));
+  EXPECT_EQ(looks.at("def").rfind("<b>", 0), 0u);
+  const e2e::Outcome refused = print({"--highlight=klingon", "--printer=no.pdf", "notes.txt"});
+  EXPECT_EQ(refused.exit_status, 2);
+  EXPECT_NE(refused.err.find("--highlight=klingon"), std::string::npos) << refused.err;
+  EXPECT_FALSE(exists("no.pdf"));
+}
+
+}  // namespace
+}  // namespace drawn
