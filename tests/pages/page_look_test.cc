@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "listing/chosen_pages.h"
 #include "listing/print_file.h"
 #include "pages/drawn_pages.h"
+#include "pages/syntax_styles.h"
+#include "syntax/languages.h"
 #include "tests/support/fake_surface.h"
 #include "tests/support/fakes.h"
 
@@ -247,6 +251,142 @@ TEST_F(PageLookTest, AContinuedPageTakesTheNextFrameWithItsHeader) {
     }
   }
   EXPECT_TRUE(marked);
+}
+
+// Each character's style, on the line of the listing whose number starts
+// with `number` ("0004"), and in what style the number itself is.
+struct StyledText {
+  std::string text;
+  std::vector<Style> styles;
+};
+// A row drawn in pieces has them all on its baseline, left to right.
+StyledText styled_line(const DrawnSheet& sheet, const std::string& number) {
+  StyledText found;
+  double baseline = -1;
+  for (const DrawnLine& line : sheet.lines) {
+    if (baseline < 0 && text_of(line).rfind(number + ": ", 0) == 0) baseline = line.baseline;
+    if (line.baseline != baseline) continue;
+    found.text += text_of(line);
+    found.styles.insert(found.styles.end(), line.glyphs.size(), line.style);
+  }
+  return found;
+}
+
+// The style of the first character of `word` on that line.
+Style style_of(const StyledText& line, const std::string& word) {
+  const std::size_t at = line.text.find(word);
+  EXPECT_NE(at, std::string::npos) << word << " in " << line.text;
+  return at == std::string::npos ? Style{} : line.styles[at];
+}
+
+const Style keyword = syntax_style(syntax::TokenClass::keyword, false);
+const Style comment = syntax_style(syntax::TokenClass::comment, false);
+
+// A row is drawn in pieces, one a style, every glyph still in its cell;
+// the header and the line numbers stay plain.
+TEST_F(PageLookTest, SyntaxStylesTheTextAndKeepsItsCells) {
+  files.files["main.c"].text = "int x = 1; /* opens\n   goes on */ return x;\n";
+  PageLook look;
+  look.highlight.mode = Highlight::Mode::automatic;
+  DrawnPages pages(surface, widths, a4, 80, true, look);
+  print(pages, {"main.c"});
+  ASSERT_EQ(surface.sheets.size(), 1u);
+  const DrawnSheet& sheet = surface.sheets[0];
+  const Grid g = fit_grid(a4, 80, true, surface.font);
+  for (const DrawnLine& line : sheet.lines) {
+    const std::string text = text_of(line);
+    if (text.rfind("Printout", 0) == 0 || text.rfind("0001", 0) == 0) EXPECT_EQ(line.style, Style{});
+    for (const Glyph& glyph : line.glyphs) {
+      const double column = (glyph.x - g.left) / g.cell_width;
+      EXPECT_NEAR(column, std::round(column), 1e-9);
+    }
+  }
+  const StyledText first = styled_line(sheet, "0001");
+  const StyledText second = styled_line(sheet, "0002");
+  EXPECT_EQ(first.text, "0001: int x = 1; /* opens");
+  EXPECT_EQ(style_of(first, "int"), keyword);
+  EXPECT_EQ(style_of(first, "x ="), Style{});
+  EXPECT_EQ(style_of(first, "/*"), comment);
+  EXPECT_EQ(style_of(second, "goes"), comment);
+  EXPECT_EQ(style_of(second, "return"), keyword);
+  EXPECT_EQ(style_of(second, "0002"), Style{});
+}
+
+// A comment that goes on over a page break is a comment on the next page,
+// also when the page before it is left out; a file whose name does not
+// tell is read by its first line, even on a page left out.
+TEST_F(PageLookTest, TheSyntaxGoesOnAcrossPagesLeftOut) {
+  files.files["deploy"].text = "#!/bin/sh\nif true; then\n  : # note\nfi\n";
+  files.files["notes.c"].text = std::string(49, '\n') + "/* one\n two\n three */ int\n";
+  auto draw = [&](FakeSurface& drawn, const std::string& name, const char* list) {
+    PageLook look;
+    look.highlight.mode = Highlight::Mode::automatic;
+    DrawnPages pages(drawn, widths, a4, 80, true, look);
+    std::string why;
+    const PageRanges chosen = *parse_page_ranges(list, why);
+    ChosenPages only(pages, chosen);
+    testing::RecordingConsole console;
+    testing::FakeKeyboard keyboard;
+    ListingIo io{only, console, keyboard, files, widths};
+    Settings settings;
+    ASSERT_TRUE(print_file(name, name, settings, Stamps{"12/22/26", "09:05:07"}, io));
+    pages.finish();
+  };
+  FakeSurface whole, second;
+  draw(whole, "notes.c", "1-");
+  draw(second, "notes.c", "2");
+  ASSERT_EQ(whole.sheets.size(), 2u);
+  ASSERT_EQ(second.sheets.size(), 1u);
+  for (const DrawnSheet* sheet : {&whole.sheets[1], &second.sheets[0]}) {
+    EXPECT_EQ(style_of(styled_line(*sheet, "0051"), "two"), comment);
+    EXPECT_EQ(style_of(styled_line(*sheet, "0052"), "three"), comment);
+    EXPECT_EQ(style_of(styled_line(*sheet, "0052"), "int"), keyword);
+  }
+  FakeSurface script;
+  draw(script, "deploy", "1");
+  ASSERT_EQ(script.sheets.size(), 1u);
+  EXPECT_EQ(style_of(styled_line(script.sheets[0], "0002"), "if"), keyword);
+  EXPECT_EQ(style_of(styled_line(script.sheets[0], "0003"), "#"), comment);
+}
+
+// The palettes differ in colour only: the faces are the same with --color.
+TEST(SyntaxStyles, ColourKeepsTheFacesAndEveryClassHasOne) {
+  for (int k = 0; k <= int(syntax::last_token_class); ++k) {
+    const auto token = syntax::TokenClass(k);
+    EXPECT_EQ(syntax_style(token, true).face, syntax_style(token, false).face) << k;
+  }
+  EXPECT_EQ(syntax_style(syntax::TokenClass::plain, false), Style{});
+  EXPECT_EQ(syntax_style(syntax::TokenClass::plain, true), Style{});
+  EXPECT_NE(syntax_style(syntax::TokenClass::added, false),
+            syntax_style(syntax::TokenClass::removed, false));
+}
+
+// With none, or a file of no language, every row is plain; a language
+// given wins over the name.
+TEST_F(PageLookTest, NoSyntaxIsPlainAndALanguageGivenWins) {
+  files.files["main.c"].text = "int x; // c\n";
+  files.files["notes.txt"].text = "def f(): pass\n";
+  struct Case {
+    Highlight highlight;
+    const char* name;
+    const char* word;
+    Style style;
+  } cases[] = {
+      {{Highlight::Mode::none, nullptr}, "main.c", "int", Style{}},
+      {{Highlight::Mode::automatic, nullptr}, "notes.txt", "def", Style{}},
+      {{Highlight::Mode::language, syntax::language_named("python")}, "notes.txt", "def", keyword},
+      {{Highlight::Mode::language, syntax::language_named("python")}, "main.c", "int", Style{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeSurface drawn;
+    PageLook look;
+    look.highlight = c.highlight;
+    DrawnPages pages(drawn, widths, a4, 80, true, look);
+    print(pages, {c.name});
+    ASSERT_EQ(drawn.sheets.size(), 1u);
+    EXPECT_EQ(style_of(styled_line(drawn.sheets[0], "0001"), c.word), c.style);
+  }
 }
 
 // Side by side on the sheet turned for a listing of 80 columns; one over
