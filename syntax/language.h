@@ -125,6 +125,9 @@ struct Language {
   bool column_one_comments = false;
   // $name, $1, $@ and ${...} are preprocessor (shells, make).
   bool dollar_variables = false;
+  // <<END (and <<-END, <<~END, <<'END', <<"END"): the lines after this
+  // one, up to a line that is END, are a string (shells, Perl, Ruby).
+  bool heredocs = false;
   std::array<std::uint8_t, 256> bytes{};
 };
 
@@ -159,7 +162,7 @@ constexpr Language finished(Language language) {
                  (language.preprocessor != 0 && byte == static_cast<unsigned char>(language.preprocessor)) ||
                  (language.annotation != 0 && byte == static_cast<unsigned char>(language.annotation)) ||
                  (language.dollar_variables && c == '$') || (language.dot_words && c == '.') ||
-                 (language.dot_directives && c == '.');
+                 (language.dot_directives && c == '.') || (language.heredocs && c == '<');
     for (std::size_t s = 0; s < language.span_count; ++s) {
       if (!language.spans[s].open.empty() &&
           static_cast<unsigned char>(language.spans[s].open[0]) == byte) {

@@ -383,6 +383,7 @@ constexpr Language make_sh() {
   add(language, long_string("`", "`"));
   add(language, piece("${", "}", TokenClass::preprocessor, true));
   language.dollar_variables = true;
+  language.heredocs = true;
   return language;
 }
 
@@ -425,6 +426,7 @@ constexpr Language make_perl() {
   add(language, long_string("\"", "\""));
   add(language, long_string("'", "'"));
   add(language, long_string("`", "`"));
+  language.heredocs = true;
   return language;
 }
 
@@ -439,6 +441,7 @@ constexpr Language make_ruby() {
   add(language, long_string("'", "'"));
   add(language, long_string("`", "`"));
   language.word_extra = "?!";
+  language.heredocs = true;
   return language;
 }
 

@@ -15,6 +15,8 @@ namespace {
 //   in_tag     bits 4-5 the quote of an attribute value going on (0 none,
 //              1 '"', 2 '\'')
 //   in_hunk    bits 4-16 the hunk's old lines still to come, 17-29 new ones
+//   in_heredoc bit 4 set when the end line may be indented, bits 8-12 the
+//              end word's length, bits 16-27 its hash
 //   CSS keeps its depth in braces in bits 28-30 beside any of these.
 enum Kind : int {
   normal = 0,
@@ -23,6 +25,7 @@ enum Kind : int {
   in_tag = 3,
   in_hunk = 4,
   in_raw = 5,
+  in_heredoc = 6,
 };
 
 constexpr int kind_mask = 0xF;
@@ -30,6 +33,7 @@ constexpr int brace_shift = 28;
 constexpr int max_braces = 7;
 constexpr int hunk_limit = (1 << 13) - 1;
 constexpr std::size_t max_raw_tag = 16;
+constexpr std::size_t max_heredoc_word = 24;
 constexpr int max_level = 255;
 
 constexpr int span_state(std::size_t index, int level) {
@@ -37,6 +41,9 @@ constexpr int span_state(std::size_t index, int level) {
 }
 constexpr int raw_state(std::size_t length, int hash) {
   return in_raw | static_cast<int>(length) << 8 | hash << 16;
+}
+constexpr int heredoc_state(bool indented, std::size_t length, int hash) {
+  return in_heredoc | (indented ? 1 : 0) << 4 | static_cast<int>(length) << 8 | hash << 16;
 }
 constexpr int tag_state(int quote) { return in_tag | quote << 4; }
 constexpr int hunk_state(int old_lines, int new_lines) {
@@ -100,6 +107,8 @@ class Pass {
   std::size_t run_span(std::size_t from, std::size_t j, std::size_t index, int level);
   std::size_t raw_open(std::size_t from, std::size_t quote);
   std::size_t run_raw(std::size_t from, std::size_t j, std::size_t length, int hash);
+  std::size_t heredoc_open(std::size_t i);
+  void heredoc_line(int state);
   std::size_t word(std::size_t i);
   std::size_t number(std::size_t i);
   void preprocessor_line(std::size_t i);
@@ -119,6 +128,7 @@ class Pass {
   std::size_t first_ = 0;  // the line's first non-blank
   int braces_ = 0;         // CSS: the depth in rule blocks
   int next_ = normal;      // what goes on into the next line
+  int heredoc_ = normal;   // a heredoc begun on this line, for the next
 };
 
 int Pass::run(int state) {
@@ -142,11 +152,15 @@ int Pass::run(int state) {
       preprocessor_line(0);
       i = n_;
       break;
+    case in_heredoc:
+      heredoc_line(state);
+      return next_;
     default:
       i = line_start();
       break;
   }
   if (next_ == normal) code(i);
+  if (next_ == normal) next_ = heredoc_;
   return css ? next_ | braces_ << brace_shift : next_;
 }
 
@@ -252,6 +266,7 @@ std::size_t Pass::opened(std::size_t i) {
       return end;
     }
   }
+  if (c == '<' && lang_.heredocs) return heredoc_open(i);
   if (c == '.' && lang_.dot_directives && i + 1 < n_ && ascii_letter(s_[i + 1])) {
     std::size_t end = word_end(i + 1);
     mark(i, end, TokenClass::preprocessor);
@@ -409,6 +424,46 @@ std::size_t Pass::run_raw(std::size_t from, std::size_t j, std::size_t length, i
   mark(from, n_, TokenClass::string);
   next_ = raw_state(length, hash);
   return n_;
+}
+
+// <<END, <<-END, <<~END, <<'END', <<"END", <<\END (and in a shell
+// "<< END"): the operator and its word are a string, and the lines after
+// this one a string up to the word's line. 0 when no heredoc begins at i.
+std::size_t Pass::heredoc_open(std::size_t i) {
+  if (at(i, "<<<")) return i + 3;  // a here-string, no heredoc
+  if (!at(i, "<<")) return 0;
+  std::size_t j = i + 2;
+  bool indented = j < n_ && (s_[j] == '-' || s_[j] == '~');
+  if (indented) ++j;
+  if (lang_.dollar_variables) j = skip_blanks(j);
+  unsigned char quote = 0;
+  if (j < n_ && (s_[j] == '\'' || s_[j] == '"')) {
+    quote = s_[j];
+    ++j;
+  } else if (j < n_ && s_[j] == '\\') {
+    ++j;
+  }
+  if (j >= n_ || !(ascii_letter(s_[j]) || s_[j] == '_')) return 0;
+  std::size_t start = j;
+  while (j < n_ && (ascii_letter(s_[j]) || (s_[j] >= '0' && s_[j] <= '9') || s_[j] == '_')) ++j;
+  std::size_t length = j - start;
+  if (length > max_heredoc_word) return 0;
+  if (quote != 0) {
+    if (j >= n_ || s_[j] != quote) return 0;
+    ++j;
+  }
+  mark(i, j, TokenClass::string);
+  heredoc_ = heredoc_state(indented, length, tag_hash(s_ + start, length));
+  return j;
+}
+
+// A line of a heredoc's body, or its end line.
+void Pass::heredoc_line(int state) {
+  mark(0, n_, TokenClass::string);
+  std::size_t start = (state >> 4) & 1 ? skip_blanks(0) : 0;
+  auto length = static_cast<std::size_t>((state >> 8) & 0x1F);
+  bool end = n_ - start == length && tag_hash(s_ + start, length) == ((state >> 16) & 0xFFF);
+  next_ = end ? normal : state;
 }
 
 std::size_t Pass::word(std::size_t i) {
@@ -779,6 +834,11 @@ bool state_is_valid(const Language* language, int state) {
       int old_lines = rest & hunk_limit;
       int new_lines = (rest >> 13) & hunk_limit;
       return language->shape == Shape::diff && (rest >> 26) == 0 && (old_lines > 0 || new_lines > 0);
+    }
+    case in_heredoc: {
+      auto length = static_cast<std::size_t>((rest >> 4) & 0xFF);
+      return language->heredocs && (rest & 0xE) == 0 && length >= 1 && length <= max_heredoc_word &&
+             (rest >> 24) == 0;
     }
     case in_raw:
       return language->raw_strings && (rest & 0xF) == 0 && ((rest >> 4) & 0xFF) <= 16 &&

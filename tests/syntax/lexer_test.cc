@@ -72,6 +72,10 @@ TEST(Lexer, WhatGoesOnFromLineToLine) {
       // YAML: a key after list markers; an apostrophe inside a word opens
       // nothing.
       {"yaml", {"- - k: v", "a: it's"}, "....k|k"},
+      // A heredoc ends only on a line that is its word: not ENDX, and
+      // without "<<-" not an indented END either.
+      {"sh", {"cat <<END", "ENDX", "  END", "END", "fi"}, "....sssss|ssss|sssss|sss|kk"},
+      {"sh", {"x=$((1<<2)) <<< w", "if"}, ".....n..n|kk"},
       // Perl's POD goes to "=cut"; "= 1" at a line's start is no POD.
       {"perl", {"=head1 X", "text", "=cut", "= 1"}, "cccccccc|cccc|cccc|..n"},
   };
