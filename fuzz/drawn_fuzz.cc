@@ -22,6 +22,7 @@
 #include "fuzz/check.h"
 #include "pages/drawn_pages.h"
 #include "pages/folding.h"
+#include "syntax/languages.h"
 #include "tests/support/fake_surface.h"
 #include "tests/support/fakes.h"
 
@@ -87,6 +88,7 @@ struct Case {
   Settings settings;
   Paper paper;
   std::string text;
+  PageLook look;
 };
 
 Case case_from(const std::uint8_t* data, std::size_t size) {
@@ -95,11 +97,17 @@ Case case_from(const std::uint8_t* data, std::size_t size) {
   static const Encoding encodings[] = {Encoding::utf8, Encoding::cp437, Encoding::latin1,
                                        Encoding::cp1252};
   const std::uint8_t flags = data[0];
-  Case c{Settings{}, *paper_named(papers[(flags >> 4) & 7]), ""};
+  Case c{Settings{}, *paper_named(papers[(flags >> 4) & 7]), "", PageLook{}};
   c.settings.number_lines = (flags & 1) == 0;
   c.settings.encoding = encodings[(flags >> 1) & 3];
   c.settings.guess_encoding = (flags & 8) != 0;
   c.settings.page_width = 80 + int(((data[1] << 8) | data[2]) % 421);
+  // The text in a language: the rows are drawn in pieces, one a style.
+  if (flags & 0x80) {
+    const auto& names = syntax::language_names();
+    c.look.highlight.mode = Highlight::Mode::language;
+    c.look.highlight.language = syntax::language_named(names[data[2] % names.size()]);
+  }
   const std::string_view text(reinterpret_cast<const char*>(data) + 4, size - 4);
   for (int i = 0; i <= data[3] && c.text.size() + text.size() <= text_limit; ++i) c.text += text;
   return c;
@@ -186,12 +194,15 @@ void check_page(const Grid& grid, const Page& page, std::size_t end_sheet,
         if (m.baseline <= first.lines[page.header_lines - 1].baseline) --marks;
       }
     }
-    double above = -1;
+    double above = -1, right = 0;
     for (std::size_t l = 0; l < end; ++l) {
       const DrawnLine& line = sheet.lines[l];
       require(line.type_size == grid.type_size, "one type for the document's rows");
-      require(line.baseline > above, "rows in order down the sheet");
+      // A row in pieces has them on one baseline, left to right.
+      require(line.baseline > above || (line.baseline == above && line.glyphs.front().x >= right),
+              "rows in order down the sheet");
       above = line.baseline;
+      right = line.glyphs.back().x;
       check_inside(grid, sheet, line, widths, advance, false);
       if (l >= from) drawn += code_points(line);
     }
@@ -224,7 +235,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Case c = case_from(data, size);
   testing::FakeSurface surface;
   testing::FakeWidths widths;
-  DrawnPages pages(surface, widths, c.paper, c.settings.page_width, c.settings.number_lines);
+  DrawnPages pages(surface, widths, c.paper, c.settings.page_width, c.settings.number_lines,
+                   c.look);
   Recorder recorder(pages, surface);
   testing::FakeFiles files;
   files.files["FUZZ.TXT"] = {c.text, 4096, -1};

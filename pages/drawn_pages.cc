@@ -243,7 +243,7 @@ bool DrawnPages::classify_row(std::string_view row, bool first_line) {
   std::string_view text = row.substr(text_at);
   if (language_pending_) settle_language(text);
   if (!highlighted_) return false;
-  if (classes_.size() < row.size()) classes_.resize(row.size());
+  if (classes_.size() <= row.size()) classes_.resize(row.size() + 1);
   std::fill(classes_.begin(), classes_.begin() + long(text_at), syntax::TokenClass::plain);
   constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
   if (first_line && text.substr(0, byte_order_mark.size()) == byte_order_mark) {
@@ -259,7 +259,8 @@ bool DrawnPages::classify_row(std::string_view row, bool first_line) {
 void DrawnPages::skip_line(std::string_view line) {
   if (language_pending_) settle_language(line);
   if (!highlighted_) return;
-  if (classes_.size() < line.size()) classes_.resize(line.size());
+  // Never empty, so the lexer always has somewhere to write.
+  if (classes_.size() <= line.size()) classes_.resize(line.size() + 1);
   lexer_.classify(line, classes_.data());
 }
 
