@@ -1,6 +1,8 @@
 #!/bin/sh
-# Makes the picture in README.md: docs/example.c printed as a PDF by the
-# given vellumix, page 1 rendered at 60 dpi into docs/listing-page.png.
+# Makes the pictures in README.md: docs/example.c printed as a PDF by the
+# given vellumix, page 1 rendered at 60 dpi: in plain type into
+# docs/listing-page.png, and as a run draws it by default (syntax and
+# footer) into docs/listing-syntax.png.
 # Needs pdftoppm (poppler-utils).
 #   scripts/readme-picture.sh [VELLUMIX]     default: build/vellumix
 set -eu
@@ -19,7 +21,13 @@ trap 'rm -rf "$tmp"' EXIT
 trap 'exit 1' HUP INT TERM
 
 # Printed from docs/, so the header names the file and not the path.
-(cd "$root/docs" && "$vellumix" --quiet --format=pdf --printer="$tmp/listing.pdf" example.c)
-pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$tmp/listing.pdf" "$tmp/page"
-mv "$tmp/page.png" "$root/docs/listing-page.png"
-echo "wrote $root/docs/listing-page.png"
+picture() {  # picture NAME OPTION...: page 1 of example.c into docs/NAME.png
+  name=$1
+  shift
+  (cd "$root/docs" && "$vellumix" --quiet --format=pdf --printer="$tmp/$name.pdf" "$@" example.c)
+  pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$tmp/$name.pdf" "$tmp/$name"
+  mv "$tmp/$name.png" "$root/docs/$name.png"
+  echo "wrote $root/docs/$name.png"
+}
+picture listing-page --highlight=none --footer=none
+picture listing-syntax
