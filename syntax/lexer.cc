@@ -26,6 +26,7 @@ enum Kind : int {
   in_hunk = 4,
   in_raw = 5,
   in_heredoc = 6,
+  in_text = 7,  // HTML's script or style text, bits 4-5: 1 script, 2 style
 };
 
 constexpr int kind_mask = 0xF;
@@ -45,7 +46,19 @@ constexpr int raw_state(std::size_t length, int hash) {
 constexpr int heredoc_state(bool indented, std::size_t length, int hash) {
   return in_heredoc | (indented ? 1 : 0) << 4 | static_cast<int>(length) << 8 | hash << 16;
 }
-constexpr int tag_state(int quote) { return in_tag | quote << 4; }
+constexpr int tag_state(int quote, int raw) { return in_tag | quote << 4 | raw << 6; }
+
+// The elements whose text is no markup, by their raw-text number.
+constexpr std::string_view raw_text_ends[] = {"", "</script", "</style"};
+
+bool same_ignoring_case(const unsigned char* bytes, std::string_view lower_case) {
+  for (std::size_t i = 0; i < lower_case.size(); ++i) {
+    unsigned char c = bytes[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+    if (c != static_cast<unsigned char>(lower_case[i])) return false;
+  }
+  return true;
+}
 constexpr int hunk_state(int old_lines, int new_lines) {
   return in_hunk | old_lines << 4 | new_lines << 17;
 }
@@ -119,6 +132,7 @@ class Pass {
   int diff_line(int state);
   int markup_line(int state);
   std::size_t tag(std::size_t i, int quote);
+  std::size_t raw_text(std::size_t i);
   std::size_t attribute_value(std::size_t from, std::size_t j, int quote);
 
   const Language& lang_;
@@ -129,6 +143,7 @@ class Pass {
   int braces_ = 0;         // CSS: the depth in rule blocks
   int next_ = normal;      // what goes on into the next line
   int heredoc_ = normal;   // a heredoc begun on this line, for the next
+  int raw_ = 0;            // HTML: the tag being read opens script (1) or style (2)
 };
 
 int Pass::run(int state) {
@@ -720,7 +735,12 @@ int Pass::markup_line(int state) {
       i = run_span(0, 0, static_cast<std::size_t>((state >> 4) & 0xF), (state >> 8) & 0xFF);
       break;
     case in_tag:
+      raw_ = (state >> 6) & 3;
       i = tag(0, (state >> 4) & 3);
+      break;
+    case in_text:
+      raw_ = (state >> 4) & 3;
+      i = raw_text(0);
       break;
     default:
       break;
@@ -739,6 +759,11 @@ int Pass::markup_line(int state) {
         end = name;
         while (end < n_ && markup_name_byte(s_[end])) ++end;
         mark(i, end, TokenClass::keyword);
+        raw_ = 0;
+        if (lang_.name == "html" && name == i + 1) {
+          if (end - name == 6 && same_ignoring_case(s_ + name, "script")) raw_ = 1;
+          if (end - name == 5 && same_ignoring_case(s_ + name, "style")) raw_ = 2;
+        }
         i = tag(end, 0);
         continue;
       }
@@ -769,7 +794,7 @@ std::size_t Pass::tag(std::size_t i, int quote) {
     unsigned char c = s_[i];
     if (c == '>') {
       mark(i, i + 1, TokenClass::keyword);
-      return i + 1;
+      return raw_ != 0 ? raw_text(i + 1) : i + 1;
     }
     if ((c == '/' || c == '?') && i + 1 < n_ && s_[i + 1] == '>') {
       mark(i, i + 2, TokenClass::keyword);
@@ -783,7 +808,18 @@ std::size_t Pass::tag(std::size_t i, int quote) {
     if (c == '<') return i;  // a tag never closed: the text goes on
     ++i;
   }
-  next_ = tag_state(0);
+  next_ = tag_state(0, raw_);
+  return n_;
+}
+
+// A script's or style's text, plain up to its end tag; gives where the end
+// tag begins, or the line's end with the text going on.
+std::size_t Pass::raw_text(std::size_t i) {
+  std::string_view end = raw_text_ends[raw_];
+  for (; i + end.size() <= n_; ++i) {
+    if (s_[i] == '<' && same_ignoring_case(s_ + i, end)) return i;
+  }
+  next_ = in_text | raw_ << 4;
   return n_;
 }
 
@@ -795,7 +831,7 @@ std::size_t Pass::attribute_value(std::size_t from, std::size_t j, int quote) {
     return j + 1;
   }
   mark(from, n_, TokenClass::string);
-  next_ = tag_state(quote);
+  next_ = tag_state(quote, raw_);
   return n_;
 }
 
@@ -829,7 +865,10 @@ bool state_is_valid(const Language* language, int state) {
       return language->preprocessor != 0 && rest == 0 && language->shape != Shape::markup &&
              language->shape != Shape::diff;
     case in_tag:
-      return language->shape == Shape::markup && rest >= 0 && rest <= 2;
+      return language->shape == Shape::markup && (rest & 3) <= 2 && (rest >> 2) <= 2 &&
+             ((rest >> 2) == 0 || language->name == "html");
+    case in_text:
+      return language->shape == Shape::markup && language->name == "html" && rest >= 1 && rest <= 2;
     case in_hunk: {
       int old_lines = rest & hunk_limit;
       int new_lines = (rest >> 13) & hunk_limit;

@@ -63,6 +63,10 @@ TEST(Lexer, WhatGoesOnFromLineToLine) {
       // An HTML tag's attributes, and a value, going on.
       {"html", {"<a href=\"x", "y\" id=z>t</a>"}, "kk......ss|ss.....k.kkkk"},
       {"html", {"<!-- a", "b --> <b>"}, "cccccc|ccccc.kkk"},
+      // A script's text is no markup, even over lines, up to its end tag.
+      {"html", {"<SCRIPT>a<b &amp;", "'</p>'</Script> &lt;"}, "kkkkkkkk|......kkkkkkkkk.nnnn"},
+      {"html", {"<style", "type=\"x\">p<b", "</style>"}, "kkkkkk|.....sssk|kkkkkkkk"},
+      {"xml", {"<script>a<b>"}, "kkkkkkkk.kkk"},
       // CSS: property names only within braces, over lines.
       {"css", {"a:b {", "  c: d;", "}", "e: f"}, "|..k||"},
       // A diff hunk counts its lines: a removed "-- x" is no heading, and
