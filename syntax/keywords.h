@@ -9,12 +9,13 @@ namespace vellumix::syntax {
 
 // A language's words of one class (its keywords, or its directives), with
 // a small hash table built when the program is compiled, so that a word of
-// a row is looked up in place, without a copy. The lists are written as one constant string of words
-// apart by blanks and sorted when the program is compiled:
-//   constexpr std::string_view c_words = "auto break case ...";
-//   constexpr auto c_sorted = sorted_words<count_words(c_words)>(c_words);
-//   ... Keywords{c_sorted.data(), c_sorted.size(), false}
+// a row is looked up in place, without a copy or an allocation. A list is
+// written as one constant string of words apart by blanks:
+//   constexpr std::string_view c_text = "auto break case ...";
+//   constexpr auto c_words = sorted_words<count_words(c_text)>(c_text);
+//   constexpr Keywords c_keywords = keywords_of(c_words, false);
 // A list for a language whose words ignore case is written in lower case.
+// The array of words must outlive the Keywords (a namespace constant).
 struct Keywords {
   const std::string_view* words = nullptr;
   std::size_t count = 0;
