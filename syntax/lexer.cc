@@ -92,8 +92,9 @@ class Pass {
   int run(int state);
 
  private:
+  // An empty line may come with no buffer at all: nothing is written then.
   void mark(std::size_t from, std::size_t to, TokenClass type) {
-    std::memset(out_ + from, static_cast<int>(type), to - from);
+    if (to > from) std::memset(out_ + from, static_cast<int>(type), to - from);
   }
   bool at(std::size_t i, std::string_view text) const {
     if (i > n_ || n_ - i < text.size()) return false;
@@ -839,7 +840,7 @@ std::size_t Pass::attribute_value(std::size_t from, std::size_t j, int quote) {
 
 void Lexer::classify(std::string_view line, TokenClass* out) {
   if (language_ == nullptr || line.size() > max_line) {
-    std::memset(out, static_cast<int>(TokenClass::plain), line.size());
+    if (!line.empty()) std::memset(out, static_cast<int>(TokenClass::plain), line.size());
     return;
   }
   Pass pass(*language_, reinterpret_cast<const unsigned char*>(line.data()), line.size(), out);

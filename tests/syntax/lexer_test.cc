@@ -124,6 +124,19 @@ TEST(Lexer, LongLineIsPlainAndKeepsTheState) {
   }
 }
 
+TEST(Lexer, AnEmptyLineNeedsNoBuffer) {
+  // Within a diff's hunk an empty line is a context line: it still counts.
+  Lexer lexer(language_named("diff"));
+  std::vector<TokenClass> classes(16);
+  lexer.classify("@@ -1,2 +1,2 @@", classes.data());
+  lexer.classify(" a", classes.data());
+  lexer.classify("", nullptr);
+  EXPECT_EQ(lexer.state(), 0);
+  Lexer none(nullptr);
+  none.classify("", nullptr);
+  EXPECT_EQ(none.state(), 0);
+}
+
 TEST(Lexer, NoLanguageIsAllPlain) {
   Lexer lexer(nullptr);
   EXPECT_EQ(lex(lexer, {"int /* x", "\"y\" 12"}), "|");
