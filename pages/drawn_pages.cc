@@ -144,9 +144,15 @@ void DrawnPages::end_row(char* end) {
   const Encoding encoding = page_row_ == 0 ? Encoding::utf8 : encoding_;
   const std::string_view row(room_.data(), size);
   row_styled_ = page_row_ >= header_rows && classify_row(row, text_start != no_text_start);
-  if (row_styled_ && starts_.size() < size) starts_.resize(size);
-  const RowCells found = decode_row(row, encoding, widths_, cells_.data(), text_start,
-                                    row_styled_ ? starts_.data() : nullptr);
+  RowCells found = decode_row(row, encoding, widths_, cells_.data(), text_start);
+  // A row of one cell a byte (most are) has each cell's class at its own
+  // place; any other is decoded again to find where its cells start.
+  row_starts_ = nullptr;
+  if (row_styled_ && found.count != size) {
+    if (starts_.size() < size) starts_.resize(size);
+    found = decode_row(row, encoding, widths_, cells_.data(), text_start, starts_.data());
+    row_starts_ = starts_.data();
+  }
   const long column = draw_row(cells_.data(), found.count);
   if (page_row_ == page_number_row) lay_out_continued(line_ - 1, column);
   ++page_row_;
@@ -171,7 +177,7 @@ long DrawnPages::draw_row(const Cell* cells, std::size_t count) {
       column = start = grid_.text_column;
     }
     if (cell.width > 0) previous_x = grid_.x(int(column));
-    if (row_styled_) glyph_classes_[glyph_count_] = classes_[starts_[i]];
+    if (row_styled_) glyph_classes_[glyph_count_] = classes_[row_starts_ ? row_starts_[i] : i];
     Glyph& glyph = glyphs_[glyph_count_++];
     glyph.code_point = cell.code_point;
     glyph.x = previous_x;

@@ -164,6 +164,7 @@ class DrawnPages : public PageSink {
   bool row_styled_ = false;
   std::vector<syntax::TokenClass> classes_;
   std::vector<std::uint32_t> starts_;
+  const std::uint32_t* row_starts_ = nullptr;  // starts_, or none: cell k is byte k
   std::vector<syntax::TokenClass> glyph_classes_;
 };
 

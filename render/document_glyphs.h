@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +23,13 @@ class DocumentGlyphs {
 
   GlyphCodes::Code code(const Glyph& glyph, Face face) {
     if ((glyph.text == 0 || glyph.text == glyph.code_point) && glyph.code_point < 0x10000) {
-      std::vector<std::uint32_t>& known = known_[static_cast<std::size_t>(face)];
-      if (known.empty()) known.assign(0x10000, 0);
-      std::uint32_t& code = known[glyph.code_point];
+      // Kept in blocks of 256 characters, made when first used, so a face
+      // a file draws only ASCII in costs one block.
+      Known& known = known_[static_cast<std::size_t>(face)];
+      if (known.empty()) known.resize(256);
+      std::unique_ptr<std::uint32_t[]>& block = known[glyph.code_point >> 8];
+      if (!block) block.reset(new std::uint32_t[256]());
+      std::uint32_t& code = block[glyph.code_point & 0xFF];
       if (code == 0) code = new_code(glyph, face) + 1;
       return code - 1;
     }
@@ -50,9 +55,11 @@ class DocumentGlyphs {
 
   FontSet fonts_;
   GlyphCodes codes_;
-  std::array<std::vector<std::uint32_t>, 4> known_;
+  // Code + 1 of a BMP character, per face.
+  using Known = std::vector<std::unique_ptr<std::uint32_t[]>>;
+  std::array<Known, 4> known_;
   double cell_ = 0;  // the grid's cell, in ems
-  std::vector<double> widths_;  // of each code given out, by code  // code + 1 of a BMP character, per face
+  std::vector<double> widths_;  // of each code given out, by code
 };
 
 // A font's facts for a document's font descriptions, in ems.

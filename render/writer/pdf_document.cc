@@ -72,6 +72,7 @@ class PdfDocument final : public Surface {
   }
 
   void set_type(double x_scale, double y_scale) override {
+    if (x_scale != x_scale_ || y_scale != y_scale_) pen_known_ = false;
     x_scale_ = x_scale;
     y_scale_ = y_scale;
   }
@@ -149,6 +150,7 @@ class PdfDocument final : public Surface {
   void fresh_text_state() {
     in_text_ = false;
     matrix_set_ = false;
+    pen_known_ = false;
     leading_ = 0;
     slot_ = no_slot;
     drawn_colour_ = Colour{};
@@ -165,8 +167,14 @@ class PdfDocument final : public Surface {
     const double y = height_ - baseline;
     std::uint32_t made_slot = no_slot;
     FontSet::Synthetic made;
+    // A row drawn in pieces (one a style) goes on where the piece before
+    // it ended: no move, and the next row still starts on the next line.
     double pen = 0;
     bool placed = false;
+    if (pen_known_ && y == pen_y_) {
+      pen = pen_x_;
+      placed = true;
+    }
     for (std::size_t i = 0; i < count; ++i) {
       const Glyph& glyph = glyphs[i];
       const GlyphCodes::Code code = glyphs_.code(glyph, style_.face);
@@ -205,6 +213,9 @@ class PdfDocument final : public Surface {
       pen += glyphs_.width(code) * written_x_scale_;
     }
     close_string();
+    pen_known_ = placed;
+    pen_x_ = pen;
+    pen_y_ = y;
   }
 
   // A fold mark is a form drawn where the mark goes: an arrow down from
@@ -413,27 +424,39 @@ class PdfDocument final : public Surface {
     out += ' ';
   }
 
+  // A colour's operators are written once and kept: highlighted rows
+  // change colour every few words, among a handful of colours.
   void set_colour(const Colour& colour) {
     close_string();
+    drawn_colour_ = colour;
+    for (const ColourText& known : colour_texts_) {
+      if (known.colour == colour) {
+        text_ += known.text;
+        return;
+      }
+    }
+    std::string text;
     auto channel = [&](std::uint8_t c) {
-      append_number(text_, c / 255.0, 4);
-      text_ += ' ';
+      append_number(text, c / 255.0, 4);
+      text += ' ';
     };
     if (colour.red == colour.green && colour.green == colour.blue) {
       channel(colour.red);
-      text_ += "g ";
+      text += "g ";
       channel(colour.red);
-      text_ += "G\n";
+      text += "G\n";
     } else {
       for (const char* op : {"rg ", "RG\n"}) {
         channel(colour.red);
         channel(colour.green);
         channel(colour.blue);
-        text_ += op;
+        text += op;
       }
     }
-    drawn_colour_ = colour;
+    text_ += text;
+    if (colour_texts_.size() < 16) colour_texts_.push_back(ColourText{colour, std::move(text)});
   }
+
 
   // Starts the next string at x, y (points from the bottom left): on the
   // next line when that is where it is, else by a move from the line's
@@ -664,6 +687,15 @@ class PdfDocument final : public Surface {
   bool quote_ = false;  // the open string is shown on the next line
   // The text matrix: its type and slant, and where its line starts.
   bool matrix_set_ = false;
+  struct ColourText {
+    Colour colour;
+    std::string text;
+  };
+  std::vector<ColourText> colour_texts_;
+  // Where the last piece of text ended, to go on from on its baseline.
+  bool pen_known_ = false;
+  double pen_x_ = 0;
+  double pen_y_ = 0;
   double matrix_x_scale_ = 0, matrix_y_scale_ = 0;
   bool oblique_ = false;
   double line_x_ = 0, line_y_ = 0;

@@ -134,6 +134,7 @@ class PsDocument final : public Surface {
   }
 
   void set_type(double x_scale, double y_scale) override {
+    if (x_scale != x_scale_ || y_scale != y_scale_) pen_known_ = false;
     x_scale_ = x_scale;
     y_scale_ = y_scale;
   }
@@ -146,7 +147,10 @@ class PsDocument final : public Surface {
     if (style_.colour != drawn_colour_) set_colour(style_.colour);
     if (run_.size() < 4 * count) run_.resize(4 * count);
     const double y = height_ - baseline;
-    pen_known_ = false;
+    // A row drawn in pieces (one a style) goes on where the piece before
+    // it ended.
+    if (y != pen_y_) pen_known_ = false;
+    pen_y_ = y;
     // A row starts unbolded: the strings before it were closed already.
     bold_ = false;
     // What the slot's font needs made in the style, found when the slot
@@ -542,6 +546,7 @@ class PsDocument final : public Surface {
   std::size_t run_used_ = 0;
   bool bold_ = false;
   bool pen_known_ = false;
+  double pen_y_ = 0;  // the baseline pen_ is on
   bool next_line_ = false;  // the open string is shown by R
   bool line_known_ = false;  // the page's line start, as P and R left it
   double line_x_ = 0, line_y_ = 0, leading_ = 0;
