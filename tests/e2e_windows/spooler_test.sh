@@ -40,7 +40,7 @@ program=$(realpath "${1:?usage: spooler_test.sh PATH/TO/vellumix.exe}")
 skip() { echo "SKIP: $*; the spooler test did not run."; exit 77; }
 [ "$(id -u)" -eq 0 ] || skip "it needs root (cupsd runs the capture backend as root)"
 for tool in cupsd lpadmin lpstat lp cupsenable cupsdisable cupsreject cupsaccept \
-            wine wineserver wineboot gs ps2pdf pdfinfo timeout ss; do
+            wine wineserver wineboot gs ps2pdf pdfinfo pdftohtml timeout ss; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 
@@ -302,6 +302,19 @@ if file_listing U.C && print_job testq --printer=printer:testq U.C && drawn_text
   done
 fi
 verdict "drawn UTF-8 comes back as its characters"
+
+# The syntax through the device context: keywords in a bold font, and with
+# --color in a colour of their own; the footer under the rows.
+if print_job testq --printer=printer:testq --color A.C && drawn_text; then
+  pdftohtml -xml -i -stdout "$work/job.pdf" >"$work/job.xml" 2>/dev/null ||
+    problem "pdftohtml cannot read the job"
+  grep -aqE '<text [^>]*><b>(int|return)' "$work/job.xml" ||
+    problem "no keyword is drawn bold: $(grep -a 'int' "$work/job.xml" | head -2)"
+  grep -aqE 'color="#0000[89][0-9a-f]"' "$work/job.xml" ||
+    problem "no text is drawn in the keywords' dark blue: $(grep -a fontspec "$work/job.xml" | head -4)"
+  grep -aq 'page 1 of 1' "$work/job.txt" || problem "the footer's \"page 1 of 1\" is not in the text"
+fi
+verdict "drawn syntax in bold and colour, and the footer"
 
 # --- 3. The driver's settings ----------------------------------------------------
 
