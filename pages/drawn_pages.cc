@@ -7,6 +7,7 @@
 #include "listing/control_pictures.h"
 #include "listing/settings.h"
 #include "pages/folding.h"
+#include "pages/footer_line.h"
 #include "pages/syntax_styles.h"
 #include "syntax/languages.h"
 
@@ -325,55 +326,15 @@ void DrawnPages::use_style(const Style& style) {
   style_ = style;
 }
 
-// The footer stands in the margin under the grid, in type that leaves a
-// quarter of the margin above and below it, and no larger than four fifths
-// of the grid's. Its page part ends under the grid's last column; a name
-// too long for the room left of it loses its start, shown as "...".
 void DrawnPages::draw_footer() {
-  const double gap = grid_.frame_bottom - grid_.bottom();
-  const double box = grid_.pitch / grid_.type_size;  // ems
-  const double type = std::min(grid_.type_size * 0.8, gap * 0.5 / box);
-  const double cell = type * advance_;
-  const double baseline = grid_.bottom() + gap * 0.25 + type * grid_.ascent / grid_.type_size;
-  const long room = long(grid_.columns * grid_.cell_width / cell + 1e-9);
-
   std::string page = "page " + std::to_string(page_number_);
   if (run_pages_ > 0) page += " of " + std::to_string(run_pages_);
   if (page_continued_) page += " (continued)";
-  // The row being laid out may be waiting in glyphs_ for this frame to end.
-  std::vector<Glyph>& glyphs = footer_glyphs_;
-  glyphs.clear();
-  // The file's part, from the name's first cell that leaves it room.
-  long file_span = 0;
-  for (const Cell& c : footer_file_) file_span += c.width;
-  const long file_room = room - long(page.size()) - 2;
-  std::size_t first = 0;
-  long column = 0;
-  if (file_span > file_room) {
-    static constexpr char dots[] = "...";
-    for (std::size_t k = 0; k < 3; ++k) glyphs.push_back(Glyph{char32_t(dots[k]), 0});
-    column = 3;
-    while (first < footer_name_cells_ && file_span + 3 > file_room) {
-      file_span -= footer_file_[first++].width;
-    }
-    // A name that never fits leaves no place for the time either.
-    if (file_span + 3 > file_room) first = footer_file_.size();
-    while (first < footer_file_.size() && footer_file_[first].width == 0) ++first;
-  }
-  double previous_x = grid_.left;
-  for (std::size_t k = 0; k < glyphs.size(); ++k) glyphs[k].x = grid_.left + double(k) * cell;
-  for (std::size_t k = first; k < footer_file_.size(); ++k) {
-    const Cell& c = footer_file_[k];
-    if (c.width > 0) previous_x = grid_.left + double(column) * cell;
-    glyphs.push_back(Glyph{c.code_point, previous_x, c.text, c.width});
-    column += c.width;
-  }
-  const double page_x = grid_.x(grid_.columns) - double(page.size()) * cell;
-  for (std::size_t k = 0; k < page.size(); ++k) {
-    glyphs.push_back(Glyph{char32_t(page[k]), page_x + double(k) * cell});
-  }
-  surface_.set_type(type, type);
-  surface_.draw(glyphs.data(), glyphs.size(), baseline);
+  // Not in glyphs_: the row being laid out may be waiting there for this
+  // frame to end.
+  lay_out_footer(grid_, advance_, footer_file_, footer_name_cells_, page, footer_);
+  surface_.set_type(footer_.type, footer_.type);
+  surface_.draw(footer_.glyphs.data(), footer_.glyphs.size(), footer_.baseline);
 }
 
 // The mark starts a quarter cell right of the page number, in the grid's

@@ -9,6 +9,7 @@
 #include "listing/cell_widths.h"
 #include "listing/page_sink.h"
 #include "pages/footer_facts.h"
+#include "pages/footer_line.h"
 #include "pages/grid.h"
 #include "pages/page_look.h"
 #include "pages/paper.h"
@@ -148,7 +149,7 @@ class DrawnPages : public PageSink {
   // The footer: the file's part, and the page's.
   std::vector<Cell> footer_file_;   // the name's cells, then the time's
   std::size_t footer_name_cells_ = 0;
-  std::vector<Glyph> footer_glyphs_;
+  FooterLine footer_;
   std::uint64_t run_page_ = 0;   // pages the run asked about so far
   bool asked_ = false;           // wants_next_page came before this page
   std::uint64_t page_number_ = 0;  // of the open page, in the run
