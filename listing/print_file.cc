@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "listing/expand_line.h"
 #include "listing/header.h"
@@ -57,8 +59,10 @@ template <class Sink>
 class Pages {
  public:
   Pages(const TitleInfo& title, std::string_view name, const Settings& settings,
-        const Stamps& stamps, Encoding encoding, ListingIo& io, Sink& pages)
-      : title_(title),
+        const Stamps& stamps, Encoding encoding, ListingIo& io, Sink& pages,
+        std::string announcement)
+      : announcement_(std::move(announcement)),
+        title_(title),
         settings_(settings),
         stamps_(stamps),
         io_(io),
@@ -88,16 +92,27 @@ class Pages {
     }
   }
 
-  // Ends the last page of a file that printed anything, and the file.
+  // Ends the last page of a file that printed anything, and the file. A
+  // file of no pages is announced all the same.
   void finish() {
     if (line_on_page_ > 1 && printing_) pages_.end_page();
+    if (page_ == 1 && line_on_page_ == 1) announce();
     pages_.end_file();
   }
 
  private:
+  // "Now printing" comes before the file's first printed page, so a file
+  // none of whose pages is printed (--pages) is not announced.
+  void announce() {
+    if (announced_) return;
+    announced_ = true;
+    io_.console.out(announcement_);
+  }
+
   void begin_page() {
     printing_ = pages_.wants_next_page();
     if (!printing_) return;
+    announce();
     if (settings_.pause_per_page) {
       pages_.flush();
       constexpr std::string_view prompt = "Press any key to print next page....";
@@ -109,6 +124,8 @@ class Pages {
     print_header(title_.title, page_, settings_, stamps_, pages_);
   }
 
+  const std::string announcement_;
+  bool announced_ = false;
   const TitleInfo& title_;
   const Settings& settings_;
   const Stamps& stamps_;
@@ -152,15 +169,19 @@ bool print_file(const std::string& path, const std::string& shown_name,
   std::unique_ptr<ByteSource> source = std::move(file.source);
   TitleInfo title = title_of(shown_name);
   if (settings.tab_width > 0) title.tab_width = settings.tab_width;
-  io.console.out("Now printing \"" + title.title + "\"...\n");
+  std::string announcement = "Now printing \"" + title.title + "\"...\n";
   if (!settings.title.empty()) title.title = settings.title;
 
   LineReader reader(*source);
   Encoding encoding = encoding_of(reader, settings);
   if (auto* raw = dynamic_cast<RawPages*>(&io.pages)) {
-    print_lines(Pages<RawPages>(title, path, settings, stamps, encoding, io, *raw), reader);
+    print_lines(Pages<RawPages>(title, path, settings, stamps, encoding, io, *raw,
+                                std::move(announcement)),
+                reader);
   } else {
-    print_lines(Pages<PageSink>(title, path, settings, stamps, encoding, io, io.pages), reader);
+    print_lines(Pages<PageSink>(title, path, settings, stamps, encoding, io, io.pages,
+                                std::move(announcement)),
+                reader);
   }
   if (reader.read_failed()) io.console.err("Error: Cannot read \"" + shown_name + "\"...\n");
   return !reader.read_failed();

@@ -17,7 +17,9 @@ namespace vellumix {
 // key before every page the sink wants (PageSink::wants_next_page); a page
 // it declines is counted, lines and page number, but not laid out. The
 // header's title is settings.title when set, else the name's 8.3 title;
-// "Now printing" always shows the latter.
+// "Now printing", shown before the file's first printed page (or at its
+// end when it has none, but never for a file whose pages are all
+// declined), always shows the latter.
 //
 // path is opened as given; shown_name is the upper-cased name used in the
 // title and in messages. A file that cannot be opened is reported on the

@@ -70,7 +70,11 @@ TEST_F(RunOfFivePages, ChosenPagesAreThoseOfTheWholeListingByteForByte) {
     SCOPED_TRACE(c.list);
     Outcome outcome = run(args({std::string("--pages=") + c.list}));
     EXPECT_EQ(outcome.exit_status, 0);
-    EXPECT_EQ(outcome.out, announcement("A.C") + announcement("EMPTY.C") + announcement("B.TXT"));
+    // A file is announced when a page of it is printed; one of no pages
+    // always.
+    const bool a = c.pages.front() <= 3, b = c.pages.back() >= 4;
+    EXPECT_EQ(outcome.out, (a ? announcement("A.C") : "") + announcement("EMPTY.C") +
+                               (b ? announcement("B.TXT") : ""));
     EXPECT_TRUE(BannerThen(outcome.err, ""));
     std::string chosen;
     for (int page : c.pages) chosen += pages[std::size_t(page - 1)];
