@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <cstring>
-
 #include "listing/control_pictures.h"
 #include "listing/settings.h"
 #include "pages/folding.h"
@@ -75,18 +73,13 @@ void DrawnPages::begin_file(std::string_view, std::string_view name, Encoding en
   highlighted_ = language != nullptr;
   if (look_.footer) {
     // The name as the outline has it, then when the file was changed.
-    std::string text = outline_;
     const std::string modified = facts_ ? facts_->modified(name) : std::string();
-    footer_name_cells_ = 0;
-    footer_file_.resize(text.size() + modified.size() + 2);
-    footer_name_cells_ =
-        decode_row(text, Encoding::utf8, widths_, footer_file_.data()).count;
-    std::size_t count = footer_name_cells_;
-    if (!modified.empty()) {
-      text = "  " + modified;
-      count += decode_row(text, Encoding::utf8, widths_, footer_file_.data() + count).count;
-    }
-    footer_file_.resize(count);
+    const std::string time = modified.empty() ? std::string() : "  " + modified;
+    footer_file_.resize(outline_.size() + time.size());
+    footer_name_cells_ = decode_row(outline_, Encoding::utf8, widths_, footer_file_.data()).count;
+    const std::size_t time_cells =
+        decode_row(time, Encoding::utf8, widths_, footer_file_.data() + footer_name_cells_).count;
+    footer_file_.resize(footer_name_cells_ + time_cells);
   }
 }
 

@@ -34,6 +34,13 @@ namespace vellumix {
 // (like the outline, it comes from a name or the command line); the others
 // as the file's encoding says.
 //
+// With look.highlight, each text row's bytes after its line number are
+// classed by the file's lexer (syntax/), chosen by the file's name or, when
+// that does not tell, its first line, and drawn in pieces, one a style
+// (syntax_style); a blank goes with the piece before it. The lexer sees
+// the lines of pages left out too (skip_line), so a comment goes on where
+// it did in the whole listing. Header rows and line numbers stay plain.
+//
 // With two pages a sheet (look.pages_per_sheet) each page, and each of its
 // continued sheets, takes the next frame of the two (fit_two_up), in its
 // own grid with its own header; a file goes on in the next frame, also
