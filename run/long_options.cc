@@ -168,14 +168,17 @@ bool apply_footer(std::string_view value, RunOptions& options, std::string& why)
   return true;
 }
 
+// Names in any case, as --format and --encoding take them.
 bool apply_highlight(std::string_view value, RunOptions& options, std::string& why) {
   Highlight& highlight = options.look.highlight;
-  if (value == "auto" || value == "none") {
-    highlight.mode = value == "auto" ? Highlight::Mode::automatic : Highlight::Mode::none;
+  std::string name(value);
+  for (char& c : name) c = ascii_lower(c);
+  if (name == "auto" || name == "none") {
+    highlight.mode = name == "auto" ? Highlight::Mode::automatic : Highlight::Mode::none;
     highlight.language = nullptr;
     return true;
   }
-  if (const syntax::Language* language = syntax::language_named(value)) {
+  if (const syntax::Language* language = syntax::language_named(name)) {
     highlight.mode = Highlight::Mode::language;
     highlight.language = language;
     return true;

@@ -78,7 +78,10 @@ TEST(LongOptions, EachOptionSetsItsValue) {
                 o.look.colour && o.look.pages_per_sheet == 2 && o.look.file_break &&
                 !o.look.footer;
        }, "every drawn-page option"},
-      {{"--highlight=c", "--highlight=none", "--nup=2", "--nup=1"}, [](const RunOptions& o) {
+      {{"--highlight=Python"}, [](const RunOptions& o) {
+         return o.look.highlight.language == syntax::language_named("python");
+       }, "a language in any case"},
+      {{"--highlight=c", "--highlight=NONE", "--nup=2", "--nup=1"}, [](const RunOptions& o) {
          return o.look.highlight.mode == Highlight::Mode::none && !o.look.highlight.language &&
                 o.look.pages_per_sheet == 1;
        }, "the last of each counts"},
@@ -151,11 +154,11 @@ TEST(LongOptions, WrongOptionsAreRefusedWithOneLine) {
 // An unknown language is named with every one there is.
 TEST(LongOptions, AnUnknownLanguageIsRefusedWithTheLanguagesThereAre) {
   try {
-    parse_long_options(typed({"--highlight=C"}));
+    parse_long_options(typed({"--highlight=cobol"}));
     ADD_FAILURE() << "not refused";
   } catch (const RunRefusal& refusal) {
     EXPECT_EQ(refusal.status, status_missed);
-    EXPECT_EQ(refusal.line.rfind("vellumix: bad value in \"--highlight=C\": auto, none or one "
+    EXPECT_EQ(refusal.line.rfind("vellumix: bad value in \"--highlight=cobol\": auto, none or one "
                                  "of c cpp ", 0), 0u) << refusal.line;
     for (std::string_view name : syntax::language_names()) {
       EXPECT_NE(refusal.line.find(" " + std::string(name)), std::string::npos) << name;
