@@ -154,7 +154,9 @@ TEST_F(LookTest, TwoPagesASheetStandSideBySide) {
       }
       ASSERT_EQ(int(header_x.size()), c.headers[k]) << "sheet " << k + 1;
       EXPECT_LT(header_x[0], pages[k].width / 2);
-      if (header_x.size() == 2) EXPECT_GT(header_x[1], pages[k].width / 2);
+      if (header_x.size() == 2) {
+        EXPECT_GT(header_x[1], pages[k].width / 2);
+      }
     }
     const std::vector<OutlineEntry> entries = outline(pdf);
     ASSERT_EQ(entries.size(), 2u);

@@ -295,7 +295,9 @@ TEST_F(PageLookTest, SyntaxStylesTheTextAndKeepsItsCells) {
   const Grid g = fit_grid(a4, 80, true, surface.font);
   for (const DrawnLine& line : sheet.lines) {
     const std::string text = text_of(line);
-    if (text.rfind("Printout", 0) == 0 || text.rfind("0001", 0) == 0) EXPECT_EQ(line.style, Style{});
+    if (text.rfind("Printout", 0) == 0 || text.rfind("0001", 0) == 0) {
+      EXPECT_EQ(line.style, Style{});
+    }
     for (const Glyph& glyph : line.glyphs) {
       const double column = (glyph.x - g.left) / g.cell_width;
       EXPECT_NEAR(column, std::round(column), 1e-9);
