@@ -10,12 +10,13 @@ namespace vellumix {
 // Stands in front of a run's page sink and passes on only the chosen
 // pages, counted from 1 across the run's files (not the header's number,
 // which starts again with each file). It answers wants_next_page, so the
-// listing hands it nothing of a page left out; every call it does get goes
-// on to `next` unchanged (the lines of a page left out too), so a chosen page is exactly what it is in the
-// whole listing (raw: the same bytes, its form feed included; drawn: the
-// same rows, its continued sheets with it). The sink behind is asked
-// wants_next_page for every page, chosen or not. Files' begin and end go on
-// always, so a sink sees every file, even one with no page chosen.
+// listing hands it nothing of a page left out but its lines (skip_line);
+// every call it does get goes on to `next` unchanged, so a chosen page is
+// exactly what it is in the whole listing (raw: the same bytes, its form
+// feed included; drawn: the same rows, its continued sheets with it). The
+// sink behind is asked wants_next_page for every page, chosen or not.
+// Files' begin and end go on always, so a sink sees every file, even one
+// with no page chosen.
 class ChosenPages final : public PageSink {
  public:
   ChosenPages(PageSink& next, const PageRanges& chosen) : next_(next), chosen_(chosen) {}

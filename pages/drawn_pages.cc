@@ -224,9 +224,8 @@ void DrawnPages::draw_glyphs(double baseline) {
 
 void DrawnPages::settle_language(std::string_view first_line) {
   language_pending_ = false;
-  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-  if (first_line.substr(0, byte_order_mark.size()) == byte_order_mark) {
-    first_line.remove_prefix(byte_order_mark.size());
+  if (first_line.substr(0, utf8_byte_order_mark.size()) == utf8_byte_order_mark) {
+    first_line.remove_prefix(utf8_byte_order_mark.size());
   }
   const syntax::Language* language = syntax::language_for_first_line(first_line);
   lexer_ = syntax::Lexer(language);
@@ -245,12 +244,11 @@ bool DrawnPages::classify_row(std::string_view row, bool first_line) {
   if (!highlighted_) return false;
   if (classes_.size() <= row.size()) classes_.resize(row.size() + 1);
   std::fill(classes_.begin(), classes_.begin() + long(text_at), syntax::TokenClass::plain);
-  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-  if (first_line && text.substr(0, byte_order_mark.size()) == byte_order_mark) {
-    std::fill_n(classes_.begin() + long(text_at), byte_order_mark.size(),
+  if (first_line && text.substr(0, utf8_byte_order_mark.size()) == utf8_byte_order_mark) {
+    std::fill_n(classes_.begin() + long(text_at), utf8_byte_order_mark.size(),
                 syntax::TokenClass::plain);
-    text_at += byte_order_mark.size();
-    text.remove_prefix(byte_order_mark.size());
+    text_at += utf8_byte_order_mark.size();
+    text.remove_prefix(utf8_byte_order_mark.size());
   }
   lexer_.classify(text, classes_.data() + text_at);
   return true;

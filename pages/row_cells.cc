@@ -6,8 +6,6 @@ namespace vellumix {
 
 namespace {
 
-constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
-
 unsigned char cells_of(int width) { return width <= 0 ? 0 : width >= 2 ? 2 : 1; }
 
 // Printable ASCII, most of any source text, takes the short way: no

@@ -28,6 +28,9 @@ struct RowCells {
 // No byte-order mark in the row (see decode_row).
 inline constexpr std::size_t no_text_start = std::string_view::npos;
 
+// The mark a UTF-8 file may start with, which only says how it is encoded.
+inline constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
+
 // Decodes the bytes of one row at once into the cells it is drawn in, at
 // out, which has room for row.size() cells (no byte gives more than one).
 // Cells come in the order of the row's characters, one a character: none
