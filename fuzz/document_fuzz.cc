@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "fuzz/check.h"
-#include "listing/io.h"
-#include "pages/surface.h"
+#include "ports/io.h"
+#include "ports/surface.h"
 #include "render/document_writer.h"
 
 namespace vellumix::fuzz {

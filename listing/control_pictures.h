@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/byte_order_mark.h"
+
 namespace vellumix {
 
 // Control codes in a file are text: they are drawn, never obeyed. Each C0
@@ -18,10 +20,9 @@ namespace vellumix {
 //   U+2B1A ⬚  an invisible character: zero width space, non-joiner,
 //            joiner, word joiner, and U+FEFF inside the text
 // (a byte-order mark that starts a UTF-8 file is not text at all: see
-// pages/row_cells.h).
+// text/byte_order_mark.h).
 
 constexpr char32_t replacement_character = 0xFFFD;
-constexpr char32_t byte_order_mark = 0xFEFF;
 
 // True for the characters drawn as a Control Picture.
 constexpr bool has_control_picture(char32_t c) { return c < 0x20 || c == 0x7F; }

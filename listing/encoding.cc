@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "listing/ascii_case.h"
+#include "text/ascii_case.h"
 #include "listing/byte_scan.h"
 
 namespace vellumix {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "listing/byte_scan.h"
-#include "listing/cell_widths.h"
+#include "ports/cell_widths.h"
 #include "listing/control_pictures.h"
 #include "listing/encoding.h"
 

@@ -1,77 +1,15 @@
 #pragma once
 
-#include <cstddef>
-#include <memory>
-#include <string>
-#include <string_view>
+#include "ports/cell_widths.h"
+#include "ports/io.h"
 
 namespace vellumix {
 
-// The doors through which a listing reaches the world. The formatter only
-// ever talks to these, so tests replace each with a fake.
-
-// Thrown by a ByteSink whose bytes can no longer be delivered. Whoever owns
-// the printer reports it; the listing only lets it pass. detail names the
-// printer and says what went wrong, in the program's words, e.g.
-//   cannot write to printer "lpt1": No space left on device
-struct PrinterError {
-  std::string detail;
-};
-
-// Where the listing bytes go. write() delivers all bytes or throws
-// PrinterError; flush() pushes anything held back out to the device.
-class ByteSink {
- public:
-  virtual ~ByteSink() = default;
-  virtual void write(const char* data, std::size_t size) = 0;
-  virtual void flush() = 0;
-};
-
-// A file's raw bytes. read() returns the count read (> 0), 0 at the end,
-// or -1 on a read error.
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  virtual long read(char* buffer, std::size_t capacity) = 0;
-};
-
-// An input file opened for reading, or, with no source, the reason it
-// could not be in the system's words ("No such file or directory",
-// "Permission denied", "Is a directory").
-struct OpenedFile {
-  std::unique_ptr<ByteSource> source;
-  std::string reason;
-};
-
-// Opens input files by name; no source when the name cannot be opened for
-// reading (missing, no permission, a directory).
-class FileOpener {
- public:
-  virtual ~FileOpener() = default;
-  virtual OpenedFile open(const std::string& path) = 0;
-};
-
-// Short messages for the user. Write errors are ignored by implementations.
-class Console {
- public:
-  virtual ~Console() = default;
-  virtual void out(std::string_view text) = 0;
-  virtual void err(std::string_view text) = 0;
-};
-
-// Waits for one key press on the user's keyboard (never standard input);
-// returns at once when there is no keyboard to read. prompt is what the
-// caller showed before the wait; a wait that resumes after the program was
-// stopped and continued (job control) shows it again.
-class Keyboard {
- public:
-  virtual ~Keyboard() = default;
-  virtual void wait_for_key(std::string_view prompt) = 0;
-};
-
 class PageSink;
-class CellWidths;
 
+// What print_file reaches the world through: the page sink its pages go
+// to, the console, the keyboard for the pause, the input files and the
+// cell widths of the characters.
 struct ListingIo {
   PageSink& pages;
   Console& console;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "listing/io.h"
+#include "ports/io.h"
 
 namespace vellumix {
 

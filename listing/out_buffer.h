@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "listing/io.h"
+#include "ports/io.h"
 
 namespace vellumix {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listing/io.h"
+#include "ports/io.h"
 #include "listing/out_buffer.h"
 #include "listing/page_sink.h"
 

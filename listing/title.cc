@@ -1,6 +1,6 @@
 #include "listing/title.h"
 
-#include "listing/ascii_case.h"
+#include "text/ascii_case.h"
 namespace vellumix {
 
 namespace {

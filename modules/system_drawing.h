@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "run/drawing.h"
+#include "ports/drawing.h"
 
 namespace vellumix {
 

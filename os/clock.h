@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "run/host.h"
+#include "ports/host.h"
 
 namespace vellumix {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/host.h"
+#include "ports/host.h"
 
 namespace vellumix {
 

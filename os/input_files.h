@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "listing/io.h"
+#include "ports/io.h"
 
 namespace vellumix {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listing/io.h"
+#include "ports/io.h"
 
 namespace vellumix {
 

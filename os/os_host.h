@@ -4,7 +4,7 @@
 #include "os/input_files.h"
 #include "os/keyboard.h"
 #include "os/unicode_widths.h"
-#include "run/host.h"
+#include "ports/host.h"
 
 namespace vellumix {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listing/cell_widths.h"
+#include "ports/cell_widths.h"
 
 namespace vellumix {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "listing/cell_widths.h"
+#include "ports/cell_widths.h"
 #include "listing/page_sink.h"
 #include "pages/footer_facts.h"
 #include "pages/footer_line.h"
@@ -14,7 +14,7 @@
 #include "pages/page_look.h"
 #include "pages/paper.h"
 #include "pages/row_cells.h"
-#include "pages/surface.h"
+#include "ports/surface.h"
 #include "syntax/lexer.h"
 
 namespace vellumix {

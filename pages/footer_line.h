@@ -6,7 +6,7 @@
 
 #include "pages/grid.h"
 #include "pages/row_cells.h"
-#include "pages/surface.h"
+#include "ports/surface.h"
 
 namespace vellumix {
 

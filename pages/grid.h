@@ -2,7 +2,7 @@
 
 #include "listing/settings.h"
 #include "pages/paper.h"
-#include "pages/surface.h"
+#include "ports/surface.h"
 
 namespace vellumix {
 

@@ -1,6 +1,6 @@
 #include "pages/paper.h"
 
-#include "listing/ascii_case.h"
+#include "text/ascii_case.h"
 
 namespace vellumix {
 

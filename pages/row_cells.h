@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "listing/cell_widths.h"
 #include "listing/encoding.h"
+#include "ports/cell_widths.h"
+#include "text/byte_order_mark.h"
 
 namespace vellumix {
 
@@ -27,9 +28,6 @@ struct RowCells {
 
 // No byte-order mark in the row (see decode_row).
 inline constexpr std::size_t no_text_start = std::string_view::npos;
-
-// The mark a UTF-8 file may start with, which only says how it is encoded.
-inline constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
 // Decodes the bytes of one row at once into the cells it is drawn in, at
 // out, which has room for row.size() cells (no byte gives more than one).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/surface.h"
+#include "ports/surface.h"
 #include "syntax/token_class.h"
 
 namespace vellumix {

@@ -5,7 +5,7 @@
 #include <vector>
 #include <string_view>
 
-#include "run/printer.h"
+#include "ports/printers.h"
 
 namespace vellumix {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "run/printer.h"
+#include "ports/printers.h"
 
 namespace vellumix {
 

@@ -6,7 +6,7 @@
 
 #include "os/input_files.h"
 #include "printers/destination_finder.h"
-#include "run/printer.h"
+#include "ports/printers.h"
 
 namespace vellumix {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pages/surface.h"
+#include "ports/surface.h"
 #include "render/document_writer.h"
 #include "render/font_set.h"
 #include "render/glyph_codes.h"

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "listing/io.h"
+#include "ports/io.h"
 
 namespace vellumix {
 

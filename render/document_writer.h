@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "listing/io.h"
-#include "pages/surface.h"
-#include "run/drawing.h"
+#include "ports/io.h"
+#include "ports/surface.h"
+#include "ports/drawing.h"
 
 namespace vellumix {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "run/drawing.h"
+#include "ports/drawing.h"
 
 namespace vellumix {
 

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "pages/missing_glyphs.h"
-#include "pages/surface.h"
+#include "ports/missing_glyphs.h"
+#include "ports/surface.h"
 #include "render/document_writer.h"
 
 namespace vellumix {

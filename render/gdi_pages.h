@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pages/surface.h"
+#include "ports/surface.h"
 
 namespace vellumix {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "listing/io.h"
-#include "pages/surface.h"
+#include "ports/io.h"
+#include "ports/surface.h"
 #include "render/document_writer.h"
 
 namespace vellumix {

@@ -7,6 +7,7 @@
 #include "listing/print_file.h"
 #include "listing/raw_pages.h"
 #include "pages/drawn_pages.h"
+#include "pages/missing_glyphs.h"
 #include "run/help_text.h"
 #include "run/long_options.h"
 #include "run/name_list.h"
@@ -14,7 +15,7 @@
 #include "run/page_count.h"
 #include "run/plan.h"
 #include "run/run_console.h"
-#include "run/refusal.h"
+#include "ports/errors.h"
 #include "run/stamps.h"
 
 namespace vellumix {

@@ -1,7 +1,7 @@
 #include "run/help_text.h"
 
-#include "run/drawing.h"
-#include "run/version.h"
+#include "ports/drawing.h"
+#include "ports/version.h"
 #include "syntax/languages.h"
 
 namespace vellumix {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
-#include "listing/ascii_case.h"
+#include "text/ascii_case.h"
 #include "pages/paper.h"
-#include "run/drawing.h"
-#include "run/refusal.h"
+#include "ports/drawing.h"
+#include "ports/errors.h"
 #include "syntax/languages.h"
 
 namespace vellumix {

@@ -9,7 +9,7 @@
 #include "listing/page_ranges.h"
 #include "args/argument.h"
 #include "pages/page_look.h"
-#include "run/format.h"
+#include "ports/format.h"
 
 namespace vellumix {
 

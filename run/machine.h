@@ -1,8 +1,8 @@
 #pragma once
 
-#include "run/drawing.h"
-#include "run/host.h"
-#include "run/printer.h"
+#include "ports/drawing.h"
+#include "ports/host.h"
+#include "ports/printers.h"
 
 namespace vellumix {
 

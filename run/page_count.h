@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "listing/settings.h"
-#include "run/host.h"
+#include "ports/host.h"
 
 namespace vellumix {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "listing/ascii_case.h"
-#include "run/refusal.h"
+#include "text/ascii_case.h"
+#include "ports/errors.h"
 
 namespace vellumix {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "listing/io.h"
+#include "ports/io.h"
 
 namespace vellumix {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "listing/settings.h"
-#include "run/host.h"
+#include "ports/host.h"
 
 namespace vellumix {
 

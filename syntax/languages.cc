@@ -3,6 +3,9 @@
 #include <array>
 #include <cstddef>
 
+#include "text/ascii_case.h"
+#include "text/byte_order_mark.h"
+
 namespace vellumix::syntax {
 
 namespace {
@@ -622,16 +625,6 @@ constexpr const Language* all_languages[] = {
 
 // --- Names ------------------------------------------------------------------
 
-constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 struct NameRule {
   std::string_view name;
   const Language* language;
@@ -705,10 +698,6 @@ bool starts_with(std::string_view text, std::string_view start) {
   return text.substr(0, start.size()) == start;
 }
 
-bool starts_with_ignoring_case(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() && same_ignoring_case(text.substr(0, start.size()), start);
-}
-
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
 // The program a "#!" line runs: its last path component, or after "env"
@@ -771,7 +760,7 @@ const Language* language_for_name(std::string_view path) {
 }
 
 const Language* language_for_first_line(std::string_view line) {
-  if (starts_with(line, "\xEF\xBB\xBF")) line.remove_prefix(3);
+  if (starts_with(line, utf8_byte_order_mark)) line.remove_prefix(utf8_byte_order_mark.size());
   if (starts_with(line, "#!")) return interpreter_of(line.substr(2));
   if (starts_with(line, "<?xml")) return &xml_language;
   if (starts_with_ignoring_case(line, "<!DOCTYPE html") || starts_with_ignoring_case(line, "<html")) {

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "run/drawing.h"
-#include "run/printer.h"
+#include "ports/drawing.h"
+#include "ports/printers.h"
 
 namespace vellumix {
 

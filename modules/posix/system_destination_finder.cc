@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "listing/io.h"
+#include "ports/io.h"
 #include "modules/posix/module_entries.h"
 #include "modules/posix/module_table.h"
 

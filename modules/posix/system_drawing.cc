@@ -5,7 +5,7 @@
 
 #include "modules/posix/module_entries.h"
 #include "modules/posix/module_table.h"
-#include "run/refusal.h"
+#include "ports/errors.h"
 
 namespace vellumix {
 

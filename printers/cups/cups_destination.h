@@ -11,7 +11,7 @@
 
 #include "printers/cups/cups_link.h"
 #include "printers/cups/format_choice.h"
-#include "run/printer.h"
+#include "ports/printers.h"
 
 namespace vellumix {
 

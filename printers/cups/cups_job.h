@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "printers/cups/cups_link.h"
-#include "run/printer.h"
+#include "ports/printers.h"
 
 namespace vellumix {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "run/format.h"
-#include "run/refusal.h"
+#include "ports/format.h"
+#include "ports/errors.h"
 
 namespace vellumix {
 

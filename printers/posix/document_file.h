@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "run/printer.h"
+#include "ports/printers.h"
 
 namespace vellumix {
 

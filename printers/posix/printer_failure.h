@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "listing/io.h"
+#include "ports/io.h"
 
 namespace vellumix {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "printers/winspool/spooler.h"
-#include "run/printer.h"
+#include "ports/printers.h"
 
 namespace vellumix {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "printers/winspool/spooler.h"
-#include "run/printer.h"
+#include "ports/printers.h"
 
 namespace vellumix {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "run/printer.h"
+#include "ports/printers.h"
 
 namespace vellumix {
 

@@ -9,7 +9,7 @@
 #include "printers/winspool/job_settings.h"
 #include "printers/winspool/raw_job.h"
 #include "render/gdi_pages.h"
-#include "run/refusal.h"
+#include "ports/errors.h"
 
 namespace vellumix {
 

@@ -1,6 +1,6 @@
 #include "render/documents.h"
 
-#include "run/refusal.h"
+#include "ports/errors.h"
 
 namespace vellumix {
 

@@ -7,9 +7,9 @@
 #include <set>
 #include <tuple>
 
-#include "listing/io.h"
+#include "ports/io.h"
 #include "os/windows/text_windows.h"
-#include "run/refusal.h"
+#include "ports/errors.h"
 
 namespace vellumix {
 

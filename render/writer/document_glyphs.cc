@@ -7,7 +7,7 @@
 
 #include "listing/control_pictures.h"
 #include "listing/encoding.h"
-#include "run/version.h"
+#include "ports/version.h"
 
 namespace vellumix {
 

@@ -5,7 +5,7 @@
 #include "render/document_writer.h"
 #include "render/pdf_document.h"
 #include "render/ps_document.h"
-#include "run/refusal.h"
+#include "ports/errors.h"
 
 namespace vellumix {
 

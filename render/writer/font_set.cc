@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "listing/control_pictures.h"
-#include "run/refusal.h"
+#include "ports/errors.h"
 
 namespace vellumix {
 

@@ -11,7 +11,7 @@
 
 #include "reader_tools.h"
 #include "render/document_writer.h"
-#include "run/refusal.h"
+#include "ports/errors.h"
 
 namespace vellumix::testing {
 namespace {

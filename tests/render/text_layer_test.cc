@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/missing_glyphs.h"
 #include "pages/row_cells.h"
 #include "reader_tools.h"
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "run/refusal.h"
+#include "ports/errors.h"
 #include "tests/support/fakes.h"
 #include "tests/support/fixtures.h"
 

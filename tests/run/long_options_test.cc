@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "run/refusal.h"
+#include "ports/errors.h"
 #include "syntax/languages.h"
 
 namespace vellumix {

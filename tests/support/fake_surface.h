@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pages/surface.h"
+#include "ports/surface.h"
 
 namespace vellumix::testing {
 

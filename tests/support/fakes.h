@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "args/directory_search.h"
-#include "listing/cell_widths.h"
+#include "ports/cell_widths.h"
 #include "listing/io.h"
 #include "listing/print_file.h"
 #include "listing/raw_pages.h"
 #include "listing/settings.h"
-#include "run/printer.h"
+#include "ports/printers.h"
 
 namespace vellumix::testing {
 

@@ -7,6 +7,13 @@ namespace vellumix {
 enum class Format { raw, pdf, ps };
 
 // The format's name as --format takes it: "raw", "pdf", "ps".
-const char* format_name(Format format);
+inline const char* format_name(Format format) {
+  switch (format) {
+    case Format::raw: return "raw";
+    case Format::pdf: return "pdf";
+    case Format::ps: return "ps";
+  }
+  return "";
+}
 
 }  // namespace vellumix

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "listing/cell_widths.h"
-#include "listing/io.h"
+#include "ports/cell_widths.h"
+#include "ports/io.h"
 
 namespace vellumix {
 

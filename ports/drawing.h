@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "listing/io.h"
-#include "pages/surface.h"
-#include "run/format.h"
+#include "ports/errors.h"
+#include "ports/format.h"
+#include "ports/io.h"
+#include "ports/surface.h"
 
 namespace vellumix {
 

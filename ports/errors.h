@@ -4,6 +4,14 @@
 
 namespace vellumix {
 
+// Thrown by a ByteSink whose bytes can no longer be delivered. Whoever owns
+// the printer reports it; the listing only lets it pass. detail names the
+// printer and says what went wrong, in the program's words, e.g.
+//   cannot write to printer "lpt1": No space left on device
+struct PrinterError {
+  std::string detail;
+};
+
 // The exit statuses of a run.
 constexpr int status_printed = 0;         // every file named was printed
 constexpr int status_printer_failed = 1;  // the printer failed or refused the job

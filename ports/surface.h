@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pages/missing_glyphs.h"
+#include "ports/errors.h"
+#include "ports/missing_glyphs.h"
 
 namespace vellumix {
 

@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "listing/io.h"
-#include "pages/surface.h"
-#include "run/format.h"
+#include "ports/errors.h"
+#include "ports/format.h"
+#include "ports/io.h"
+#include "ports/surface.h"
+#include "text/ascii_case.h"
 
 namespace vellumix {
 
@@ -26,9 +28,13 @@ class Printer : public ByteSink {
 // True for the names of printers of the system's printing system:
 // "printer:NAME", "printer:" (the default one), "ipp://..." and
 // "ipps://..." (a printer by its address, with no queue).
-bool is_destination_name(std::string_view name);
 // True for the last two: a printer by its address.
-bool is_printer_address(std::string_view name);
+inline bool is_printer_address(std::string_view name) {
+  return starts_with_ignoring_case(name, "ipp://") || starts_with_ignoring_case(name, "ipps://");
+}
+inline bool is_destination_name(std::string_view name) {
+  return starts_with_ignoring_case(name, "printer:") || is_printer_address(name);
+}
 
 // What a run's job on such a printer is to be.
 struct JobRequest {
