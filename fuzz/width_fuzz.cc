@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz/check.h"
-#include "run/options.h"
+#include "run/command.h"
 
 namespace {
 

@@ -8,14 +8,13 @@
 #include "listing/raw_pages.h"
 #include "pages/drawn_pages.h"
 #include "pages/missing_glyphs.h"
+#include "ports/errors.h"
+#include "run/command.h"
 #include "run/help_text.h"
-#include "run/long_options.h"
 #include "run/name_list.h"
-#include "run/options.h"
 #include "run/page_count.h"
 #include "run/plan.h"
 #include "run/run_console.h"
-#include "ports/errors.h"
 #include "run/stamps.h"
 
 namespace vellumix {
@@ -72,9 +71,10 @@ std::string pages_in_run(std::uint64_t count) {
 
 // Prints every file argument and every listed name onto pages; the status
 // says whether all of them printed.
-int print_files(const ArgumentList& args, const OptionScan& scan, NameList* names,
-                const RunOptions& options, Host& host, PageSink& pages, Console& console) {
-  if (args.size() < 2) {
+int print_files(const Command& command, const Settings& settings, NameList* names, Host& host,
+                PageSink& pages, Console& console) {
+  const RunOptions& options = command.options;
+  if (command.bare) {
     console.err(usage_text());
     return status_printed;
   }
@@ -82,8 +82,8 @@ int print_files(const ArgumentList& args, const OptionScan& scan, NameList* name
   if (options.pages) chosen.emplace(pages, *options.pages);
   ListingIo io{chosen ? static_cast<PageSink&>(*chosen) : pages, console, host.keyboard(),
                host.files(), host.cell_widths()};
-  FilePrinting printing(host, scan.settings, io);
-  for (std::size_t position : scan.file_args) printing.print(args[position].text);
+  FilePrinting printing(host, settings, io);
+  for (const Argument& file : command.files) printing.print(file.text);
   if (names) print_list(*names, *options.files0_from, printing, console);
   if (printing.named() == 0 && printing.status() == status_printed) {
     console.err("Error: No file names provided...\n\n");
@@ -113,12 +113,11 @@ class RunFooterFacts final : public FooterFacts {
 
 // The run's pages for the footer; not known when the names come from a
 // list, which may be read only once.
-std::uint64_t footer_run_pages(const ArgumentList& args, const OptionScan& scan,
-                               const RunOptions& options, Host& host) {
-  if (!options.look.footer || options.files0_from) return 0;
+std::uint64_t footer_run_pages(const Command& command, const Settings& settings, Host& host) {
+  if (!command.options.look.footer || command.options.files0_from) return 0;
   std::vector<std::string> names;
-  for (std::size_t position : scan.file_args) names.push_back(args[position].text);
-  return count_run_pages(names, scan.settings, host);
+  for (const Argument& file : command.files) names.push_back(file.text);
+  return count_run_pages(names, settings, host);
 }
 
 void report_printer_failure(Console& console, const char* fatal, const PrinterError& error) {
@@ -136,22 +135,21 @@ std::unique_ptr<ByteSource> open_name_list(const RunOptions& options, Host& host
 // The run's printer: a file, a device, a command or standard output; or a
 // job on a printer of the printing system, once it has been found and
 // takes what the plan asks for (the plan is completed by what it takes).
-std::unique_ptr<Printer> open_printer(const ArgumentList& args, const RunOptions& options,
-                                      Machine& machine, RunPlan& plan) {
+std::unique_ptr<Printer> open_printer(const Command& command, Machine& machine, RunPlan& plan) {
   if (!is_destination_name(plan.printer_name)) {
     return machine.printers.open(plan.printer_name, plan.format);
   }
   std::unique_ptr<PrintDestination> destination = machine.printers.find(plan.printer_name);
-  plan = plan_job(std::move(plan), options, *destination, machine);
-  return destination->start_job(job_request(plan, args, options));
+  plan = plan_job(std::move(plan), command.options, *destination, machine);
+  return destination->start_job(job_request(plan, command));
 }
 
 // Prints the run onto the printer, raw or drawn.
-int print_onto(const ArgumentList& args, const RunPlan& plan, NameList* names,
-               const RunOptions& options, Machine& machine, Printer& printer, Console& console) {
+int print_onto(const Command& command, const RunPlan& plan, NameList* names, Machine& machine,
+               Printer& printer, Console& console) {
   if (plan.format == Format::raw) {
     RawPages pages(printer);
-    return print_files(args, plan.scan, names, options, machine.host, pages, console);
+    return print_files(command, plan.settings, names, machine.host, pages, console);
   }
   // A printer that draws by itself has its own surface; the others take a
   // document's bytes.
@@ -161,20 +159,19 @@ int print_onto(const ArgumentList& args, const RunPlan& plan, NameList* names,
     document = machine.drawing.open_document(plan.format, plan.font, printer);
     surface = document.get();
   }
-  RunFooterFacts facts(machine.host,
-                       footer_run_pages(args, plan.scan, options, machine.host));
-  DrawnPages pages(*surface, machine.host.cell_widths(), *plan.paper,
-                   plan.scan.settings.page_width, plan.scan.settings.number_lines, options.look,
-                   &facts);
-  int status = print_files(args, plan.scan, names, options, machine.host, pages, console);
+  RunFooterFacts facts(machine.host, footer_run_pages(command, plan.settings, machine.host));
+  DrawnPages pages(*surface, machine.host.cell_widths(), *plan.paper, plan.settings.page_width,
+                   plan.settings.number_lines, command.options.look, &facts);
+  int status = print_files(command, plan.settings, names, machine.host, pages, console);
   pages.finish();
   const std::string note = missing_glyphs_note(surface->missing_glyphs());
   if (!note.empty()) console.err(note + "\n");
   return status;
 }
 
-int print_run(const ArgumentList& args, const RunOptions& options, Machine& machine) {
-  RunPlan plan = plan_run(args, options, machine);
+int print_run(const Command& command, Machine& machine) {
+  const RunOptions& options = command.options;
+  RunPlan plan = plan_run(command, machine);
   Host& host = machine.host;
   std::unique_ptr<ByteSource> list_source = open_name_list(options, host);
   if (options.files0_from && !list_source) {
@@ -187,7 +184,7 @@ int print_run(const ArgumentList& args, const RunOptions& options, Machine& mach
   if (!options.quiet) console.err(banner_text());
   std::unique_ptr<Printer> printer;
   try {
-    printer = open_printer(args, options, machine, plan);
+    printer = open_printer(command, machine, plan);
   } catch (const PrinterError& error) {
     report_printer_failure(console, "Fatal Error:  Unable to open printer device!\n", error);
     return status_printer_failed;
@@ -196,7 +193,7 @@ int print_run(const ArgumentList& args, const RunOptions& options, Machine& mach
   std::unique_ptr<NameList> names;
   if (list_source) names = std::make_unique<NameList>(*list_source);
   try {
-    int status = print_onto(args, plan, names.get(), options, machine, *printer, console);
+    int status = print_onto(command, plan, names.get(), machine, *printer, console);
     printer->close();
     return status;
   } catch (const PrinterError& error) {
@@ -209,18 +206,19 @@ int print_run(const ArgumentList& args, const RunOptions& options, Machine& mach
 
 int run_driver(const ArgumentList& args, Machine machine) {
   Console& console = machine.host.console();
-  switch (find_request(args)) {
-    case Request::help:
-      console.out(help_text(machine.printers.help()));
-      return status_printed;
-    case Request::version:
-      console.out(version_text());
-      return status_printed;
-    case Request::print:
-      break;
-  }
   try {
-    return print_run(args, parse_long_options(args), machine);
+    const Command command = read_command(args, machine.host.switch_chars());
+    switch (command.request) {
+      case Request::help:
+        console.out(help_text(machine.printers.help()));
+        return status_printed;
+      case Request::version:
+        console.out(version_text());
+        return status_printed;
+      case Request::print:
+        break;
+    }
+    return print_run(command, machine);
   } catch (const RunRefusal& refusal) {
     console.err(refusal.line + "\n");
     return refusal.status;

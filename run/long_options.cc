@@ -22,7 +22,7 @@ enum class Takes { nothing, text };
 struct OptionRule {
   std::string_view name;
   Takes takes;
-  bool (*apply)(std::string_view value, RunOptions& options, std::string& why);
+  bool (*apply)(std::string_view value, Command& command, std::string& why);
 };
 
 // 1..limit in plain decimal digits, nothing else.
@@ -37,40 +37,40 @@ std::optional<int> small_number(std::string_view text, int limit) {
   return value;
 }
 
-bool apply_printer(std::string_view value, RunOptions& options, std::string& why) {
+bool apply_printer(std::string_view value, Command& command, std::string& why) {
   if (value.empty()) {
     why = "a printer name, a file, \"|command\" or \"-\"";
     return false;
   }
-  options.printer = std::string(value);
+  command.options.printer = std::string(value);
   return true;
 }
 
-bool apply_files0_from(std::string_view value, RunOptions& options, std::string& why) {
+bool apply_files0_from(std::string_view value, Command& command, std::string& why) {
   if (value.empty()) {
     why = "a file of names separated by NUL bytes, or \"-\" for standard input";
     return false;
   }
-  options.files0_from = std::string(value);
+  command.options.files0_from = std::string(value);
   return true;
 }
 
-bool apply_tabs(std::string_view value, RunOptions& options, std::string& why) {
+bool apply_tabs(std::string_view value, Command& command, std::string& why) {
   std::optional<int> width = small_number(value, 32);
   if (!width) {
     why = "a tab spacing from 1 to 32";
     return false;
   }
-  options.tab_width = *width;
+  command.settings.tab_width = *width;
   return true;
 }
 
-bool apply_format(std::string_view value, RunOptions& options, std::string& why) {
+bool apply_format(std::string_view value, Command& command, std::string& why) {
   static const std::pair<std::string_view, Format> formats[] = {
       {"raw", Format::raw}, {"pdf", Format::pdf}, {"ps", Format::ps}};
   for (const auto& [name, format] : formats) {
     if (same_ignoring_case(value, name)) {
-      options.format = format;
+      command.options.format = format;
       return true;
     }
   }
@@ -78,32 +78,35 @@ bool apply_format(std::string_view value, RunOptions& options, std::string& why)
   return false;
 }
 
-bool apply_encoding(std::string_view value, RunOptions& options, std::string& why) {
-  options.encoding = encoding_named(value);
-  if (options.encoding) return true;
+bool apply_encoding(std::string_view value, Command& command, std::string& why) {
+  if (std::optional<Encoding> encoding = encoding_named(value)) {
+    command.settings.encoding = *encoding;
+    command.options.encoding_chosen = true;
+    return true;
+  }
   why = "one of utf-8, cp437, latin-1, cp1252";
   return false;
 }
 
-bool apply_paper(std::string_view value, RunOptions& options, std::string& why) {
+bool apply_paper(std::string_view value, Command& command, std::string& why) {
   if (paper_named(value)) {
-    options.paper = std::string(value);
+    command.options.paper = std::string(value);
     return true;
   }
   why = "one of " + paper_names();
   return false;
 }
 
-bool apply_font(std::string_view value, RunOptions& options, std::string& why) {
+bool apply_font(std::string_view value, Command& command, std::string& why) {
   if (value.empty()) {
     why = "the name of a monospaced font family, e.g. \"" + std::string(default_font) + "\"";
     return false;
   }
-  options.font = std::string(value);
+  command.options.font = std::string(value);
   return true;
 }
 
-bool apply_job_option(std::string_view value, RunOptions& options, std::string& why) {
+bool apply_job_option(std::string_view value, Command& command, std::string& why) {
   std::size_t equals = value.find('=');
   if (equals == 0 || equals == std::string_view::npos || equals + 1 == value.size()) {
     why = "NAME=VALUE, a job option as lp -o takes it, e.g. sides=two-sided-long-edge";
@@ -111,20 +114,20 @@ bool apply_job_option(std::string_view value, RunOptions& options, std::string& 
   }
   std::string name(value.substr(0, equals));
   std::string setting(value.substr(equals + 1));
-  for (auto& [known, known_value] : options.job_options) {
+  for (auto& [known, known_value] : command.options.job_options) {
     if (known == name) {
       known_value = setting;
       return true;
     }
   }
-  options.job_options.emplace_back(name, setting);
+  command.options.job_options.emplace_back(name, setting);
   return true;
 }
 
-bool apply_pages(std::string_view value, RunOptions& options, std::string& why) {
-  options.pages = parse_page_ranges(value, why);
-  options.pages_text = std::string(value);
-  return options.pages.has_value();
+bool apply_pages(std::string_view value, Command& command, std::string& why) {
+  command.options.pages = parse_page_ranges(value, why);
+  command.options.pages_text = std::string(value);
+  return command.options.pages.has_value();
 }
 
 // The title goes into the printer stream as it is: a control character
@@ -132,7 +135,7 @@ bool apply_pages(std::string_view value, RunOptions& options, std::string& why) 
 // header of a drawn page to a few rows.
 constexpr std::size_t longest_title = 200;
 
-bool apply_title(std::string_view value, RunOptions& options, std::string& why) {
+bool apply_title(std::string_view value, Command& command, std::string& why) {
   const bool control = std::any_of(value.begin(), value.end(), [](char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
   });
@@ -141,36 +144,36 @@ bool apply_title(std::string_view value, RunOptions& options, std::string& why) 
           " bytes with no control characters (tab, line end, escape, ...)";
     return false;
   }
-  options.title = std::string(value);
+  command.settings.title = std::string(value);
   return true;
 }
 
-bool apply_nup(std::string_view value, RunOptions& options, std::string& why) {
+bool apply_nup(std::string_view value, Command& command, std::string& why) {
   if (value != "1" && value != "2") {
     why = "1 or 2, the listing pages on one sheet";
     return false;
   }
-  options.look.pages_per_sheet = value == "1" ? 1 : 2;
+  command.options.look.pages_per_sheet = value == "1" ? 1 : 2;
   return true;
 }
 
-bool apply_nup_file_break(std::string_view, RunOptions& options, std::string&) {
-  options.look.file_break = true;
+bool apply_nup_file_break(std::string_view, Command& command, std::string&) {
+  command.options.look.file_break = true;
   return true;
 }
 
-bool apply_footer(std::string_view value, RunOptions& options, std::string& why) {
+bool apply_footer(std::string_view value, Command& command, std::string& why) {
   if (value != "full" && value != "none") {
     why = "full (name, time and page number under every drawn page) or none";
     return false;
   }
-  options.look.footer = value == "full";
+  command.options.look.footer = value == "full";
   return true;
 }
 
 // Names in any case, as --format and --encoding take them.
-bool apply_highlight(std::string_view value, RunOptions& options, std::string& why) {
-  Highlight& highlight = options.look.highlight;
+bool apply_highlight(std::string_view value, Command& command, std::string& why) {
+  Highlight& highlight = command.options.look.highlight;
   std::string name(value);
   for (char& c : name) c = ascii_lower(c);
   if (name == "auto" || name == "none") {
@@ -188,18 +191,18 @@ bool apply_highlight(std::string_view value, RunOptions& options, std::string& w
   return false;
 }
 
-bool apply_colour(std::string_view, RunOptions& options, std::string&) {
-  options.look.colour = true;
+bool apply_colour(std::string_view, Command& command, std::string&) {
+  command.options.look.colour = true;
   return true;
 }
 
-bool apply_no_wait(std::string_view, RunOptions& options, std::string&) {
-  options.wait = false;
+bool apply_no_wait(std::string_view, Command& command, std::string&) {
+  command.options.wait = false;
   return true;
 }
 
-bool apply_quiet(std::string_view, RunOptions& options, std::string&) {
-  options.quiet = true;
+bool apply_quiet(std::string_view, Command& command, std::string&) {
+  command.options.quiet = true;
   return true;
 }
 
@@ -230,15 +233,16 @@ const OptionRule* rule_for(std::string_view name) {
   return nullptr;
 }
 
-bool is_typed(const Argument& arg, std::string_view text) {
-  return !arg.from_expansion && arg.text == text;
-}
-
 // The refusal of a wrong long option: its line points at --help.
 RunRefusal wrong(const std::string& line) { return RunRefusal{status_missed, line + see_help}; }
 
-// Applies one "--name[=value]"; throws its refusal when it is wrong.
-void apply(const std::string& text, RunOptions& options) {
+}  // namespace
+
+bool is_long_option(const Argument& arg) {
+  return !arg.from_expansion && arg.text.size() > 2 && arg.text.compare(0, 2, "--") == 0;
+}
+
+void apply_long_option(const std::string& text, Command& command) {
   std::string_view body = std::string_view(text).substr(2);
   std::size_t equals = body.find('=');
   std::string_view name = body.substr(0, equals);
@@ -258,24 +262,9 @@ void apply(const std::string& text, RunOptions& options) {
                 "=...\"");
   }
   std::string why;
-  if (!rule->apply(value, options, why)) {
+  if (!rule->apply(value, command, why)) {
     throw wrong("vellumix: bad value in \"" + text + "\": " + why);
   }
-}
-
-}  // namespace
-
-bool is_long_option(const Argument& arg) {
-  return !arg.from_expansion && arg.text.size() > 2 && arg.text.compare(0, 2, "--") == 0;
-}
-
-RunOptions parse_long_options(const ArgumentList& args) {
-  RunOptions options;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    if (is_typed(args[i], "--")) break;
-    if (is_long_option(args[i])) apply(args[i].text, options);
-  }
-  return options;
 }
 
 }  // namespace vellumix

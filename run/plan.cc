@@ -44,11 +44,11 @@ Paper plan_paper(const RunOptions& options, Host& host, PrintDestination* destin
 void plan_drawing(const RunOptions& options, Machine& machine, PrintDestination* destination,
                   RunPlan& plan) {
   if (plan.format == Format::raw) return;
-  plan.scan.settings.guess_encoding = !options.encoding;
-  if (plan.scan.settings.pause_per_page) {
+  plan.settings.guess_encoding = !options.encoding_chosen;
+  if (plan.settings.pause_per_page) {
     plan.notes.push_back(std::string("vellumix: -p does not pause with --format=") +
                          format_name(plan.format) + ": the pages go into one document");
-    plan.scan.settings.pause_per_page = false;
+    plan.settings.pause_per_page = false;
   }
   plan.paper = plan_paper(options, machine.host, destination, plan.notes);
   if (destination && destination->draws_pages()) {
@@ -68,14 +68,11 @@ std::string format_list(const std::vector<Format>& formats) {
 
 }  // namespace
 
-RunPlan plan_run(const ArgumentList& args, const RunOptions& options, Machine& machine) {
+RunPlan plan_run(const Command& command, Machine& machine) {
+  const RunOptions& options = command.options;
   RunPlan plan;
   plan.printer_name = options.printer ? *options.printer : machine.printers.default_name();
-  plan.scan = scan_options(args, machine.host.switch_chars());
-  Settings& settings = plan.scan.settings;
-  settings.tab_width = options.tab_width;
-  settings.title = options.title;
-  if (options.encoding) settings.encoding = *options.encoding;
+  plan.settings = command.settings;
   // A printer of the printing system says itself what it takes.
   if (is_destination_name(plan.printer_name)) return plan;
   plan.format = format_for(options, plan.printer_name);
@@ -108,11 +105,11 @@ RunPlan plan_job(RunPlan plan, const RunOptions& options, PrintDestination& dest
   return plan;
 }
 
-JobRequest job_request(const RunPlan& plan, const ArgumentList& args, const RunOptions& options) {
+JobRequest job_request(const RunPlan& plan, const Command& command) {
   JobRequest request;
   request.format = plan.format;
-  for (std::size_t position : plan.scan.file_args) {
-    request.title += (request.title.empty() ? "" : ", ") + args[position].text;
+  for (const Argument& file : command.files) {
+    request.title += (request.title.empty() ? "" : ", ") + file.text;
     if (request.title.size() > 200) {
       request.title = request.title.substr(0, 200) + "...";
       break;
@@ -121,8 +118,8 @@ JobRequest job_request(const RunPlan& plan, const ArgumentList& args, const RunO
   if (request.title.empty()) request.title = "vellumix";
   if (plan.paper) request.paper = std::string(plan.paper->name);
   request.font = plan.font;
-  request.options = options.job_options;
-  request.wait = options.wait;
+  request.options = command.options.job_options;
+  request.wait = command.options.wait;
   return request;
 }
 

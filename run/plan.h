@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "args/argument.h"
 #include "pages/paper.h"
-#include "run/long_options.h"
+#include "run/command.h"
 #include "run/machine.h"
-#include "run/options.h"
 
 namespace vellumix {
 
@@ -20,14 +18,16 @@ struct RunPlan {
   Format format = Format::raw;
   std::optional<Paper> paper;  // drawn pages only
   std::string font;            // drawn pages only
-  OptionScan scan;
+  // The command's settings, as the format lets them stand: drawn pages
+  // guess each file's encoding unless told, and never pause.
+  Settings settings;
   // Lines (no line end) the run shows once its printer is open: what it
   // left out or chose in place of what was asked.
   std::vector<std::string> notes;
 };
 
 // The plan from the options: the printer (--printer, else the one the
-// environment names), the letter options, and unless the printer is one of
+// environment names), the command's settings, and unless the printer is one of
 // the printing system's (is_destination_name), whose plan_job decides the
 // rest, the format (--format, else .pdf and .ps printers get that
 // document, every other the raw listing) with its paper and font. Throws
@@ -35,7 +35,7 @@ struct RunPlan {
 // A paper the system is set up for that is not known is a note, and a4 is
 // drawn; so is -p with drawn pages (no pause: the pages go into one
 // document) and --option with a printer that takes no job options.
-RunPlan plan_run(const ArgumentList& args, const RunOptions& options, Machine& machine);
+RunPlan plan_run(const Command& command, Machine& machine);
 
 // The plan of a job on a printer of the printing system, from what it
 // takes: the format (--format, else the first it takes), the job options,
@@ -48,6 +48,6 @@ RunPlan plan_job(RunPlan plan, const RunOptions& options, PrintDestination& dest
 
 // What the planned job asks of its printer; its title in the queue is the
 // files named on the command line, cut after 200 bytes.
-JobRequest job_request(const RunPlan& plan, const ArgumentList& args, const RunOptions& options);
+JobRequest job_request(const RunPlan& plan, const Command& command);
 
 }  // namespace vellumix

@@ -2,7 +2,8 @@
 # Runs two builds of vellumix on the same set of command lines and says
 # whether they behave the same: standard output, standard error, exit
 # status and every file a run leaves behind, byte for byte. The clock is
-# held still (faketime), so raw listings and documents compare exactly.
+# held still (faketime, the wall clock stopped; the monotonic one runs so
+# waits still end), so raw listings and documents compare exactly.
 #
 #   bash scripts/same-behaviour.sh OLD_DIR NEW_DIR
 #
@@ -97,6 +98,17 @@ ps-stdout --printer=- --format=ps @F@/hello.c
 raw-format --printer=@O@/out.pdf --format=raw @F@/hello.c
 cups-missing --printer=printer:no-such-queue-here @F@/hello.c
 option-raw --option=sides=two-sided-long-edge --printer=- @F@/hello.c
+help-after-wrong --bogus --tabs=0 --help
+version-first --printer=- --version --help @F@/hello.c
+help-after-dashdash --printer=- -- --help @F@/hello.c
+help-value --help=all
+wrong-twice --tabs=0 --bogus @F@/hello.c
+wrong-after-dashdash --printer=- @F@/hello.c -- --bogus -n
+letters-anywhere --printer=- @F@/hello.c -x - -w -n -w90 @F@/many.asm -w100
+only-dashdash --
+last-counts --printer=- --tabs=4 --tabs=7 --title=A --title=B @F@/hello.c
+pdf-pause --printer=@O@/x.pdf -p --option=copies=2 @F@/hello.c
+files0-missing --printer=- --files0-from=@F@/no-such-list
 EOF
 )
 
@@ -112,7 +124,7 @@ run_one() {  # dir label case-name args...
     esac
   done
   (cd "$out/files" && env -u VELLUMIX_PRINTER PAPERSIZE=a4 LC_ALL=C.UTF-8 \
-     faketime '2026-05-01 12:34:56' "$bin/vellumix" "${args[@]}" \
+     DONT_FAKE_MONOTONIC=1 faketime -f '2026-05-01 12:34:56' "$bin/vellumix" "${args[@]}" \
      < /dev/null > "$out/stdout" 2> "$out/stderr"; echo $? > "$out/status")
   # The output folder's name appears in messages; make it the same for both.
   sed -i "s|$out|OUT|g" "$out/stdout" "$out/stderr"

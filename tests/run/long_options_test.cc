@@ -1,3 +1,4 @@
+#include "run/command.h"
 #include "run/long_options.h"
 
 #include <gtest/gtest.h>
@@ -17,73 +18,75 @@ ArgumentList typed(std::initializer_list<const char*> texts) {
   return args;
 }
 
+Command parse_long_options(const ArgumentList& args) { return read_command(args, "-"); }
+
 TEST(LongOptions, EachOptionSetsItsValue) {
   struct Case {
     std::initializer_list<const char*> args;
-    std::function<bool(const RunOptions&)> holds;
+    std::function<bool(const Command&)> holds;
     const char* what;
   } cases[] = {
-      {{}, [](const RunOptions& o) {
-         return !o.format && !o.encoding && !o.paper && !o.font && !o.printer &&
-                !o.files0_from && o.tab_width == 0 && !o.quiet && o.job_options.empty() && o.wait;
+      {{}, [](const Command& o) {
+         return !o.options.format && !o.options.encoding_chosen && !o.options.paper && !o.options.font && !o.options.printer &&
+                !o.options.files0_from && o.settings.tab_width == 0 && !o.options.quiet && o.options.job_options.empty() && o.options.wait;
        }, "nothing given"},
-      {{"--printer=|lp -d x"}, [](const RunOptions& o) { return o.printer == "|lp -d x"; },
+      {{"--printer=|lp -d x"}, [](const Command& o) { return o.options.printer == "|lp -d x"; },
        "printer"},
-      {{"--printer=-"}, [](const RunOptions& o) { return o.printer == "-"; }, "standard output"},
-      {{"--files0-from=-"}, [](const RunOptions& o) { return o.files0_from == "-"; }, "list"},
-      {{"--tabs=1"}, [](const RunOptions& o) { return o.tab_width == 1; }, "tabs low"},
-      {{"--tabs=0032"}, [](const RunOptions& o) { return o.tab_width == 32; }, "tabs digits"},
-      {{"--quiet"}, [](const RunOptions& o) { return o.quiet; }, "quiet"},
-      {{"--format=PDF"}, [](const RunOptions& o) { return o.format == Format::pdf; },
+      {{"--printer=-"}, [](const Command& o) { return o.options.printer == "-"; }, "standard output"},
+      {{"--files0-from=-"}, [](const Command& o) { return o.options.files0_from == "-"; }, "list"},
+      {{"--tabs=1"}, [](const Command& o) { return o.settings.tab_width == 1; }, "tabs low"},
+      {{"--tabs=0032"}, [](const Command& o) { return o.settings.tab_width == 32; }, "tabs digits"},
+      {{"--quiet"}, [](const Command& o) { return o.options.quiet; }, "quiet"},
+      {{"--format=PDF"}, [](const Command& o) { return o.options.format == Format::pdf; },
        "format, case-blind"},
-      {{"--format=raw"}, [](const RunOptions& o) { return o.format == Format::raw; }, "raw"},
-      {{"--encoding=Latin1"}, [](const RunOptions& o) { return o.encoding == Encoding::latin1; },
+      {{"--format=raw"}, [](const Command& o) { return o.options.format == Format::raw; }, "raw"},
+      {{"--encoding=Latin1"}, [](const Command& o) { return o.settings.encoding == Encoding::latin1 && o.options.encoding_chosen; },
        "encoding spelling"},
-      {{"--paper=Letter"}, [](const RunOptions& o) { return o.paper == "Letter"; },
+      {{"--paper=Letter"}, [](const Command& o) { return o.options.paper == "Letter"; },
        "paper kept as given"},
-      {{"--font=Liberation Mono"}, [](const RunOptions& o) { return o.font == "Liberation Mono"; },
+      {{"--font=Liberation Mono"}, [](const Command& o) { return o.options.font == "Liberation Mono"; },
        "font"},
-      {{"--no-wait"}, [](const RunOptions& o) { return !o.wait; }, "no wait"},
-      {{"--tabs=4", "--tabs=6"}, [](const RunOptions& o) { return o.tab_width == 6; },
+      {{"--no-wait"}, [](const Command& o) { return !o.options.wait; }, "no wait"},
+      {{"--tabs=4", "--tabs=6"}, [](const Command& o) { return o.settings.tab_width == 6; },
        "the last counts"},
       {{"--option=copies=1", "--option=sides=one-sided", "--option=copies=2"},
-       [](const RunOptions& o) {
-         return o.job_options ==
+       [](const Command& o) {
+         return o.options.job_options ==
                 std::vector<std::pair<std::string, std::string>>{{"copies", "2"},
                                                                  {"sides", "one-sided"}};
        }, "a job option given again keeps its place, takes the new value"},
       {{"--option=media=iso_a4_210x297mm=x"},
-       [](const RunOptions& o) {
-         return o.job_options.size() == 1 && o.job_options[0].second == "iso_a4_210x297mm=x";
+       [](const Command& o) {
+         return o.options.job_options.size() == 1 && o.options.job_options[0].second == "iso_a4_210x297mm=x";
        }, "the value runs to the end"},
-      {{"--", "--tabs=0", "--bogus"}, [](const RunOptions& o) { return o.tab_width == 0; },
+      {{"--", "--tabs=0", "--bogus"}, [](const Command& o) { return o.settings.tab_width == 0; },
        "after -- nothing is an option"},
-      {{"-", "--", "-n"}, [](const RunOptions& o) { return !o.printer; }, "short forms alone"},
-      {{"--help", "--version"}, [](const RunOptions& o) { return !o.quiet; },
-       "help and version are left alone"},
-      {{"--pages=2,4-"}, [](const RunOptions& o) {
-         return o.pages && o.pages->ranges.size() == 2 && o.pages_text == "2,4-";
+      {{"-", "--", "-n"}, [](const Command& o) { return !o.options.printer; }, "short forms alone"},
+      {{"--help", "--version"}, [](const Command& o) { return o.request == Request::help; },
+       "the first of help and version asks"},
+      {{"--pages=2,4-"}, [](const Command& o) {
+         return o.options.pages && o.options.pages->ranges.size() == 2 && o.options.pages_text == "2,4-";
        }, "pages, kept as given for the note"},
       {{"--title=Release 2.1 \xc3\xa9 \"draft\""},
-       [](const RunOptions& o) { return o.title == "Release 2.1 \xc3\xa9 \"draft\""; },
+       [](const Command& o) { return o.settings.title == "Release 2.1 \xc3\xa9 \"draft\""; },
        "title byte for byte, quotes and UTF-8 included"},
-      {{}, [](const RunOptions& o) {
-         return o.look.highlight.mode == Highlight::Mode::automatic && o.look.footer &&
-                o.look.pages_per_sheet == 1 && !o.look.colour && !o.look.file_break;
+      {{}, [](const Command& o) {
+         return o.options.look.highlight.mode == Highlight::Mode::automatic && o.options.look.footer &&
+                o.options.look.pages_per_sheet == 1 && !o.options.look.colour && !o.options.look.file_break;
        }, "drawn pages: syntax by the file, a footer, one page a sheet"},
       {{"--highlight=python", "--color", "--nup=2", "--nup-file-break", "--footer=none"},
-       [](const RunOptions& o) {
-         return o.look.highlight.mode == Highlight::Mode::language &&
-                o.look.highlight.language == syntax::language_named("python") &&
-                o.look.colour && o.look.pages_per_sheet == 2 && o.look.file_break &&
-                !o.look.footer;
+       [](const Command& o) {
+         return o.options.look.highlight.mode == Highlight::Mode::language &&
+                o.options.look.highlight.language == syntax::language_named("python") &&
+                o.options.look.colour && o.options.look.pages_per_sheet == 2 && o.options.look.file_break &&
+                !o.options.look.footer;
        }, "every drawn-page option"},
-      {{"--highlight=Python"}, [](const RunOptions& o) {
-         return o.look.highlight.language == syntax::language_named("python");
+      {{"--highlight=Python"}, [](const Command& o) {
+         return o.options.look.highlight.language == syntax::language_named("python");
        }, "a language in any case"},
-      {{"--highlight=c", "--highlight=NONE", "--nup=2", "--nup=1"}, [](const RunOptions& o) {
-         return o.look.highlight.mode == Highlight::Mode::none && !o.look.highlight.language &&
-                o.look.pages_per_sheet == 1;
+      {{"--highlight=c", "--highlight=NONE", "--nup=2", "--nup=1"}, [](const Command& o) {
+         return o.options.look.highlight.mode == Highlight::Mode::none && !o.options.look.highlight.language &&
+                o.options.look.pages_per_sheet == 1;
        }, "the last of each counts"},
   };
   for (const Case& c : cases) {
@@ -175,14 +178,14 @@ TEST(LongOptions, TitleRefusesControlBytesAnEmptyTextAndOneTooLong) {
     EXPECT_THROW(parse_long_options(typed({option.c_str()})), RunRefusal) << option;
   }
   const std::string longest = "--title=" + std::string(200, 'x');
-  EXPECT_EQ(parse_long_options(typed({longest.c_str()})).title, std::string(200, 'x'));
+  EXPECT_EQ(parse_long_options(typed({longest.c_str()})).settings.title, std::string(200, 'x'));
 }
 
 TEST(LongOptions, NamesFromTheExpansionAreNeverOptions) {
   ArgumentList args = typed({"--tabs=4"});
   args.push_back({"--bogus", true});
   args.push_back({"--tabs=9", true});
-  EXPECT_EQ(parse_long_options(args).tab_width, 4);
+  EXPECT_EQ(parse_long_options(args).settings.tab_width, 4);
   EXPECT_TRUE(is_long_option(Argument{"--x", false}));
   EXPECT_FALSE(is_long_option(Argument{"--x", true}));
   EXPECT_FALSE(is_long_option(Argument{"--", false}));

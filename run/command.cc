@@ -1,6 +1,9 @@
-#include "run/options.h"
+#include "run/command.h"
 
 #include <algorithm>
+
+#include "ports/errors.h"
+#include "run/long_options.h"
 
 namespace vellumix {
 
@@ -13,12 +16,12 @@ bool is_typed(const Argument& arg, std::string_view text) {
   return !arg.from_expansion && arg.text == text;
 }
 
-bool is_option(const Argument& arg, std::string_view switch_chars) {
+bool is_letter_option(const Argument& arg, std::string_view switch_chars) {
   return !arg.from_expansion && !arg.text.empty() &&
          switch_chars.find(arg.text[0]) != std::string_view::npos;
 }
 
-void apply_option(std::string_view text, Settings& settings) {
+void apply_letter_option(std::string_view text, Settings& settings) {
   if (text.size() < 2) return;
   switch (text[1]) {
     case 'n': settings.number_lines = false; break;
@@ -43,28 +46,37 @@ int parse_width(std::string_view text) {
   return int(std::clamp<long>(value, narrowest, widest));
 }
 
-OptionScan scan_options(const ArgumentList& args, std::string_view switch_chars) {
-  OptionScan scan;
+Command read_command(const ArgumentList& args, std::string_view switch_chars) {
+  Command command;
+  command.bare = args.size() < 2;
+  // The first wrong long option is refused only once the whole line is
+  // read: a later --help or --version still answers.
+  std::optional<RunRefusal> refusal;
   bool options_ended = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (!options_ended && is_typed(args[i], "--")) {
+    const Argument& arg = args[i];
+    if (options_ended) {
+      command.files.push_back(arg);
+    } else if (is_typed(arg, "--")) {
       options_ended = true;
-    } else if (!options_ended && is_option(args[i], switch_chars)) {
-      apply_option(args[i].text, scan.settings);
+    } else if (is_typed(arg, "--help") || is_typed(arg, "--version")) {
+      command.request = arg.text == "--help" ? Request::help : Request::version;
+      return command;
+    } else if (is_long_option(arg)) {
+      if (refusal) continue;
+      try {
+        apply_long_option(arg.text, command);
+      } catch (const RunRefusal& wrong) {
+        refusal = wrong;
+      }
+    } else if (is_letter_option(arg, switch_chars)) {
+      apply_letter_option(arg.text, command.settings);
     } else {
-      scan.file_args.push_back(i);
+      command.files.push_back(arg);
     }
   }
-  return scan;
-}
-
-Request find_request(const ArgumentList& args) {
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    if (is_typed(args[i], "--")) break;
-    if (is_typed(args[i], "--help")) return Request::help;
-    if (is_typed(args[i], "--version")) return Request::version;
-  }
-  return Request::print;
+  if (refusal) throw *refusal;
+  return command;
 }
 
 }  // namespace vellumix
