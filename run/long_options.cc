@@ -8,6 +8,7 @@
 #include "ports/drawing.h"
 #include "ports/errors.h"
 #include "syntax/languages.h"
+#include "text/title_limit.h"
 
 namespace vellumix {
 
@@ -131,9 +132,7 @@ bool apply_pages(std::string_view value, Command& command, std::string& why) {
 }
 
 // The title goes into the printer stream as it is: a control character
-// would be a command to the printer, so none is taken. Its length keeps the
-// header of a drawn page to a few rows.
-constexpr std::size_t longest_title = 200;
+// would be a command to the printer, so none is taken.
 
 bool apply_title(std::string_view value, Command& command, std::string& why) {
   const bool control = std::any_of(value.begin(), value.end(), [](char c) {

@@ -5,6 +5,7 @@
 
 #include "text/ascii_case.h"
 #include "ports/errors.h"
+#include "text/title_limit.h"
 
 namespace vellumix {
 
@@ -110,8 +111,8 @@ JobRequest job_request(const RunPlan& plan, const Command& command) {
   request.format = plan.format;
   for (const Argument& file : command.files) {
     request.title += (request.title.empty() ? "" : ", ") + file.text;
-    if (request.title.size() > 200) {
-      request.title = request.title.substr(0, 200) + "...";
+    if (request.title.size() > longest_title) {
+      request.title = request.title.substr(0, longest_title) + "...";
       break;
     }
   }

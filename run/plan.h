@@ -47,7 +47,7 @@ RunPlan plan_job(RunPlan plan, const RunOptions& options, PrintDestination& dest
                  Machine& machine);
 
 // What the planned job asks of its printer; its title in the queue is the
-// files named on the command line, cut after 200 bytes.
+// files named on the command line, cut after longest_title bytes.
 JobRequest job_request(const RunPlan& plan, const Command& command);
 
 }  // namespace vellumix

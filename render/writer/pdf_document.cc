@@ -16,12 +16,12 @@
 #include "render/number_text.h"
 #include "render/pdf_file.h"
 #include "render/pdf_fonts.h"
+#include "text/title_limit.h"
 
 namespace vellumix {
 
 namespace {
 
-constexpr std::size_t title_limit = 200;  // bytes of the document title
 // The slant of a made oblique face, as tan(12 degrees), and the stroke
 // that makes a bold one, in ems.
 constexpr double oblique_slant = 0.2126;
@@ -286,7 +286,7 @@ class PdfDocument final : public Surface {
 
   void outline(std::string_view title) override {
     std::string clean = clean_utf8(title);
-    if (joined_titles_.size() <= title_limit) {
+    if (joined_titles_.size() <= longest_title) {
       if (!joined_titles_.empty()) joined_titles_ += ", ";
       joined_titles_ += clean;
     }
@@ -630,7 +630,7 @@ class PdfDocument final : public Surface {
     const std::uint32_t info = file_.new_object();
     const std::string creator = document_creator();
     std::string body = "<< /Creator (" + creator + ") /Producer (" + creator + ")";
-    const std::string title = cut_utf8(joined_titles_, title_limit);
+    const std::string title = cut_utf8(joined_titles_, longest_title);
     if (!title.empty()) body += " /Title " + pdf_text_string(title);
     file_.write_object(info, body + " >>");
     return info;

@@ -16,12 +16,12 @@
 #include "render/font_subset.h"
 #include "render/number_text.h"
 #include "render/sfnt_pieces.h"
+#include "text/title_limit.h"
 
 namespace vellumix {
 
 namespace {
 
-constexpr std::size_t title_limit = 200;  // bytes of the document title
 constexpr double oblique_slant = 0.2126;  // tan(12 degrees)
 constexpr double bold_stroke = 0.04;      // in ems
 constexpr double position_slack = 0.002;  // points
@@ -242,7 +242,7 @@ class PsDocument final : public Surface {
   }
 
   void outline(std::string_view title) override {
-    if (joined_titles_.size() > title_limit) return;
+    if (joined_titles_.size() > longest_title) return;
     if (!joined_titles_.empty()) joined_titles_ += ", ";
     joined_titles_ += clean_utf8(title);
   }
@@ -406,7 +406,7 @@ class PsDocument final : public Surface {
   void write_header() {
     std::string& out = out_.text();
     out += "%!PS-Adobe-3.0\n%%Creator: " + document_creator() + "\n";
-    const std::string title = cut_utf8(joined_titles_, title_limit);
+    const std::string title = cut_utf8(joined_titles_, longest_title);
     if (!title.empty()) out += dsc_title(title) + "\n";
     out += "%%Pages: ";
     append_integer(out, sheets_);
