@@ -112,6 +112,56 @@ bool is_ascii_word(const unsigned char* p) {
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+bool is_ascii_letter(unsigned char b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
+
+// The letters of ISO 8859-1, which Windows-1252 shares: all of 0xC0..0xFF
+// but the multiplication and division signs.
+bool is_latin1_letter(unsigned char b) { return b >= 0xC0 && b != 0xD7 && b != 0xF7; }
+
+// CP437's box drawing, shades and blocks.
+bool is_box_drawing(unsigned char b) { return b >= 0xB0 && b <= 0xDF; }
+
+// Windows-1252's quotes, dashes and ellipsis: what stands at a word's edge.
+bool is_cp1252_mark(unsigned char b) {
+  return b == 0x82 || b == 0x84 || b == 0x85 || b == 0x8B || b == 0x9B ||
+         (b >= 0x91 && b <= 0x97);
+}
+
+// Windows-1252's apostrophe and dashes, which also stand between letters.
+bool is_cp1252_joiner(unsigned char b) { return b == 0x92 || b == 0x96 || b == 0x97; }
+
+// CP437 or Windows-1252 for a block that is not UTF-8, by what stands on
+// either side of each byte above 127 (guess_encoding in encoding.h gives
+// the rule). A block's edges count as line ends.
+Encoding single_byte_guess(const unsigned char* p, std::size_t n) {
+  std::size_t cp437 = 0;
+  std::size_t cp1252 = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char b = p[i];
+    if (b < 0x80) continue;
+    const unsigned char before = i == 0 ? '\n' : p[i - 1];
+    const unsigned char after = i + 1 == n ? '\n' : p[i + 1];
+    const bool letter_before = is_ascii_letter(before);
+    const bool letter_after = is_ascii_letter(after);
+    const bool box_run = is_box_drawing(b) && (is_box_drawing(before) || is_box_drawing(after));
+    if (is_box_drawing(b) && (box_run ? !(letter_before && letter_after)
+                                      : !letter_before && !letter_after)) {
+      ++cp437;
+    } else if (letter_before || letter_after) {
+      if (is_latin1_letter(b)) {
+        ++cp1252;
+      } else if (letter_before && letter_after ? is_cp1252_joiner(b) : is_cp1252_mark(b)) {
+        ++cp1252;
+      } else if (b <= 0xA5 && b != 0xA0) {
+        ++cp437;  // one of CP437's accented letters (0xA0 is also the no-break space)
+      }
+    } else if (is_cp1252_mark(b) || b == 0xA9) {
+      ++cp1252;
+    }
+  }
+  return cp437 > cp1252 ? Encoding::cp437 : Encoding::cp1252;
+}
+
 }  // namespace
 
 std::optional<Encoding> encoding_named(std::string_view name) {
@@ -183,7 +233,19 @@ Encoding guess_encoding(std::string_view block, bool more_follows) {
     p += taken;
     n -= taken;
   }
-  return high != 0 && well_formed * 20 >= high * 19 ? Encoding::utf8 : Encoding::cp437;
+  if (high == 0 || well_formed * 20 >= high * 19) return Encoding::utf8;
+  return single_byte_guess(reinterpret_cast<const unsigned char*>(block.data()), block.size());
+}
+
+std::string_view encoding_title(Encoding encoding) {
+  switch (encoding) {
+    case Encoding::utf8: return "UTF-8";
+    case Encoding::cp437: return "CP437";
+    case Encoding::latin1: return "Latin-1";
+    case Encoding::cp1252: return "Windows-1252";
+    case Encoding::bytes: break;
+  }
+  return "CP437";
 }
 
 Decoded decode_one(std::string_view bytes, Encoding encoding) {

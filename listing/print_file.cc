@@ -142,11 +142,18 @@ class Pages {
 };
 
 // How this file's bytes read: as the settings say, or, when they leave it
-// to the file, as its first block reads (guess_encoding).
-Encoding encoding_of(LineReader& reader, const Settings& settings) {
+// to the file, as its first block reads (guess_encoding). A guess of a
+// single-byte encoding is said, since it may be wrong.
+Encoding encoding_of(LineReader& reader, const Settings& settings, const std::string& path,
+                     Console& console) {
   if (!settings.guess_encoding) return settings.encoding;
   LineReader::Start start = reader.start();
-  return guess_encoding(start.bytes, !start.whole_text);
+  const Encoding guessed = guess_encoding(start.bytes, !start.whole_text);
+  if (guessed != Encoding::utf8) {
+    console.err("vellumix: \"" + path + "\" read as " + std::string(encoding_title(guessed)) +
+                " (--encoding= to choose)\n");
+  }
+  return guessed;
 }
 
 template <class Sink>
@@ -173,7 +180,7 @@ bool print_file(const std::string& path, const std::string& shown_name,
   if (!settings.title.empty()) title.title = settings.title;
 
   LineReader reader(*source);
-  Encoding encoding = encoding_of(reader, settings);
+  Encoding encoding = encoding_of(reader, settings, path, io.console);
   if (auto* raw = dynamic_cast<RawPages*>(&io.pages)) {
     print_lines(Pages<RawPages>(title, path, settings, stamps, encoding, io, *raw,
                                 std::move(announcement)),

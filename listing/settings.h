@@ -13,8 +13,8 @@ struct Settings {
   bool number_lines = true;     // "-n" turns the "0001: " prefix off
   bool pause_per_page = false;  // "-p" waits for a key before every page
   int tab_width = 0;            // 1..32 for every file; 0: chosen by extension
-  // How bytes read; with guess_encoding, each file's first block decides
-  // between utf8 and cp437 (guess_encoding in listing/encoding.h).
+  // How bytes read; with guess_encoding, each file's first block chooses
+  // among utf8, cp437 and cp1252 (guess_encoding in listing/encoding.h).
   Encoding encoding = Encoding::bytes;
   bool guess_encoding = false;
   // The header's title for every file, as given (--title); empty: each

@@ -44,7 +44,8 @@ class DrawnCharacters : public DrawnTest {};
 
 // Without --encoding the first 64 KiB decide: UTF-8 when nearly all their
 // bytes above 127 are well-formed UTF-8, so one stray byte (shown alone as
-// its CP437 character) does not turn a file into mojibake; CP437 else.
+// its CP437 character) does not turn a file into mojibake; else CP437 or
+// Windows-1252, as the next test shows.
 TEST_F(DrawnCharacters, TheFileDecidesHowItsBytesRead) {
   SKIP_WITHOUT("pdftotext", "qpdf");
   std::string quoted;
@@ -78,6 +79,52 @@ TEST_F(DrawnCharacters, TheFileDecidesHowItsBytesRead) {
     for (const std::string& shown : c.shown) EXPECT_NE(text.find(shown), std::string::npos) << shown << " not in\n" << text;
     for (const std::string& wrong : c.not_shown) EXPECT_EQ(text.find(wrong), std::string::npos) << wrong << " in\n" << text;
   }
+}
+
+// A file that is not UTF-8 reads as its bytes say: a Latin-1 script as
+// Windows-1252, box drawing as CP437; each such guess is said once for the
+// file on standard error, with how to choose. A given --encoding, and the
+// raw listing, which sends the bytes as they are, say nothing.
+TEST_F(DrawnCharacters, ASingleByteFileReadsAsItsBytesSayAndTheGuessIsSaid) {
+  SKIP_WITHOUT("pdftotext", "qpdf");
+  std::string script =
+      "#!/bin/sh\n"
+      "# Engendr\xe9 automatiquement \xe0 partir du fichier de r\xe9" "f\xe9rence.\n"
+      "# Ne pas modifier : les donn\xe9" "es sont d\xe9j\xe0 v\xe9rifi\xe9" "es.\n";
+  for (int i = 0; i < 60; ++i) script += "echo \"\xc9tape " + std::to_string(i) + " termin\xe9" "e\"\n";
+  write_file("card", script);
+  write_file("MENU.TXT", "\xc9\xcd\xcd\xcd\xcd\xbb\n\xba Men\x81 \xba\n\xc8\xcd\xcd\xcd\xcd\xbc\n");
+  const std::string latin = "vellumix: \"card\" read as Windows-1252 (--encoding= to choose)\n";
+  const std::string dos = "vellumix: \"MENU.TXT\" read as CP437 (--encoding= to choose)\n";
+  const auto count = [](const std::string& text, const std::string& line) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    return n;
+  };
+
+  e2e::Outcome drawn = print({"--printer=out.pdf", "card", "MENU.TXT"});
+  ASSERT_EQ(drawn.exit_status, 0) << drawn.err;
+  EXPECT_EQ(count(drawn.err, latin), 1u) << drawn.err;  // two sheets, one line
+  EXPECT_EQ(count(drawn.err, dos), 1u) << drawn.err;
+  expect_clean(path("out.pdf"));
+  const std::string text = text_of(path("out.pdf"));
+  for (const char* shown : {"# Engendr\u00e9 automatiquement \u00e0 partir du fichier de r\u00e9f\u00e9rence.",
+                            "les donn\u00e9es sont d\u00e9j\u00e0 v\u00e9rifi\u00e9es.",
+                            "echo \"\u00c9tape 59 termin\u00e9e\"",
+                            "\u2554\u2550\u2550\u2550\u2550\u2557", "\u2551 Men\u00fc \u2551"}) {
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << " not in\n" << text;
+  }
+  EXPECT_EQ(text.find("Engendr\u0398"), std::string::npos) << text;
+
+  e2e::Outcome chosen = print({"--printer=chosen.pdf", "--encoding=latin-1", "card"});
+  ASSERT_EQ(chosen.exit_status, 0) << chosen.err;
+  EXPECT_EQ(chosen.err.find("read as"), std::string::npos) << chosen.err;
+  EXPECT_NE(text_of(path("chosen.pdf")).find("r\u00e9f\u00e9rence"), std::string::npos);
+
+  e2e::Outcome raw = print({"--printer=out.raw", "card"});
+  ASSERT_EQ(raw.exit_status, 0) << raw.err;
+  EXPECT_EQ(raw.err.find("read as"), std::string::npos) << raw.err;
+  EXPECT_NE(e2e::read_file(path("out.raw")).find("r\xe9" "f\xe9rence"), std::string::npos);
 }
 
 // A character no installed font has is drawn as U+FFFD but stays itself in

@@ -71,6 +71,8 @@ std::string times(const std::string& text, std::size_t count) {
   return all;
 }
 
+// Whether a block reads as UTF-8; which single-byte encoding a block that
+// does not is read in is the next test's.
 TEST(GuessEncoding, Utf8WhenNineteenOfTwentyHighBytesAreWellFormed) {
   const std::string quoted = "\xE2\x80\x98installed\xE2\x80\x99 ";  // 'installed'
   const std::string acute = "\xC3\xA9";                          // é, 2 bytes
@@ -78,37 +80,85 @@ TEST(GuessEncoding, Utf8WhenNineteenOfTwentyHighBytesAreWellFormed) {
     const char* what;
     std::string block;
     bool more_follows;
-    Encoding guessed;
+    bool utf8;
   } cases[] = {
-      {"pure UTF-8", "caf" + acute + " \xE2\x95\x90\xE2\x94\x80 \xF0\x9F\x98\x80\n", false,
-       Encoding::utf8},
+      {"pure UTF-8", "caf" + acute + " \xE2\x95\x90\xE2\x94\x80 \xF0\x9F\x98\x80\n", false, true},
       {"one stray Latin-1 byte on line 1 among many UTF-8 characters",
-       "/* caf\xE9 */\n" + times(quoted + "\n", 40), false, Encoding::utf8},
-      {"a few stray bytes", times(quoted, 30) + "\x93x\x94\xA0", false, Encoding::utf8},
-      {"95% exactly: 38 of 40", times(acute, 19) + "\xFF\xFE", false, Encoding::utf8},
-      {"below 95%: 36 of 38", times(acute, 18) + "\xFF\xFE", false, Encoding::cp437},
-      {"continuation bytes alone are stray", times(acute, 18) + "\xA9\xA9", false,
-       Encoding::cp437},
-      {"CP437 double box", "\xC9\xCD\xCD\xCD\xBB\n\xBA box \xBA\n\xC8\xCD\xCD\xCD\xBC\n", false,
-       Encoding::cp437},
-      {"CP437 single rule", "\xC4\xC4\xC4\xC4\xC4\xC4 \xB3 \xDA\xBF\xC0\xD9\n", false,
-       Encoding::cp437},
+       "/* caf\xE9 */\n" + times(quoted + "\n", 40), false, true},
+      {"a few stray bytes", times(quoted, 30) + "\x93x\x94\xA0", false, true},
+      {"95% exactly: 38 of 40", times(acute, 19) + "\xFF\xFE", false, true},
+      {"below 95%: 36 of 38", times(acute, 18) + "\xFF\xFE", false, false},
+      {"continuation bytes alone are stray", times(acute, 18) + "\xA9\xA9", false, false},
       // C9 BB is valid UTF-8 (U+027B) by chance: one such pair among box
       // drawing does not make the file UTF-8.
       {"CP437 with a pair that reads as UTF-8", "\xC9\xBB \xC9\xCD\xCD\xBB\n\xC8\xCD\xCD\xBC\n", false,
-       Encoding::cp437},
-      {"Latin-1 text", "na\xEFve caf\xE9 \xFC" "ber\n", false, Encoding::cp437},
-      {"no byte above 127", "int main(void) { return 0; }\n", false, Encoding::cp437},
-      {"empty", "", false, Encoding::cp437},
-      {"cut at the end, more follows", "x = \xE2\x95", true, Encoding::utf8},
-      {"cut lead byte, more follows", "x = \xF0", true, Encoding::utf8},
-      {"cut at the end of the whole text", "x = \xE2\x95", false, Encoding::cp437},
-      {"overlong forms are stray", times("\xC0\xAF", 10), false, Encoding::cp437},
-      {"surrogates are stray", times("\xED\xA0\x80", 10), false, Encoding::cp437},
+       false},
+      {"no byte above 127: ASCII is UTF-8", "int main(void) { return 0; }\n", false, true},
+      {"empty", "", false, true},
+      {"cut at the end, more follows", "x = \xE2\x95", true, true},
+      {"cut lead byte, more follows", "x = \xF0", true, true},
+      {"cut at the end of the whole text", "x = \xE2\x95", false, false},
+      {"overlong forms are stray", times("\xC0\xAF", 10), false, false},
+      {"surrogates are stray", times("\xED\xA0\x80", 10), false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(guess_encoding(c.block, c.more_follows), c.guessed) << c.what;
+    EXPECT_EQ(guess_encoding(c.block, c.more_follows) == Encoding::utf8, c.utf8) << c.what;
   }
+}
+
+// A block that is not UTF-8 reads as CP437 or Windows-1252 by where its
+// bytes above 127 stand: next to letters as Latin-1 letters, or as
+// Windows-1252's quotes, or in runs and among blanks as CP437's boxes.
+TEST(GuessEncoding, ASingleByteFileReadsAsItsBytesSay) {
+  struct Case {
+    const char* what;
+    std::string block;
+    Encoding guessed;
+  } cases[] = {
+      {"Latin-1 French prose",
+       "#!/bin/sh\n# Engendr\xE9 par le script de r\xE9" "f\xE9rence, \xE0 ne pas modifier.\n"
+       "# Les donn\xE9" "es d\xE9j\xE0 lues sont \xAB\xA0conserv\xE9" "es\xA0\xBB.\n"
+       "echo \"Termin\xE9 ; \xE7" "a suffit.\"\n",
+       Encoding::cp1252},
+      {"Latin-1 German prose",
+       "/* Gr\xFC\xDF" "e aus M\xFCnchen: \xC4pfel, \xD6l und sch\xF6ne Stra\xDF" "en.\n"
+       " * F\xFCr GR\xDC\xDF" "E siehe \xA7 3. */\n",
+       Encoding::cp1252},
+      {"one Latin-1 letter in ASCII", "int x; /* na\xEFve */\n", Encoding::cp1252},
+      {"the copyright sign alone", "Copyright \xA9 1998 Free Software\n", Encoding::cp1252},
+      {"Windows-1252 quotes, apostrophe, dashes and ellipsis",
+       "\x93Hello,\x94 she said \x96 it\x92s done\x85 \x91quoted\x92 \x84" "Anf\xFChrung\x93\n",
+       Encoding::cp1252},
+      {"CP437 double box", "\xC9\xCD\xCD\xCD\xBB\n\xBA box \xBA\n\xC8\xCD\xCD\xCD\xBC\n",
+       Encoding::cp437},
+      {"CP437 single rules and corners", "\xC4\xC4\xC4\xC4\xC4\xC4 \xB3 \xDA\xBF\xC0\xD9\n",
+       Encoding::cp437},
+      {"CP437 shades and blocks", "\xB0\xB0\xB1\xB1\xB2\xB2\xDB\xDB\n\xDC\xDC\xDF\xDF\n",
+       Encoding::cp437},
+      {"CP437 boxes at line starts, text beside them",
+       "\xDA\xC4\xC4\xC4\xC4\xBF\n\xB3Menu\xB3\n\xC3\xC4Open\n\xC0\xC4\xC4\xC4\xC4\xD9\n",
+       Encoding::cp437},
+      {"CP437 German prose", "Gr\x81\xE1" "e f\x81r sch\x94ne T\x84ler\n", Encoding::cp437},
+      {"a DOS menu: boxes outnumber its accented letters",
+       "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB\n\xBA Men\x81 \xBA\n\xBA Datei\xBA\n"
+       "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC\n",
+       Encoding::cp437},
+      {"a Latin-1 file with one box-like byte", "r\xE9sum\xE9, caf\xE9, na\xEFve \xBB\n",
+       Encoding::cp1252},
+      {"nothing either way", "\xA3 5\n", Encoding::cp1252},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(guess_encoding(c.block, false), c.guessed) << c.what;
+    EXPECT_EQ(guess_encoding(c.block, true), c.guessed) << c.what;
+  }
+}
+
+TEST(EncodingTitle, NamesWhatTheMessageSaysAndEncodingTakes) {
+  for (Encoding e : {Encoding::utf8, Encoding::cp437, Encoding::latin1, Encoding::cp1252}) {
+    EXPECT_EQ(encoding_named(encoding_title(e)), e) << encoding_title(e);
+  }
+  EXPECT_EQ(encoding_title(Encoding::cp1252), "Windows-1252");
+  EXPECT_EQ(encoding_title(Encoding::cp437), "CP437");
 }
 
 // Only the first 64 KiB count; a sequence cut by that edge counts as
@@ -125,9 +175,9 @@ TEST(GuessEncoding, TheFirst64KiBDecide) {
       {"a sequence cut at the edge, stray bytes after it", ascii + "\xE2\x95\x90" + stray,
        Encoding::utf8},
       {"a stray byte at the edge, UTF-8 after it", ascii + "\xFF" + times("\xC3\xA9", 1000),
-       Encoding::cp437},
+       Encoding::cp1252},
       {"nothing above 127 before the edge", ascii + "a" + times("\xC3\xA9", 1000),
-       Encoding::cp437},
+       Encoding::utf8},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(guess_encoding(c.block, false), c.guessed) << c.what;
