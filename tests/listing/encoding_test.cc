@@ -117,7 +117,7 @@ TEST(GuessEncoding, ASingleByteFileReadsAsItsBytesSay) {
   } cases[] = {
       {"Latin-1 French prose",
        "#!/bin/sh\n# Engendr\xE9 par le script de r\xE9" "f\xE9rence, \xE0 ne pas modifier.\n"
-       "# Les donn\xE9" "es d\xE9j\xE0 lues sont \xAB\xA0conserv\xE9" "es\xA0\xBB.\n"
+       "# Les donn\xE9" "es d\xE9j\xE0 lues sont \xAB\xA0" "conserv\xE9" "es\xA0\xBB.\n"
        "echo \"Termin\xE9 ; \xE7" "a suffit.\"\n",
        Encoding::cp1252},
       {"Latin-1 German prose",
