@@ -3,122 +3,30 @@
 #include <cstdint>
 #include <cstring>
 
+#include "syntax/pass.h"
+
 namespace vellumix::syntax {
 
 namespace {
 
-// The state carried from line to line, in one non-negative int:
-//   bits 0-3   what goes on: one of Kind
-//   in_span    bits 4-7 the span's index, bits 8-15 its bracket level or
-//              nesting depth
-//   in_raw     bits 8-12 the raw string's tag length, bits 16-27 its hash
-//   in_tag     bits 4-5 the quote of an attribute value going on (0 none,
-//              1 '"', 2 '\'')
-//   in_hunk    bits 4-16 the hunk's old lines still to come, 17-29 new ones
-//   in_heredoc bit 4 set when the end line may be indented, bits 8-12 the
-//              end word's length, bits 16-27 its hash
-//   CSS keeps its depth in braces in bits 28-30 beside any of these.
-enum Kind : int {
-  normal = 0,
-  in_span = 1,
-  in_preprocessor = 2,
-  in_tag = 3,
-  in_hunk = 4,
-  in_raw = 5,
-  in_heredoc = 6,
-  in_text = 7,  // HTML's script or style text, bits 4-5: 1 script, 2 style
-};
-
-constexpr int kind_mask = 0xF;
-constexpr int brace_shift = 28;
-constexpr int max_braces = 7;
-constexpr int hunk_limit = (1 << 13) - 1;
-constexpr std::size_t max_raw_tag = 16;
-constexpr std::size_t max_heredoc_word = 24;
-constexpr int max_level = 255;
-
-constexpr int span_state(std::size_t index, int level) {
-  return in_span | static_cast<int>(index) << 4 | level << 8;
-}
-constexpr int raw_state(std::size_t length, int hash) {
-  return in_raw | static_cast<int>(length) << 8 | hash << 16;
-}
-constexpr int heredoc_state(bool indented, std::size_t length, int hash) {
-  return in_heredoc | (indented ? 1 : 0) << 4 | static_cast<int>(length) << 8 | hash << 16;
-}
-constexpr int tag_state(int quote, int raw) { return in_tag | quote << 4 | raw << 6; }
-
-// The elements whose text is no markup, by their raw-text number.
-constexpr std::string_view raw_text_ends[] = {"", "</script", "</style"};
-
-bool same_ignoring_case(const unsigned char* bytes, std::string_view lower_case) {
-  for (std::size_t i = 0; i < lower_case.size(); ++i) {
-    unsigned char c = bytes[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-    if (c != static_cast<unsigned char>(lower_case[i])) return false;
-  }
-  return true;
-}
-constexpr int hunk_state(int old_lines, int new_lines) {
-  return in_hunk | old_lines << 4 | new_lines << 17;
-}
-
-int tag_hash(const unsigned char* tag, std::size_t length) {
-  unsigned hash = 0;
-  for (std::size_t i = 0; i < length; ++i) hash = (hash * 31u + tag[i]) & 0xFFFu;
-  return static_cast<int>(hash);
-}
-
-bool markup_name_byte(unsigned char c) {
-  return ascii_letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':' ||
-         c == '.' || c >= 0x80;
-}
-
-// The lines of a diff that are headings whatever comes after them.
-constexpr std::string_view diff_headings[] = {
-    "diff ",          "--- ",         "+++ ",           "index ",         "Index: ",
-    "new file mode",  "deleted file", "old mode",       "new mode",       "similarity index",
-    "dissimilarity",  "rename from",  "rename to",      "copy from",      "copy to",
-    "Binary files",   "Only in ",     "===",            "*** ",
-};
-
-// One line's work: the bytes, where their classes go, and what the line
-// leaves for the next.
-class Pass {
+// The common rules: spans, words, numbers, preprocessor lines, heredocs and
+// raw strings, and the line's beginning.
+class CommonPass : public Pass {
  public:
-  Pass(const Language& language, const unsigned char* bytes, std::size_t size, TokenClass* out)
-      : lang_(language), s_(bytes), n_(size), out_(out) {}
+  CommonPass(const Language& language, const unsigned char* bytes, std::size_t size,
+             TokenClass* out)
+      : Pass(language, bytes, size, out) {}
 
   int run(int state);
 
- private:
-  // An empty line may come with no buffer at all: nothing is written then.
-  void mark(std::size_t from, std::size_t to, TokenClass type) {
-    if (to > from) std::memset(out_ + from, static_cast<int>(type), to - from);
-  }
-  bool at(std::size_t i, std::string_view text) const {
-    if (i > n_ || n_ - i < text.size()) return false;
-    for (std::size_t k = 0; k < text.size(); ++k) {
-      if (s_[i + k] != static_cast<unsigned char>(text[k])) return false;
-    }
-    return true;
-  }
-  std::uint8_t flags(std::size_t i) const { return i < n_ ? lang_.bytes[s_[i]] : 0; }
-  std::size_t word_end(std::size_t i) const {
-    while (i < n_ && (lang_.bytes[s_[i]] & byte_word_part)) ++i;
-    return i;
-  }
-  std::size_t skip_blanks(std::size_t i) const {
-    while (i < n_ && (lang_.bytes[s_[i]] & byte_space)) ++i;
-    return i;
-  }
-
-  std::size_t line_start();
-  void code(std::size_t i);
   std::size_t opened(std::size_t i);
   std::size_t open_length(const Span& span, std::size_t i, int& level) const;
-  bool char_literal_at(std::size_t j, const Span& span) const;
   std::size_t run_span(std::size_t from, std::size_t j, std::size_t index, int level);
+
+ private:
+  std::size_t line_start();
+  void code(std::size_t i);
+  bool char_literal_at(std::size_t j, const Span& span) const;
   std::size_t raw_open(std::size_t from, std::size_t quote);
   std::size_t run_raw(std::size_t from, std::size_t j, std::size_t length, int hash);
   std::size_t heredoc_open(std::size_t i);
@@ -127,27 +35,9 @@ class Pass {
   std::size_t number(std::size_t i);
   void preprocessor_line(std::size_t i);
   bool column_one_comment() const;
-  std::size_t ini_start();
-  std::size_t yaml_start();
-  std::size_t make_start();
-  int diff_line(int state);
-  int markup_line(int state);
-  std::size_t tag(std::size_t i, int quote);
-  std::size_t raw_text(std::size_t i);
-  std::size_t attribute_value(std::size_t from, std::size_t j, int quote);
-
-  const Language& lang_;
-  const unsigned char* s_;
-  std::size_t n_;
-  TokenClass* out_;
-  std::size_t first_ = 0;  // the line's first non-blank
-  int braces_ = 0;         // CSS: the depth in rule blocks
-  int next_ = normal;      // what goes on into the next line
-  int heredoc_ = normal;   // a heredoc begun on this line, for the next
-  int raw_ = 0;            // HTML: the tag being read opens script (1) or style (2)
 };
 
-int Pass::run(int state) {
+int CommonPass::run(int state) {
   mark(0, n_, TokenClass::plain);
   if (lang_.shape == Shape::diff) return diff_line(state);
   first_ = skip_blanks(0);
@@ -182,7 +72,7 @@ int Pass::run(int state) {
 
 // The rules of a line's beginning, for a line that begins outside any
 // span; gives where the common rules go on.
-std::size_t Pass::line_start() {
+std::size_t CommonPass::line_start() {
   if (first_ == n_) return n_;
   if (lang_.column_one_comments && column_one_comment()) {
     mark(0, n_, TokenClass::comment);
@@ -205,7 +95,7 @@ std::size_t Pass::line_start() {
   }
 }
 
-void Pass::code(std::size_t i) {
+void CommonPass::code(std::size_t i) {
   bool css = lang_.shape == Shape::css;
   while (i < n_) {
     unsigned char c = s_[i];
@@ -239,7 +129,7 @@ void Pass::code(std::size_t i) {
 
 // A span or another token the language begins with the byte at i; gives
 // the index after it, or 0 when none begins there.
-std::size_t Pass::opened(std::size_t i) {
+std::size_t CommonPass::opened(std::size_t i) {
   unsigned char c = s_[i];
   for (std::size_t k = 0; k < lang_.span_count; ++k) {
     const Span& span = lang_.spans[k];
@@ -293,7 +183,7 @@ std::size_t Pass::opened(std::size_t i) {
 
 // How long the span's open is at i (with its level bytes), or 0 when it
 // does not open there.
-std::size_t Pass::open_length(const Span& span, std::size_t i, int& level) const {
+std::size_t CommonPass::open_length(const Span& span, std::size_t i, int& level) const {
   if (!at(i, span.open)) return 0;
   if (span.line_start && i != 0) return 0;
   if (span.first_word && i != first_) return 0;
@@ -320,7 +210,7 @@ std::size_t Pass::open_length(const Span& span, std::size_t i, int& level) const
 }
 
 // One character, or one escape, and then the close.
-bool Pass::char_literal_at(std::size_t j, const Span& span) const {
+bool CommonPass::char_literal_at(std::size_t j, const Span& span) const {
   if (j >= n_) return false;
   if (span.escape != 0 && s_[j] == static_cast<unsigned char>(span.escape)) {
     // \n, \x41, \u{1F600}: the close within a few bytes.
@@ -339,7 +229,7 @@ bool Pass::char_literal_at(std::size_t j, const Span& span) const {
 
 // Classes from `from` to the span's close, looked for from j; gives the
 // index after the close, or the line's end with the state to go on.
-std::size_t Pass::run_span(std::size_t from, std::size_t j, std::size_t index, int level) {
+std::size_t CommonPass::run_span(std::size_t from, std::size_t j, std::size_t index, int level) {
   const Span& span = lang_.spans[index];
   if (span.close.empty() && span.level == 0) {
     mark(from, n_, span.type);
@@ -413,7 +303,7 @@ std::size_t Pass::run_span(std::size_t from, std::size_t j, std::size_t index, i
 }
 
 // C++'s R"tag(...)tag" from its quote; 0 when the tag is not one.
-std::size_t Pass::raw_open(std::size_t from, std::size_t quote) {
+std::size_t CommonPass::raw_open(std::size_t from, std::size_t quote) {
   std::size_t start = quote + 1;
   std::size_t j = start;
   while (j < n_ && s_[j] != '(') {
@@ -428,7 +318,7 @@ std::size_t Pass::raw_open(std::size_t from, std::size_t quote) {
   return run_raw(from, j + 1, length, tag_hash(s_ + start, length));
 }
 
-std::size_t Pass::run_raw(std::size_t from, std::size_t j, std::size_t length, int hash) {
+std::size_t CommonPass::run_raw(std::size_t from, std::size_t j, std::size_t length, int hash) {
   for (; j < n_; ++j) {
     if (s_[j] == ')' && j + 1 + length < n_ && s_[j + 1 + length] == '"' &&
         tag_hash(s_ + j + 1, length) == hash) {
@@ -445,7 +335,7 @@ std::size_t Pass::run_raw(std::size_t from, std::size_t j, std::size_t length, i
 // <<END, <<-END, <<~END, <<'END', <<"END", <<\END (and in a shell
 // "<< END"): the operator and its word are a string, and the lines after
 // this one a string up to the word's line. 0 when no heredoc begins at i.
-std::size_t Pass::heredoc_open(std::size_t i) {
+std::size_t CommonPass::heredoc_open(std::size_t i) {
   if (at(i, "<<<")) return i + 3;  // a here-string, no heredoc
   if (!at(i, "<<")) return 0;
   std::size_t j = i + 2;
@@ -474,7 +364,7 @@ std::size_t Pass::heredoc_open(std::size_t i) {
 }
 
 // A line of a heredoc's body, or its end line.
-void Pass::heredoc_line(int state) {
+void CommonPass::heredoc_line(int state) {
   mark(0, n_, TokenClass::string);
   std::size_t start = (state >> 4) & 1 ? skip_blanks(0) : 0;
   auto length = static_cast<std::size_t>((state >> 8) & 0x1F);
@@ -482,7 +372,7 @@ void Pass::heredoc_line(int state) {
   next_ = end ? normal : state;
 }
 
-std::size_t Pass::word(std::size_t i) {
+std::size_t CommonPass::word(std::size_t i) {
   std::size_t j = word_end(i + 1);
   std::size_t size = j - i;
   if (!lang_.string_prefixes.empty() && size <= 3 && j < n_) {
@@ -525,7 +415,7 @@ std::size_t Pass::word(std::size_t i) {
 
 // A number: digits, letters of bases, suffixes and exponents, '_' and
 // the language's separators; "1..10" is two numbers.
-std::size_t Pass::number(std::size_t i) {
+std::size_t CommonPass::number(std::size_t i) {
   std::size_t j = i;
   while (j < n_) {
     unsigned char c = s_[j];
@@ -555,7 +445,7 @@ std::size_t Pass::number(std::size_t i) {
 
 // From i to the end, a preprocessor line; comments in it stay comments,
 // and strings in it are skipped whole so what they hold opens nothing.
-void Pass::preprocessor_line(std::size_t i) {
+void CommonPass::preprocessor_line(std::size_t i) {
   mark(i, n_, TokenClass::preprocessor);
   while (i < n_) {
     unsigned char c = s_[i];
@@ -581,7 +471,7 @@ void Pass::preprocessor_line(std::size_t i) {
 
 // Fortran's fixed form: a comment mark in column 1. A 'C' there is a
 // comment only when it is no word of a free-form statement (c = 1, c(2)).
-bool Pass::column_one_comment() const {
+bool CommonPass::column_one_comment() const {
   unsigned char c = s_[0];
   if (c == '*' || c == '!') return true;
   if (c != 'c' && c != 'C') return false;
@@ -592,258 +482,24 @@ bool Pass::column_one_comment() const {
   return !(after < n_ && (s_[after] == '=' || s_[after] == '('));
 }
 
-// ini and TOML: a [section] line is a heading; a key before '=' a keyword.
-std::size_t Pass::ini_start() {
-  std::size_t i = first_;
-  unsigned char c = s_[i];
-  if (c == '[') {
-    std::size_t end = i + 1;
-    while (end < n_ && s_[end] != ']') ++end;
-    while (end < n_ && s_[end] == ']') ++end;
-    mark(i, end, TokenClass::heading);
-    return end;
-  }
-  for (std::size_t k = 0; k < lang_.span_count; ++k) {
-    int level = 0;
-    const Span& span = lang_.spans[k];
-    if (span.type == TokenClass::comment && open_length(span, i, level) != 0) return i;
-  }
-  std::size_t end = i;
-  while (end < n_ && s_[end] != '=' && !(lang_.shape == Shape::toml && s_[end] == '#')) ++end;
-  if (end == n_ || s_[end] != '=') return i;
-  std::size_t key_end = end;
-  while (key_end > i && (lang_.bytes[s_[key_end - 1]] & byte_space)) --key_end;
-  mark(i, key_end, TokenClass::keyword);
-  return end + 1;
-}
-
-// YAML: document markers, directives, and a plain key before ": ".
-std::size_t Pass::yaml_start() {
-  if (first_ == 0 && (at(0, "---") || at(0, "...")) && (n_ == 3 || s_[3] == ' ')) {
-    mark(0, 3, TokenClass::heading);
-    return 3;
-  }
-  if (first_ == 0 && s_[0] == '%') {
-    mark(0, n_, TokenClass::preprocessor);
-    return n_;
-  }
-  std::size_t i = first_;
-  while (i + 1 < n_ && s_[i] == '-' && s_[i + 1] == ' ') i = skip_blanks(i + 2);
-  if (i >= n_ || contains_byte("#\"'{[&*!|>%@`,?-", s_[i])) return i;
-  for (std::size_t end = i; end < n_; ++end) {
-    if (s_[end] == ':' && (end + 1 == n_ || s_[end + 1] == ' ')) {
-      mark(i, end, TokenClass::keyword);
-      return end + 1;
-    }
-    if (s_[end] == '#' && end > i && s_[end - 1] == ' ') break;
-  }
-  return i;
-}
-
-// make: a target (what comes before a rule's ':') at the start of a line.
-std::size_t Pass::make_start() {
-  if (first_ != 0) return first_;
-  std::size_t end = 0;
-  while (end < n_) {
-    unsigned char c = s_[end];
-    if (c == '#' || c == '=' || c == ';') return 0;
-    if (c == '$' && end + 1 < n_ && (s_[end + 1] == '(' || s_[end + 1] == '{')) {
-      unsigned char close = s_[end + 1] == '(' ? ')' : '}';
-      while (end < n_ && s_[end] != close) ++end;
-      continue;
-    }
-    if (c == ':') break;
-    ++end;
-  }
-  if (end >= n_) return 0;
-  if (at(end, ":=") || at(end, "::=")) return 0;
-  std::size_t first_word = word_end(0);
-  if (lang_.keywords.contains(s_, first_word)) return 0;  // ifeq (a:b)
-  std::size_t key_end = end;
-  while (key_end > 0 && (lang_.bytes[s_[key_end - 1]] & byte_space)) --key_end;
-  mark(0, key_end, TokenClass::keyword);
-  return 0;
-}
-
-// A diff: lines added and removed, headings, and within a hunk the lines
-// counted against its header, so a removed "-- x" is no "--- " heading.
-int Pass::diff_line(int state) {
-  unsigned char c = n_ > 0 ? s_[0] : ' ';
-  if ((state & kind_mask) == in_hunk) {
-    int old_left = (state >> 4) & hunk_limit;
-    int new_left = (state >> 17) & hunk_limit;
-    bool in_hunk_still = true;
-    if (c == ' ') {
-      if (old_left > 0) --old_left;
-      if (new_left > 0) --new_left;
-    } else if (c == '-' && old_left > 0) {
-      --old_left;
-      mark(0, n_, TokenClass::removed);
-    } else if (c == '+' && new_left > 0) {
-      --new_left;
-      mark(0, n_, TokenClass::added);
-    } else if (c != '\\') {
-      in_hunk_still = false;
-    }
-    if (in_hunk_still) return old_left > 0 || new_left > 0 ? hunk_state(old_left, new_left) : normal;
-  }
-  if (at(0, "@@ ")) {
-    mark(0, n_, TokenClass::heading);
-    // @@ -start[,count] +start[,count] @@
-    std::size_t i = 3;
-    int counts[2] = {1, 1};
-    for (int side = 0; side < 2; ++side) {
-      if (i >= n_ || s_[i] != (side == 0 ? '-' : '+')) return normal;
-      ++i;
-      std::size_t digits = i;
-      while (i < n_ && s_[i] >= '0' && s_[i] <= '9') ++i;
-      if (i == digits) return normal;
-      if (i < n_ && s_[i] == ',') {
-        ++i;
-        long count = 0;
-        digits = i;
-        while (i < n_ && s_[i] >= '0' && s_[i] <= '9') {
-          if (count <= hunk_limit) count = count * 10 + (s_[i] - '0');
-          ++i;
-        }
-        if (i == digits || count > hunk_limit) return normal;
-        counts[side] = static_cast<int>(count);
-      }
-      if (i >= n_ || s_[i] != ' ') return normal;
-      ++i;
-    }
-    if (!at(i, "@@")) return normal;
-    return counts[0] > 0 || counts[1] > 0 ? hunk_state(counts[0], counts[1]) : normal;
-  }
-  for (std::string_view heading : diff_headings) {
-    if (at(0, heading)) {
-      mark(0, n_, TokenClass::heading);
-      return normal;
-    }
-  }
-  if (c == '+' && n_ > 0) mark(0, n_, TokenClass::added);
-  if (c == '-' && n_ > 0) mark(0, n_, TokenClass::removed);
-  return normal;
-}
-
-// HTML and XML: tag names (with their brackets) keywords, attribute values
-// strings, entities numbers; comments, CDATA and declarations are the
-// language's spans.
-int Pass::markup_line(int state) {
-  std::size_t i = 0;
-  switch (state & kind_mask) {
-    case in_span:
-      i = run_span(0, 0, static_cast<std::size_t>((state >> 4) & 0xF), (state >> 8) & 0xFF);
-      break;
-    case in_tag:
-      raw_ = (state >> 6) & 3;
-      i = tag(0, (state >> 4) & 3);
-      break;
-    case in_text:
-      raw_ = (state >> 4) & 3;
-      i = raw_text(0);
-      break;
-    default:
-      break;
-  }
-  while (i < n_ && next_ == normal) {
-    unsigned char c = s_[i];
-    if (c == '<') {
-      std::size_t end = opened(i);
-      if (end != 0) {
-        i = end;
-        continue;
-      }
-      std::size_t name = i + 1;
-      if (name < n_ && s_[name] == '/') ++name;
-      if (name < n_ && (ascii_letter(s_[name]) || s_[name] == '_' || s_[name] >= 0x80)) {
-        end = name;
-        while (end < n_ && markup_name_byte(s_[end])) ++end;
-        mark(i, end, TokenClass::keyword);
-        raw_ = 0;
-        if (lang_.name == "html" && name == i + 1) {
-          if (end - name == 6 && same_ignoring_case(s_ + name, "script")) raw_ = 1;
-          if (end - name == 5 && same_ignoring_case(s_ + name, "style")) raw_ = 2;
-        }
-        i = tag(end, 0);
-        continue;
-      }
-    } else if (c == '&') {
-      std::size_t end = i + 1;
-      if (end < n_ && s_[end] == '#') ++end;
-      std::size_t name = end;
-      while (end < n_ && (ascii_letter(s_[end]) || (s_[end] >= '0' && s_[end] <= '9'))) ++end;
-      if (end > name && end < n_ && s_[end] == ';') {
-        mark(i, end + 1, TokenClass::number);
-        i = end + 1;
-        continue;
-      }
-    }
-    ++i;
-  }
-  return next_;
-}
-
-// Within a tag, after its name: up to and with its '>' or "/>"; `quote`
-// is that of an attribute value going on from the line before.
-std::size_t Pass::tag(std::size_t i, int quote) {
-  if (quote != 0) {
-    i = attribute_value(i, i, quote);
-    if (next_ != normal) return n_;
-  }
-  while (i < n_) {
-    unsigned char c = s_[i];
-    if (c == '>') {
-      mark(i, i + 1, TokenClass::keyword);
-      return raw_ != 0 ? raw_text(i + 1) : i + 1;
-    }
-    if ((c == '/' || c == '?') && i + 1 < n_ && s_[i + 1] == '>') {
-      mark(i, i + 2, TokenClass::keyword);
-      return i + 2;
-    }
-    if (c == '"' || c == '\'') {
-      i = attribute_value(i, i + 1, c == '"' ? 1 : 2);
-      if (next_ != normal) return n_;
-      continue;
-    }
-    if (c == '<') return i;  // a tag never closed: the text goes on
-    ++i;
-  }
-  next_ = tag_state(0, raw_);
-  return n_;
-}
-
-// A script's or style's text, plain up to its end tag; gives where the end
-// tag begins, or the line's end with the text going on.
-std::size_t Pass::raw_text(std::size_t i) {
-  std::string_view end = raw_text_ends[raw_];
-  for (; i + end.size() <= n_; ++i) {
-    if (s_[i] == '<' && same_ignoring_case(s_ + i, end)) return i;
-  }
-  next_ = in_text | raw_ << 4;
-  return n_;
-}
-
-std::size_t Pass::attribute_value(std::size_t from, std::size_t j, int quote) {
-  unsigned char close = quote == 1 ? '"' : '\'';
-  while (j < n_ && s_[j] != close) ++j;
-  if (j < n_) {
-    mark(from, j + 1, TokenClass::string);
-    return j + 1;
-  }
-  mark(from, n_, TokenClass::string);
-  next_ = tag_state(quote, raw_);
-  return n_;
-}
-
 }  // namespace
+
+std::size_t Pass::opened(std::size_t i) { return static_cast<CommonPass*>(this)->opened(i); }
+
+std::size_t Pass::open_length(const Span& span, std::size_t i, int& level) const {
+  return static_cast<const CommonPass*>(this)->open_length(span, i, level);
+}
+
+std::size_t Pass::run_span(std::size_t from, std::size_t j, std::size_t index, int level) {
+  return static_cast<CommonPass*>(this)->run_span(from, j, index, level);
+}
 
 void Lexer::classify(std::string_view line, TokenClass* out) {
   if (language_ == nullptr || line.size() > max_line) {
     if (!line.empty()) std::memset(out, static_cast<int>(TokenClass::plain), line.size());
     return;
   }
-  Pass pass(*language_, reinterpret_cast<const unsigned char*>(line.data()), line.size(), out);
+  CommonPass pass(*language_, reinterpret_cast<const unsigned char*>(line.data()), line.size(), out);
   state_ = pass.run(state_);
 }
 
