@@ -38,9 +38,10 @@ FontChoice find_monospaced_font(std::string_view family);
 // A document drawn on out, which must outlive it. Nothing is written to out
 // before the first sheet begins, so a document with no sheet writes
 // nothing. A PDF sends its sheets a few at a time as they end (see
-// pdf_document.h); a PostScript document, whose fonts must come before its
-// pages, keeps its pages in a temporary file until finish(). finish() sends the rest (fonts, outline, metadata:
-// the outline titles joined as the title) and flushes out. Memory stays
+// writer/pdf_document.h); a PostScript document, whose fonts must come
+// before its pages, keeps its pages in a temporary file until finish().
+// finish() sends the rest (fonts, outline, metadata: the outline titles
+// joined as the title) and flushes out. Memory stays
 // flat however long the document: only offsets and the glyphs used are
 // kept. Errors from out.write() come out of end_sheet() or finish()
 // unchanged; once one has, every later call throws it again.

@@ -2,9 +2,9 @@
 
 namespace vellumix {
 
-// The mark of a row that goes on in the next one: an arrow down from the
-// top of its cell and back left, its head at the left, stroked with round
-// caps and joins. Points are in points from the cell's left edge on the
+// The mark of a row that goes on in the next one, as every surface draws
+// it: an arrow down from the top of its cell and back left, its head at
+// the left, stroked with round caps and joins. Points are in points from the cell's left edge on the
 // baseline, y up, for a cell `cell` wide in type `size` high: two strokes,
 // stem - corner - tip and upper - tip - lower.
 struct FoldArrow {

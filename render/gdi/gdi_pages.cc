@@ -7,9 +7,10 @@
 #include <set>
 #include <tuple>
 
-#include "ports/io.h"
 #include "os/windows/text_windows.h"
 #include "ports/errors.h"
+#include "ports/io.h"
+#include "render/fold_arrow.h"
 
 namespace vellumix {
 
@@ -184,19 +185,13 @@ class GdiPages : public Surface {
     }
   }
 
-  // An arrow down from the top of the cell and back left, its head at the
-  // left, as the PDF draws it.
+  // The fold mark, as the documents draw it.
   void fold_mark(double x, double baseline) override {
-    const double cell = advance_ * x_scale_;
-    const double right = x + 0.75 * cell;
-    const double tip = x + 0.15 * cell;
-    const double y = baseline - 0.22 * y_scale_;
-    const double head = 0.14 * y_scale_;
-    const POINT bar[] = {device(right, baseline - 0.62 * y_scale_), device(right, y),
-                         device(tip, y)};
-    const POINT arrow[] = {device(tip + head, y - head), device(tip, y),
-                           device(tip + head, y + head)};
-    const long thickness = std::lround(0.07 * y_scale_ * dpi_y_ / 72);
+    const FoldArrow mark = fold_arrow(advance_ * x_scale_, y_scale_);
+    auto at = [&](FoldArrow::Point p) { return device(x + p.x, baseline - p.y); };
+    const POINT bar[] = {at(mark.stem), at(mark.corner), at(mark.tip)};
+    const POINT arrow[] = {at(mark.upper), at(mark.tip), at(mark.lower)};
+    const long thickness = std::lround(mark.line_width * dpi_y_ / 72);
     const int width = thickness < 1 ? 1 : int(thickness);
     HPEN pen = CreatePen(PS_SOLID, width, RGB(0, 0, 0));
     if (!pen) fail();

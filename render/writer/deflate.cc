@@ -1,4 +1,4 @@
-#include "render/deflate.h"
+#include "render/writer/deflate.h"
 
 #include <libdeflate.h>
 

@@ -1,4 +1,4 @@
-#include "render/deflate_worker.h"
+#include "render/writer/deflate_worker.h"
 
 namespace vellumix {
 

@@ -1,4 +1,4 @@
-#include "render/document_glyphs.h"
+#include "render/writer/document_glyphs.h"
 
 #include FT_TRUETYPE_TABLES_H
 

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "render/document_writer.h"
-#include "render/pdf_document.h"
-#include "render/ps_document.h"
+#include "render/writer/pdf_document.h"
+#include "render/writer/ps_document.h"
 #include "ports/errors.h"
 
 namespace vellumix {

@@ -1,4 +1,4 @@
-#include "render/font_set.h"
+#include "render/writer/font_set.h"
 
 #include FT_TRUETYPE_TABLES_H
 #include FT_ADVANCES_H

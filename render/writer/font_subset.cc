@@ -1,4 +1,4 @@
-#include "render/font_subset.h"
+#include "render/writer/font_subset.h"
 
 #include <hb-subset.h>
 #include <hb.h>

@@ -1,4 +1,4 @@
-#include "render/glyph_codes.h"
+#include "render/writer/glyph_codes.h"
 
 #include <array>
 

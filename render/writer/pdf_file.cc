@@ -1,4 +1,4 @@
-#include "render/pdf_file.h"
+#include "render/writer/pdf_file.h"
 
 #include <optional>
 #include <stdexcept>
@@ -6,7 +6,7 @@
 
 #include "listing/control_pictures.h"
 #include "listing/encoding.h"
-#include "render/number_text.h"
+#include "render/writer/number_text.h"
 
 namespace vellumix {
 

@@ -1,11 +1,11 @@
-#include "render/pdf_fonts.h"
+#include "render/writer/pdf_fonts.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "render/font_subset.h"
-#include "render/number_text.h"
+#include "render/writer/font_subset.h"
+#include "render/writer/number_text.h"
 
 namespace vellumix {
 

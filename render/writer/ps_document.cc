@@ -1,4 +1,4 @@
-#include "render/ps_document.h"
+#include "render/writer/ps_document.h"
 
 #include <cerrno>
 #include <cmath>
@@ -10,21 +10,17 @@
 #include <vector>
 
 #include "pages/paper.h"
-#include "render/document_glyphs.h"
-#include "render/document_output.h"
+#include "render/writer/common.h"
+#include "render/writer/document_glyphs.h"
+#include "render/writer/document_output.h"
 #include "render/fold_arrow.h"
-#include "render/font_subset.h"
-#include "render/number_text.h"
-#include "render/sfnt_pieces.h"
-#include "text/title_limit.h"
+#include "render/writer/font_subset.h"
+#include "render/writer/number_text.h"
+#include "render/writer/sfnt_pieces.h"
 
 namespace vellumix {
 
 namespace {
-
-constexpr double oblique_slant = 0.2126;  // tan(12 degrees)
-constexpr double bold_stroke = 0.04;      // in ems
-constexpr double position_slack = 0.002;  // points
 
 // Procedures the pages use, short because every row calls them.
 constexpr const char* prolog =
@@ -153,20 +149,13 @@ class PsDocument final : public Surface {
     pen_y_ = y;
     // A row starts unbolded: the strings before it were closed already.
     bold_ = false;
-    // What the slot's font needs made in the style, found when the slot
-    // changes.
-    std::uint32_t made_slot = no_slot;
-    FontSet::Synthetic made;
+    FaceCodes codes(glyphs_, style_.face);
     std::size_t matrix = no_matrix;
     for (std::size_t i = 0; i < count; ++i) {
       const Glyph& glyph = glyphs[i];
-      const GlyphCodes::Code code = glyphs_.code(glyph, style_.face);
-      const std::uint32_t slot = GlyphCodes::slot_of(code);
-      if (slot != made_slot) {
-        made_slot = slot;
-        made = glyphs_.synthetic(slot, style_.face);
-        matrix = matrix_for(made.oblique);
-      }
+      if (codes.next(glyph)) matrix = matrix_for(codes.made().oblique);
+      const std::uint32_t slot = codes.slot();
+      const FontSet::Synthetic& made = codes.made();
       if (slot != slot_ || matrix != matrix_ || made.bold != bold_) {
         close_string();
         if (slot != slot_ || matrix != matrix_) {
@@ -199,8 +188,8 @@ class PsDocument final : public Surface {
         pen_known_ = true;
       }
       open_string();
-      append_byte(GlyphCodes::byte_of_code(code));
-      pen_ = glyph.x + glyphs_.width(code) * x_scale_;
+      append_byte(codes.byte());
+      pen_ = glyph.x + codes.width() * x_scale_;
     }
     close_string();
   }
@@ -223,12 +212,12 @@ class PsDocument final : public Surface {
       page_ += " { gsave translate 0 G 1 setlinecap 1 setlinejoin ";
       append_number(page_, arrow.line_width);
       page_ += " setlinewidth newpath ";
-      point(arrow.stem.x, arrow.stem.y, "moveto");
-      point(arrow.corner.x, arrow.corner.y, "lineto");
-      point(arrow.tip.x, arrow.tip.y, "lineto");
-      point(arrow.upper.x, arrow.upper.y, "moveto");
-      point(arrow.tip.x, arrow.tip.y, "lineto");
-      point(arrow.lower.x, arrow.lower.y, "lineto");
+      append_point(page_, arrow.stem.x, arrow.stem.y, "moveto");
+      append_point(page_, arrow.corner.x, arrow.corner.y, "lineto");
+      append_point(page_, arrow.tip.x, arrow.tip.y, "lineto");
+      append_point(page_, arrow.upper.x, arrow.upper.y, "moveto");
+      append_point(page_, arrow.tip.x, arrow.tip.y, "lineto");
+      append_point(page_, arrow.lower.x, arrow.lower.y, "lineto");
       page_ += "stroke grestore } def\n";
       marks_.push_back(MarkType{x_scale_, y_scale_});
     }
@@ -241,11 +230,7 @@ class PsDocument final : public Surface {
     pen_known_ = false;
   }
 
-  void outline(std::string_view title) override {
-    if (joined_titles_.size() > longest_title) return;
-    if (!joined_titles_.empty()) joined_titles_ += ", ";
-    joined_titles_ += clean_utf8(title);
-  }
+  void outline(std::string_view title) override { title_.add(clean_utf8(title)); }
 
   void end_sheet() override {
     out_.check();
@@ -273,7 +258,6 @@ class PsDocument final : public Surface {
   MissingGlyphs missing_glyphs() const override { return glyphs_.fonts().missing(); }
 
  private:
-  static constexpr std::uint32_t no_slot = 0xffffffffu;
   static constexpr std::size_t no_matrix = static_cast<std::size_t>(-1);
 
   struct Media {
@@ -328,15 +312,6 @@ class PsDocument final : public Surface {
     drawn_colour_ = colour;
   }
 
-  void point(double x, double y, const char* op) {
-    append_number(page_, x);
-    page_ += ' ';
-    append_number(page_, y);
-    page_ += ' ';
-    page_ += op;
-    page_ += ' ';
-  }
-
   // A row's text starts on the next line (R: the last row's start moved
   // down by the leading) where it can, else at its place (P, which makes
   // it the line's start).
@@ -352,7 +327,7 @@ class PsDocument final : public Surface {
     }
     if (line_known_ && !bold && std::fabs(x - line_x_) < position_slack && down > 0) {
       if (leading_ == 0) {
-        leading_ = std::round(down * 1e6) / 1e6;
+        leading_ = rounded(down, 6);
         append_number(page_, leading_, 6);
         page_ += " /vl exch def\n";
       }
@@ -362,15 +337,14 @@ class PsDocument final : public Surface {
         return;
       }
     }
-    line_x_ = rounded3(x);
-    line_y_ = rounded3(y);
+    line_x_ = rounded(x, 3);
+    line_y_ = rounded(y, 3);
     line_known_ = true;
     append_number(page_, line_x_);
     page_ += ' ';
     append_number(page_, line_y_);
     page_ += " P";
   }
-  static double rounded3(double v) { return std::round(v * 1000) / 1000; }
 
   void open_string() { in_string_ = true; }
   void close_string() {
@@ -386,9 +360,9 @@ class PsDocument final : public Surface {
     if (bold_) pen_known_ = false;
   }
 
-  // Everything outside printable ASCII as an octal escape, so the
+  // Into the open string's bytes (draw makes room for four a glyph):
+  // everything outside printable ASCII as an octal escape, so the
   // document is 7-bit text that any spooler passes.
-  // Into the open string's bytes (room for four a glyph is made by draw).
   void append_byte(unsigned char byte) {
     char* out = run_.data() + run_used_;
     if (byte >= 0x20 && byte < 0x7f && byte != '(' && byte != ')' && byte != '\\') {
@@ -406,7 +380,7 @@ class PsDocument final : public Surface {
   void write_header() {
     std::string& out = out_.text();
     out += "%!PS-Adobe-3.0\n%%Creator: " + document_creator() + "\n";
-    const std::string title = cut_utf8(joined_titles_, longest_title);
+    const std::string title = title_.text();
     if (!title.empty()) out += dsc_title(title) + "\n";
     out += "%%Pages: ";
     append_integer(out, sheets_);
@@ -531,7 +505,7 @@ class PsDocument final : public Surface {
   std::vector<Media> media_;
   double box_width_ = 0, box_height_ = 0;
   std::uint64_t sheets_ = 0;
-  std::string joined_titles_;
+  DocumentTitle title_;
 
   bool in_sheet_ = false;
   bool finished_ = false;

@@ -1,4 +1,4 @@
-#include "render/sfnt_pieces.h"
+#include "render/writer/sfnt_pieces.h"
 
 #include <set>
 

@@ -100,6 +100,27 @@ TEST(PdfDocumentTest, PageSizesOutlineAndMetadata) {
   EXPECT_EQ(outlines_of(pdf), expected);
 }
 
+// A title given while no sheet is open points at the next sheet begun:
+// before the first, and between the second and the third.
+TEST(PdfDocumentTest, OutlineGivenBetweenSheetsPointsAtTheNext) {
+  REQUIRE_TOOL("qpdf", "qpdf");
+  StringSink sink;
+  const auto doc = document(DocumentFormat::pdf, sink);
+  const double cell = doc->metrics().advance * 10;
+  doc->outline("FIRST.C");
+  for (int sheet = 1; sheet <= 3; ++sheet) {
+    if (sheet == 3) doc->outline("THIRD.C");
+    doc->begin_sheet(595, 842);
+    doc->set_type(10, 10);
+    draw_text(*doc, U"text", 36, cell, 60);
+    doc->end_sheet();
+  }
+  doc->finish();
+  TempDir dir;
+  const std::vector<std::pair<std::string, int>> expected = {{"FIRST.C", 1}, {"THIRD.C", 3}};
+  EXPECT_EQ(outlines_of(dir.file("out.pdf", sink.bytes)), expected);
+}
+
 TEST(PdfDocumentTest, LongTitleIsCut) {
   REQUIRE_TOOL("pdfinfo", "poppler-utils");
   StringSink sink;

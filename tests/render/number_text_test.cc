@@ -1,4 +1,4 @@
-#include "render/number_text.h"
+#include "render/writer/number_text.h"
 
 #include <gtest/gtest.h>
 

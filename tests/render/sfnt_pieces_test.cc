@@ -1,11 +1,11 @@
-#include "render/sfnt_pieces.h"
+#include "render/writer/sfnt_pieces.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "render/document_writer.h"
-#include "render/font_subset.h"
+#include "render/writer/font_subset.h"
 
 namespace vellumix {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "ports/surface.h"
 #include "render/document_writer.h"
-#include "render/font_set.h"
-#include "render/glyph_codes.h"
+#include "render/writer/font_set.h"
+#include "render/writer/glyph_codes.h"
 
 namespace vellumix {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/document_glyphs.h"
-#include "render/pdf_file.h"
+#include "render/writer/document_glyphs.h"
+#include "render/writer/pdf_file.h"
 
 namespace vellumix {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "render/deflate.h"
-#include "render/document_output.h"
+#include "render/writer/deflate.h"
+#include "render/writer/document_output.h"
 
 namespace vellumix {
 

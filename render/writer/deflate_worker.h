@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "render/deflate.h"
+#include "render/writer/deflate.h"
 
 namespace vellumix {
 

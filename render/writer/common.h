@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "ports/surface.h"
+#include "render/writer/document_glyphs.h"
+#include "render/writer/font_set.h"
+#include "render/writer/glyph_codes.h"
+#include "render/writer/number_text.h"
+#include "text/title_limit.h"
+
+namespace vellumix {
+
+// What the PDF and PostScript writers draw alike.
+
+// The slant of a made oblique face, as tan(12 degrees), and the stroke
+// that makes a bold one, in ems.
+inline constexpr double oblique_slant = 0.2126;
+inline constexpr double bold_stroke = 0.04;
+// Glyphs closer than this to where the text stands need no move, in points.
+inline constexpr double position_slack = 0.002;
+// No font selected yet.
+inline constexpr std::uint32_t no_slot = 0xffffffffu;
+
+inline double rounded(double v, int places) {
+  const double scale = std::pow(10.0, places);
+  return std::round(v * scale) / scale;
+}
+
+// "x y op " for a path's point.
+inline void append_point(std::string& out, double x, double y, const char* op) {
+  append_number(out, x);
+  out += ' ';
+  append_number(out, y);
+  out += ' ';
+  out += op;
+  out += ' ';
+}
+
+// The document's title: the outline's titles, cleaned, joined with ", ",
+// gathered only until longest_title is passed.
+class DocumentTitle {
+ public:
+  void add(const std::string& clean) {
+    if (joined_.size() > longest_title) return;
+    if (!joined_.empty()) joined_ += ", ";
+    joined_ += clean;
+  }
+  // Cut to the limit.
+  std::string text() const { return cut_utf8(joined_, longest_title); }
+
+ private:
+  std::string joined_;
+};
+
+// The glyphs of a piece of a row in one face, each given its code, and
+// what its slot's font needs made in that face, looked up again only when
+// the slot changes (a row's glyphs mostly share one).
+class FaceCodes {
+ public:
+  FaceCodes(DocumentGlyphs& glyphs, Face face) : glyphs_(glyphs), face_(face) {}
+
+  // Codes the glyph; true when its slot is another than the glyph's
+  // before (or it is the first).
+  bool next(const Glyph& glyph) {
+    code_ = glyphs_.code(glyph, face_);
+    const std::uint32_t slot = GlyphCodes::slot_of(code_);
+    if (slot == slot_) return false;
+    slot_ = slot;
+    made_ = glyphs_.synthetic(slot, face_);
+    return true;
+  }
+
+  GlyphCodes::Code code() const { return code_; }
+  std::uint32_t slot() const { return slot_; }
+  unsigned char byte() const { return GlyphCodes::byte_of_code(code_); }
+  // The code's advance in ems.
+  double width() const { return glyphs_.width(code_); }
+  const FontSet::Synthetic& made() const { return made_; }
+
+ private:
+  DocumentGlyphs& glyphs_;
+  const Face face_;
+  GlyphCodes::Code code_ = 0;
+  std::uint32_t slot_ = no_slot;
+  FontSet::Synthetic made_;
+};
+
+}  // namespace vellumix

@@ -1,0 +1,212 @@
+#include "render/writer/pdf_text.h"
+
+#include <cmath>
+
+#include "render/writer/number_text.h"
+
+namespace vellumix {
+
+namespace {
+
+constexpr int decimals = 6;
+
+}  // namespace
+
+void PdfText::fresh() {
+  in_text_ = false;
+  matrix_set_ = false;
+  pen_known_ = false;
+  leading_ = 0;
+  slot_ = no_slot;
+  drawn_colour_ = Colour{};
+  drawn_bold_ = false;
+}
+
+void PdfText::draw(std::string& out, const Glyph* glyphs, std::size_t count, double y,
+                   const Style& style, double x_scale, double y_scale) {
+  if (!in_text_) {
+    out += "BT\n";
+    in_text_ = true;
+  }
+  if (style.colour != drawn_colour_) set_colour(out, style.colour);
+  if (run_.size() < 2 * count) run_.resize(2 * count);
+  FaceCodes codes(glyphs_, style.face);
+  double pen = 0;
+  bool placed = false;
+  if (pen_known_ && y == pen_y_) {
+    pen = pen_x_;
+    placed = true;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const Glyph& glyph = glyphs[i];
+    codes.next(glyph);
+    const std::uint32_t slot = codes.slot();
+    const FontSet::Synthetic& made = codes.made();
+    if (slot != slot_ || made.bold != drawn_bold_) {
+      close_string(out);
+      if (slot != slot_) {
+        out += "/F";
+        append_integer(out, slot);
+        out += " 1 Tf\n";
+        slot_ = slot;
+      }
+      if (made.bold != drawn_bold_) {
+        if (made.bold) {
+          out += "2 Tr ";
+          append_number(out, bold_stroke * y_scale);
+          out += " w\n";
+        } else {
+          out += "0 Tr\n";
+        }
+        drawn_bold_ = made.bold;
+      }
+    }
+    if (!placed || made.oblique != oblique_ || std::fabs(glyph.x - pen) > position_slack) {
+      close_string(out);
+      move_to(out, glyph.x, placed ? line_y_ : y, made.oblique, !placed, x_scale, y_scale);
+      placed = true;
+      pen = glyph.x;
+    }
+    in_string_ = true;
+    append_byte(codes.byte());
+    pen += codes.width() * written_x_scale_;
+  }
+  close_string(out);
+  pen_known_ = placed;
+  pen_x_ = pen;
+  pen_y_ = y;
+}
+
+void PdfText::end(std::string& out) {
+  if (!in_text_) return;
+  close_string(out);
+  out += "ET\n";
+  in_text_ = false;
+}
+
+void PdfText::set_colour(std::string& out, const Colour& colour) {
+  close_string(out);
+  drawn_colour_ = colour;
+  for (const ColourText& known : colour_texts_) {
+    if (known.colour == colour) {
+      out += known.text;
+      return;
+    }
+  }
+  std::string text;
+  auto channel = [&](std::uint8_t c) {
+    append_number(text, c / 255.0, 4);
+    text += ' ';
+  };
+  if (colour.red == colour.green && colour.green == colour.blue) {
+    channel(colour.red);
+    text += "g ";
+    channel(colour.red);
+    text += "G\n";
+  } else {
+    for (const char* op : {"rg ", "RG\n"}) {
+      channel(colour.red);
+      channel(colour.green);
+      channel(colour.blue);
+      text += op;
+    }
+  }
+  out += text;
+  if (colour_texts_.size() < 16) colour_texts_.push_back(ColourText{colour, std::move(text)});
+}
+
+// Starts the next string at x, y (points from the bottom left): on the
+// next line when that is where it is, else by a move from the line's
+// start, or by a new text matrix for a new type or slant. A row's first
+// string may move to the next line as it is shown (quote_).
+void PdfText::move_to(std::string& out, double x, double y, bool oblique, bool row_start,
+                      double x_scale, double y_scale) {
+  const double previous_row_y = row_y_;
+  if (row_start) row_y_ = y;
+  if (!matrix_set_ || x_scale != matrix_x_scale_ || y_scale != matrix_y_scale_ ||
+      oblique != oblique_) {
+    // The type as written, so every move below is reckoned in the
+    // numbers a reader reads.
+    written_x_scale_ = rounded(x_scale, 6);
+    written_y_scale_ = rounded(y_scale, 6);
+    append_number(out, written_x_scale_, 6);
+    out += " 0 ";
+    append_number(out, oblique ? rounded(oblique_slant * y_scale, 6) : 0, 6);
+    out += ' ';
+    append_number(out, written_y_scale_, 6);
+    out += ' ';
+    line_x_ = rounded(x, 5);
+    line_y_ = rounded(y, 5);
+    append_number(out, line_x_, 5);
+    out += ' ';
+    append_number(out, line_y_, 5);
+    out += " Tm\n";
+    matrix_set_ = true;
+    matrix_x_scale_ = x_scale;
+    matrix_y_scale_ = y_scale;
+    oblique_ = oblique;
+    return;
+  }
+  // Within the slack of where the text stands is where it stands: the
+  // rows of a grid are one leading apart to the last digit written.
+  double dx = rounded((x - line_x_) / written_x_scale_, decimals);
+  double dy = rounded((y - line_y_) / written_y_scale_, decimals);
+  if (std::fabs(x - line_x_) < position_slack) dx = 0;
+  // A row a few leadings down (after blank lines) is as many moves to
+  // the next line.
+  const double lines = leading_ < 0 ? std::round(dy / leading_) : 0;
+  if (row_start && dx == 0 && dy < 0 && lines >= 1 && lines <= 8 &&
+      std::fabs((dy - lines * leading_) * written_y_scale_) < position_slack) {
+    for (int i = 1; i < int(lines); ++i) out += "T*\n";
+    dy = lines * leading_;
+    quote_ = true;
+  } else if (row_start && dx == 0 && dy < 0 && leading_ == 0) {
+    // The leading from where the rows really are, not from the rounded
+    // place of the first, so it holds to the sheet's last row.
+    leading_ = rounded((y - previous_row_y) / written_y_scale_, decimals);
+    dy = leading_;
+    append_number(out, -dy, decimals);
+    out += " TL\n";
+    quote_ = true;
+  } else {
+    append_number(out, dx, decimals);
+    out += ' ';
+    append_number(out, dy, decimals);
+    out += " Td\n";
+  }
+  // Where the reader puts the line, from the numbers as written.
+  line_x_ += dx * written_x_scale_;
+  line_y_ += dy * written_y_scale_;
+}
+
+void PdfText::close_string(std::string& out) {
+  if (!in_string_) return;
+  out += '(';
+  out.append(run_.data(), run_used_);
+  run_used_ = 0;
+  out += quote_ ? ")'\n" : ")Tj\n";
+  in_string_ = false;
+  quote_ = false;
+}
+
+// Into the open string's bytes (draw makes room for two a glyph).
+void PdfText::append_byte(unsigned char byte) {
+  char* out = run_.data() + run_used_;
+  switch (byte) {
+    case '(': case ')': case '\\':
+      out[0] = '\\';
+      out[1] = static_cast<char>(byte);
+      run_used_ += 2;
+      break;
+    case '\r': case '\n':
+      out[0] = '\\';
+      out[1] = byte == '\r' ? 'r' : 'n';
+      run_used_ += 2;
+      break;
+    default:
+      out[0] = static_cast<char>(byte);
+      run_used_ += 1;
+  }
+}
+
+}  // namespace vellumix

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ports/surface.h"
+#include "render/writer/common.h"
+#include "render/writer/document_glyphs.h"
+
+namespace vellumix {
+
+// The text of a PDF content stream and the state a reader keeps while it
+// reads it (text object, font, colour, text matrix, leading, where the
+// last string ended), so each string is written with the fewest operators
+// that put it where it goes. Pieces are appended to the stream given.
+//
+// A row's text is one string shown after moving to the next line (the '
+// operator: rows one pitch apart at the same left edge, as most are), or
+// after a move to where it starts. Where a glyph is not where the text
+// before it ends (after one drawn over another, or a font of another
+// advance), or its font changes, the string ends and the next one is
+// moved to its place.
+class PdfText {
+ public:
+  explicit PdfText(DocumentGlyphs& glyphs) : glyphs_(glyphs) {}
+
+  // The state of a new stream: nothing set.
+  void fresh();
+  // The type changed: the next piece is placed anew.
+  void forget_pen() { pen_known_ = false; }
+  bool in_text() const { return in_text_; }
+  // A colour or a made bold is set that would outlast the text object.
+  bool lasting() const { return drawn_colour_ != Colour{} || drawn_bold_; }
+
+  // Draws the glyphs on the baseline y (points from the bottom), in type
+  // x_scale by y_scale, opening a text object if none is open. A row drawn
+  // in pieces (one a style) goes on where the piece before it ended: no
+  // move, and the next row still starts on the next line.
+  void draw(std::string& out, const Glyph* glyphs, std::size_t count, double y, const Style& style,
+            double x_scale, double y_scale);
+  // Ends the open text object ("ET"), if any.
+  void end(std::string& out);
+
+ private:
+  void set_colour(std::string& out, const Colour& colour);
+  void move_to(std::string& out, double x, double y, bool oblique, bool row_start, double x_scale,
+               double y_scale);
+  void close_string(std::string& out);
+  void append_byte(unsigned char byte);
+
+  DocumentGlyphs& glyphs_;
+  bool in_text_ = false;
+  bool in_string_ = false;
+  std::vector<char> run_;  // the open string's bytes, escaped: its first run_used_
+  std::size_t run_used_ = 0;
+  bool quote_ = false;  // the open string is shown on the next line
+  // A colour's operators are written once and kept: highlighted rows
+  // change colour every few words, among a handful of colours.
+  struct ColourText {
+    Colour colour;
+    std::string text;
+  };
+  std::vector<ColourText> colour_texts_;
+  // Where the last piece of text ended, to go on from on its baseline.
+  bool pen_known_ = false;
+  double pen_x_ = 0;
+  double pen_y_ = 0;
+  // The text matrix: its type and slant, and where its line starts.
+  bool matrix_set_ = false;
+  double matrix_x_scale_ = 0, matrix_y_scale_ = 0;
+  bool oblique_ = false;
+  double line_x_ = 0, line_y_ = 0;
+  double written_x_scale_ = 1, written_y_scale_ = 1;
+  double leading_ = 0;  // the line spacing set, in text space (negative down)
+  double row_y_ = 0;    // where the last row started, in points
+  std::uint32_t slot_ = no_slot;  // the font the text is in
+  Colour drawn_colour_;
+  bool drawn_bold_ = false;
+};
+
+}  // namespace vellumix
