@@ -11,6 +11,7 @@
 #include "os/arguments.h"
 #include "os/os_host.h"
 #include "os/process_setup.h"
+#include "ports/errors.h"
 #include "printers/system_printers.h"
 #include "run/driver.h"
 
@@ -28,11 +29,14 @@ int main(int argc, char** argv) {
     // The same status as running out while the arguments are expanded.
     host.console().err("Fatal Error:  Not enough memory to go on!\n\n");
     return 255;
+  } catch (const vellumix::Failure& failure) {
+    // A failure the driver does not report still unwinds everything (a
+    // document's temporary file is removed) rather than ending the process
+    // where it stands.
+    host.console().err(vellumix::shown_line(failure) + "\n");
+    return failure.status();
   } catch (const std::exception& failure) {
-    // Any other failure still unwinds everything (a document's temporary
-    // file is removed) rather than ending the process where it stands.
-    const std::string what = failure.what();
-    host.console().err((what.rfind("vellumix: ", 0) == 0 ? what : "vellumix: " + what) + "\n");
-    return 1;
+    host.console().err(vellumix::shown_line(failure) + "\n");
+    return vellumix::status_printer_failed;
   }
 }

@@ -11,7 +11,7 @@ namespace vellumix {
 // it the drawing libraries, at the first check_font or open_document, so a
 // raw run never loads them. A module that cannot be loaded makes
 // check_font refuse the run (status 2, before anything is written:
-// "vellumix: cannot load vellumix-documents.so: REASON") and
+// "cannot load vellumix-documents.so: REASON") and
 // open_document throw PrinterError with the same words. The Windows build
 // gives SystemDrawing itself.
 std::unique_ptr<Drawing> make_system_drawing();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ports/errors.h"
+
 namespace vellumix {
 
 // A module is a shared library of this program's own (vellumix-*.so) that
@@ -22,9 +24,6 @@ namespace vellumix {
 // ends, as the objects it makes live on. Returns the address of the
 // module's symbol `entry`; throws ModuleFailure when no directory has the
 // file, the file cannot be loaded (the loader's reason) or lacks `entry`.
-struct ModuleFailure {
-  std::string reason;  // one line, no "vellumix: "
-};
 
 void* load_module_entry(const std::string& file_name, const char* entry);
 

@@ -88,7 +88,7 @@ class Printers {
   virtual std::string_view help() const = 0;
   // Opens a file, a device, a command or "-" (standard output) for
   // writing what the run makes of the listing (`format`); throws
-  // PrinterError, whose detail names it and gives the system's reason,
+  // PrinterError, whose line names it and gives the system's reason,
   // when it cannot. A raw listing goes into a regular file in place; a PDF
   // or PostScript document takes the file's place only once close() has
   // it whole, so an interrupted or failed run, or one that writes nothing,

@@ -122,7 +122,7 @@ std::uint64_t footer_run_pages(const Command& command, const Settings& settings,
 
 void report_printer_failure(Console& console, const char* fatal, const PrinterError& error) {
   console.err(fatal);
-  console.err("vellumix: " + error.detail + "\n\n");
+  console.err(shown_line(error) + "\n\n");
 }
 
 // The name list of --files0-from, opened before anything is written.
@@ -176,7 +176,7 @@ int print_run(const Command& command, Machine& machine) {
   std::unique_ptr<ByteSource> list_source = open_name_list(options, host);
   if (options.files0_from && !list_source) {
     throw RunRefusal{status_missed,
-                     "vellumix: cannot open the file list \"" + *options.files0_from + "\""};
+                     "cannot open the file list \"" + *options.files0_from + "\""};
   }
   RunConsole console(host.console(), options.quiet                 ? RunConsole::Out::dropped
                                      : plan.printer_name == "-" ? RunConsole::Out::to_err
@@ -220,8 +220,8 @@ int run_driver(const ArgumentList& args, Machine machine) {
     }
     return print_run(command, machine);
   } catch (const RunRefusal& refusal) {
-    console.err(refusal.line + "\n");
-    return refusal.status;
+    console.err(shown_line(refusal) + "\n");
+    return refusal.status();
   }
 }
 

@@ -233,7 +233,7 @@ const OptionRule* rule_for(std::string_view name) {
 }
 
 // The refusal of a wrong long option: its line points at --help.
-RunRefusal wrong(const std::string& line) { return RunRefusal{status_missed, line + see_help}; }
+RunRefusal wrong(const std::string& line) { return RunRefusal{status_wrong_option, line + see_help}; }
 
 }  // namespace
 
@@ -248,21 +248,21 @@ void apply_long_option(const std::string& text, Command& command) {
   const bool has_value = equals != std::string_view::npos;
   std::string_view value = has_value ? body.substr(equals + 1) : std::string_view();
   const std::string takes_no_value =
-      "vellumix: option \"--" + std::string(name) + "\" takes no value, in \"" + text + "\"";
+      "option \"--" + std::string(name) + "\" takes no value, in \"" + text + "\"";
   if (name == "help" || name == "version") {
     if (has_value) throw wrong(takes_no_value);
     return;
   }
   const OptionRule* rule = rule_for(name);
-  if (!rule) throw wrong("vellumix: unknown option \"" + text + "\"");
+  if (!rule) throw wrong("unknown option \"" + text + "\"");
   if (rule->takes == Takes::nothing && has_value) throw wrong(takes_no_value);
   if (rule->takes == Takes::text && !has_value) {
-    throw wrong("vellumix: option \"" + text + "\" needs a value: \"--" + std::string(name) +
+    throw wrong("option \"" + text + "\" needs a value: \"--" + std::string(name) +
                 "=...\"");
   }
   std::string why;
   if (!rule->apply(value, command, why)) {
-    throw wrong("vellumix: bad value in \"" + text + "\": " + why);
+    throw wrong("bad value in \"" + text + "\": " + why);
   }
 }
 

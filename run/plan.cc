@@ -34,9 +34,9 @@ Paper plan_paper(const RunOptions& options, Host& host, PrintDestination* destin
                                                        : host.default_paper();
   if (std::optional<Paper> paper = paper_named(chosen.name)) return *paper;
   const std::string unknown =
-      "vellumix: unknown paper \"" + chosen.name + "\" (from " + chosen.source + ")";
-  if (!from_system) throw RunRefusal{status_missed, unknown + "; known: " + paper_names()};
-  notes.push_back(unknown + ", drawing on a4; known: " + paper_names());
+      "unknown paper \"" + chosen.name + "\" (from " + chosen.source + ")";
+  if (!from_system) throw RunRefusal{status_wrong_option, unknown + "; known: " + paper_names()};
+  notes.push_back("vellumix: " + unknown + ", drawing on a4; known: " + paper_names());
   return *paper_named("a4");
 }
 
@@ -87,7 +87,7 @@ RunPlan plan_run(const Command& command, Machine& machine) {
 
 RunPlan plan_job(RunPlan plan, const RunOptions& options, PrintDestination& destination,
                  Machine& machine) {
-  const std::string quoted = "vellumix: printer \"" + plan.printer_name + "\" ";
+  const std::string quoted = "printer \"" + plan.printer_name + "\" ";
   const std::vector<Format> formats = destination.formats();
   plan.format = options.format ? *options.format : formats.front();
   if (std::find(formats.begin(), formats.end(), plan.format) == formats.end()) {

@@ -20,7 +20,7 @@ class LazyCupsFinder : public DestinationFinder {
         module_ = &load_module_table<CupsModule>(VELLUMIX_CUPS_MODULE, cups_module_entry);
       } catch (const ModuleFailure& failure) {
         throw PrinterError{"cannot open printer \"" + name +
-                           "\": cannot load " VELLUMIX_CUPS_MODULE ": " + failure.reason};
+                           "\": cannot load " VELLUMIX_CUPS_MODULE ": " + failure.line()};
       }
     }
     return module_->find_destination(name);

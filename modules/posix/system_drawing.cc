@@ -18,7 +18,7 @@ class LazyDrawing : public Drawing {
   void check_font(const std::string& family) override {
     std::string failure;
     if (Drawing* drawing = loaded(failure)) return drawing->check_font(family);
-    throw RunRefusal{status_missed, "vellumix: " + failure};
+    throw RunRefusal{status_cannot_draw, failure};
   }
 
   std::unique_ptr<Surface> open_document(Format format, const std::string& family,
@@ -38,7 +38,7 @@ class LazyDrawing : public Drawing {
                                                       documents_module_entry)
                        .make_drawing();
       } catch (const ModuleFailure& module) {
-        failure = "cannot load " VELLUMIX_DOCUMENTS_MODULE ": " + module.reason;
+        failure = "cannot load " VELLUMIX_DOCUMENTS_MODULE ": " + module.line();
         return nullptr;
       }
     }

@@ -48,7 +48,7 @@ FormatChoice choose_formats(const PrinterOffer& offer) {
 
 RunRefusal takes_no_format(const std::string& name, const std::string& listed) {
   return RunRefusal{status_printer_failed,
-                    "vellumix: printer \"" + name + "\" takes none of pdf, ps, raw (it takes " +
+                    "printer \"" + name + "\" takes none of pdf, ps, raw (it takes " +
                         listed +
                         "): set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m "
                         "everywhere) and print to printer:QUEUE"};

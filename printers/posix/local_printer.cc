@@ -175,7 +175,7 @@ std::string QueuePrinter::finish() {
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
     return command + " exited with status " + std::to_string(WEXITSTATUS(status));
   }
-  if (close_error != 0) return printer_failure("close", name_, close_error).detail;
+  if (close_error != 0) return printer_failure("close", name_, close_error).line();
   return "";
 }
 

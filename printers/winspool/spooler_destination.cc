@@ -48,8 +48,8 @@ std::unique_ptr<Printer> SpoolerDestination::start_job(const JobRequest& request
 
 std::unique_ptr<PrintDestination> find_destination(const std::string& name) {
   if (is_printer_address(name)) {
-    throw RunRefusal{status_missed,
-                     "vellumix: printer \"" + name +
+    throw RunRefusal{status_wrong_option,
+                     "printer \"" + name +
                          "\": ipp:// printers are not reached from the Windows build; add the "
                          "printer to Windows and print to printer:NAME"};
   }

@@ -5,8 +5,8 @@
 namespace vellumix {
 
 void SystemDrawing::check_font(const std::string&) {
-  throw RunRefusal{status_missed,
-                   "vellumix: the Windows build makes no PDF or PostScript files; print drawn "
+  throw RunRefusal{status_cannot_draw,
+                   "the Windows build makes no PDF or PostScript files; print drawn "
                    "pages to printer:NAME, or use --format=raw"};
 }
 

@@ -359,9 +359,9 @@ void check_gdi_font(const std::string& family) {
   if (!installed_spelling(installed, family).empty()) return;
   std::string names;
   for (const std::string& name : installed) names += (names.empty() ? "" : ", ") + name;
-  throw RunRefusal{status_missed,
-                   family.empty() ? "vellumix: no monospaced font is installed"
-                                  : "vellumix: no monospaced font \"" + family +
+  throw RunRefusal{status_cannot_draw,
+                   family.empty() ? "no monospaced font is installed"
+                                  : "no monospaced font \"" + family +
                                         "\" found (installed monospaced fonts: " + names + ")"};
 }
 

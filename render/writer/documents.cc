@@ -9,18 +9,6 @@
 
 namespace vellumix {
 
-namespace {
-
-// The detail of a PrinterError from a one-line message "vellumix: ...".
-PrinterError document_error(const std::string& message) {
-  const std::string prefix = "vellumix: ";
-  return PrinterError{message.compare(0, prefix.size(), prefix) == 0
-                          ? message.substr(prefix.size())
-                          : message};
-}
-
-}  // namespace
-
 std::unique_ptr<Surface> make_document(DocumentFormat format, const FontChoice& font, ByteSink& out) {
   return format == DocumentFormat::ps ? make_ps_document(font, out) : make_pdf_document(font, out);
 }
@@ -35,9 +23,9 @@ std::unique_ptr<Surface> SystemDrawing::open_document(Format format, const std::
     return make_document(format == Format::ps ? DocumentFormat::ps : DocumentFormat::pdf,
                          find_monospaced_font(family), out);
   } catch (const RunRefusal& refusal) {
-    throw document_error(refusal.line);
+    throw PrinterError{refusal.line()};
   } catch (const std::runtime_error& failure) {
-    throw document_error(failure.what());
+    throw PrinterError{failure.what()};
   }
 }
 

@@ -32,7 +32,7 @@ FT_Face open_face(FT_Library library, const std::string& file, int index) {
 struct Library {
   FT_Library handle = nullptr;
   Library() {
-    if (FT_Init_FreeType(&handle) != 0) throw std::runtime_error("vellumix: cannot start FreeType");
+    if (FT_Init_FreeType(&handle) != 0) throw std::runtime_error("cannot start FreeType");
   }
   ~Library() { FT_Done_FreeType(handle); }
 };
@@ -128,22 +128,22 @@ FontChoice find_monospaced_font(std::string_view family) {
 
   if (!choice) {
     std::string error;
-    const std::string quoted = "vellumix: no monospaced font \"" + printable(name) + "\" found";
+    const std::string quoted = "no monospaced font \"" + printable(name) + "\" found";
     if (proportional) {
-      error = "vellumix: the font \"" + printable(name) + "\" is not monospaced (" +
+      error = "the font \"" + printable(name) + "\" is not monospaced (" +
               monospaced_families() + ")";
     } else if (same_name(reinterpret_cast<const FcChar8*>(default_font_family.data()), name)) {
       error = quoted + ": install the Debian package fonts-dejavu-core, or name another with --font";
     } else {
       error = quoted + " (" + monospaced_families() + ")";
     }
-    throw RunRefusal{status_missed, error};
+    throw RunRefusal{status_cannot_draw, error};
   }
 
   Library library;
   FT_Face face = open_face(library.handle, choice->file, choice->index);
   if (face == nullptr) {
-    throw RunRefusal{status_missed, "vellumix: cannot load the font \"" + printable(name) +
+    throw RunRefusal{status_cannot_draw, "cannot load the font \"" + printable(name) +
                                         "\" from " + printable(choice->file)};
   }
   FT_Done_Face(face);
@@ -151,11 +151,11 @@ FontChoice find_monospaced_font(std::string_view family) {
 }
 
 FontSet::FontSet(const FontChoice& chosen) : family_(chosen.family) {
-  if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("vellumix: cannot start FreeType");
+  if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("cannot start FreeType");
   FT_Face face = open_face(library_, chosen.file, chosen.index);
   if (face == nullptr) {
     FT_Done_FreeType(library_);
-    throw std::runtime_error("vellumix: cannot load the font \"" + printable(chosen.family) +
+    throw std::runtime_error("cannot load the font \"" + printable(chosen.family) +
                              "\" from " + printable(chosen.file));
   }
   fonts_.push_back(Font{chosen.file, chosen.index, face, (face->style_flags & FT_STYLE_FLAG_BOLD) != 0,

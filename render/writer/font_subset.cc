@@ -29,7 +29,7 @@ constexpr const char* dropped_tables[] = {"GSUB", "GPOS", "GDEF", "BASE", "JSTF"
 
 FontSubset subset_font(const std::string& file, int index, const std::vector<std::uint32_t>& glyphs) {
   auto fail = [&](const char* what) {
-    return std::runtime_error("vellumix: cannot " + std::string(what) + " the font " + file);
+    return std::runtime_error("cannot " + std::string(what) + " the font " + file);
   };
   Blob blob(hb_blob_create_from_file_or_fail(file.c_str()));
   if (!blob) throw fail("read");

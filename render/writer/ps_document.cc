@@ -90,7 +90,7 @@ class PsDocument final : public Surface {
     if (pages_file_ == nullptr) {
       pages_file_ = std::tmpfile();
       if (pages_file_ == nullptr) {
-        throw std::runtime_error(std::string("vellumix: cannot make the document's temporary file: ") +
+        throw std::runtime_error(std::string("cannot make the document's temporary file: ") +
                                  std::strerror(errno));
       }
     }
@@ -270,7 +270,7 @@ class PsDocument final : public Surface {
   };
 
   [[noreturn]] void temporary_failed() {
-    throw std::runtime_error(std::string("vellumix: cannot write the document's temporary file: ") +
+    throw std::runtime_error(std::string("cannot write the document's temporary file: ") +
                              std::strerror(errno));
   }
 

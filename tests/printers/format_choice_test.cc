@@ -82,8 +82,8 @@ TEST(FormatChoice, APrinterOfNoneIsRefusedWithTheWayToAQueue) {
   };
   for (const Case& c : cases) {
     RunRefusal refusal = takes_no_format(c.name, c.listed);
-    EXPECT_EQ(refusal.status, status_printer_failed) << c.name;
-    EXPECT_EQ(refusal.line, c.line);
+    EXPECT_EQ(refusal.status(), status_printer_failed) << c.name;
+    EXPECT_EQ(shown_line(refusal), c.line);
   }
 }
 

@@ -25,8 +25,8 @@ TEST_F(WindowsPrinterFileTest, PrinterFileIsEmptiedThenGetsTheBytesUnchanged) {
     open_printer(path("NOSUCH\\LISTING.OUT"), Format::raw);
     ADD_FAILURE() << "a printer in a missing directory opened";
   } catch (const PrinterError& error) {
-    EXPECT_EQ(error.detail.rfind("cannot open printer \"" + path("NOSUCH\\LISTING.OUT") + "\": ", 0), 0u)
-        << error.detail;
+    EXPECT_EQ(error.line().rfind("cannot open printer \"" + path("NOSUCH\\LISTING.OUT") + "\": ", 0), 0u)
+        << error.line();
   }
 }
 

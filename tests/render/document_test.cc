@@ -417,7 +417,7 @@ TEST(WriteErrorTest, SinkFailureComesOutAsPrinterError) {
         write_document(*doc);
         ADD_FAILURE() << "no error";
       } catch (const PrinterError& error) {
-        EXPECT_EQ(error.detail, StringSink::refusal);
+        EXPECT_EQ(error.line(), StringSink::refusal);
       }
       EXPECT_LE(failing.bytes.size(), fail_after);
       EXPECT_THROW(doc->finish(), PrinterError);

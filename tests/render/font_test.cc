@@ -54,8 +54,8 @@ TEST(FontChoiceTest, RefusesMissingAndProportionalFamilies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.family);
     const RunRefusal refusal = refusal_of(c.family);
-    EXPECT_EQ(refusal.status, status_missed);
-    const std::string& error = refusal.line;
+    EXPECT_EQ(refusal.status(), status_cannot_draw);
+    const std::string error = shown_line(refusal);
     const std::string start = std::string(c.said) + " (installed monospaced fonts: ";
     EXPECT_EQ(error.substr(0, start.size()), start) << error;
     EXPECT_NE(error.find("DejaVu Sans Mono"), std::string::npos) << error;
@@ -74,7 +74,8 @@ TEST(FontChoiceTest, MissingDefaultNamesItsPackage) {
   if (child == 0) {
     close(pipe_ends[0]);
     FcConfigSetCurrent(FcConfigCreate());
-    std::string error = refusal_of(default_font_family.data()).line;
+    const RunRefusal refusal = refusal_of(default_font_family.data());
+    std::string error = refusal.line().empty() ? "" : shown_line(refusal);
     const bool found = error.empty();
     const ssize_t written = ::write(pipe_ends[1], error.data(), error.size());
     _exit(!found && written == static_cast<ssize_t>(error.size()) ? 0 : 1);
@@ -113,7 +114,7 @@ TEST(FontMetricsTest, UnloadableFontIsRefused) {
     make_document(DocumentFormat::pdf, missing, sink);
     FAIL() << "a font file that does not exist was accepted";
   } catch (const std::runtime_error& error) {
-    EXPECT_EQ(std::string(error.what()),
+    EXPECT_EQ(shown_line(error),
               "vellumix: cannot load the font \"Gone Mono\" from /nonexistent/GoneMono.ttf");
   }
 }

@@ -67,7 +67,7 @@ class RecordingSystem : public Host, public Printers, public Drawing {
   const CellWidths& cell_widths() override { return widths_; }
   DefaultPaper default_paper() override { return {"a4", "the test"}; }
   void check_font(const std::string& family) override {
-    throw RunRefusal{status_missed, "vellumix: no font \"" + family + "\" in this test"};
+    throw RunRefusal{status_cannot_draw, "no font \"" + family + "\" in this test"};
   }
   std::unique_ptr<Surface> open_document(Format, const std::string&, ByteSink&) override {
     return nullptr;
@@ -301,7 +301,7 @@ TEST(RunDriver, PrinterOfThePrintingSystemDecidesWhatTheJobIs) {
        "vellumix: printer \"ipp://p/ipp/print\" does not take --format=raw (it takes pdf)\n"},
       {"refused when found", raw_only, {"--printer=printer:", "a.c"}, 1,
        "\n\nvellumix: printer \"printer:\" takes none of this run\n",
-       "vellumix: printer \"printer:\" takes none of this run"},
+       "printer \"printer:\" takes none of this run"},
       {"unsupported value", raw_only, {"--printer=printer:q", "--option=copies=3", "a.c"}, 1,
        "vellumix: printer \"printer:q\" does not support copies=3 (supported: 2)\n"},
       {"unsupported option", raw_only, {"--printer=printer:q", "--option=sides=x", "a.c"}, 1,

@@ -148,8 +148,8 @@ TEST(LongOptions, WrongOptionsAreRefusedWithOneLine) {
       parse_long_options(typed(c.args));
       ADD_FAILURE() << "not refused";
     } catch (const RunRefusal& refusal) {
-      EXPECT_EQ(refusal.status, status_missed);
-      EXPECT_EQ(refusal.line, c.line + help);
+      EXPECT_EQ(refusal.status(), status_wrong_option);
+      EXPECT_EQ(shown_line(refusal), c.line + help);
     }
   }
 }
@@ -160,11 +160,11 @@ TEST(LongOptions, AnUnknownLanguageIsRefusedWithTheLanguagesThereAre) {
     parse_long_options(typed({"--highlight=cobol"}));
     ADD_FAILURE() << "not refused";
   } catch (const RunRefusal& refusal) {
-    EXPECT_EQ(refusal.status, status_missed);
-    EXPECT_EQ(refusal.line.rfind("vellumix: bad value in \"--highlight=cobol\": auto, none or one "
-                                 "of c cpp ", 0), 0u) << refusal.line;
+    EXPECT_EQ(refusal.status(), status_wrong_option);
+    EXPECT_EQ(shown_line(refusal).rfind("vellumix: bad value in \"--highlight=cobol\": auto, none or one "
+                                 "of c cpp ", 0), 0u) << shown_line(refusal);
     for (std::string_view name : syntax::language_names()) {
-      EXPECT_NE(refusal.line.find(" " + std::string(name)), std::string::npos) << name;
+      EXPECT_NE(shown_line(refusal).find(" " + std::string(name)), std::string::npos) << name;
     }
   }
 }

@@ -96,7 +96,7 @@ class StringSink : public Printer {
   void flush() override { flushed_at.push_back(bytes.size()); }
   void close() override {
     closed = true;
-    if (fail_close) throw PrinterError{};
+    if (fail_close) throw PrinterError{"cannot close the fake printer"};
   }
 };
 
