@@ -39,6 +39,7 @@ const std::u32string continued = U"(continued)";
 
 struct Page {
   std::vector<std::string> rows;
+  std::vector<RowFacts> facts;  // of each row
   std::size_t first_sheet = 0;
   std::size_t header_lines = 0;  // lines the header drew on the first sheet
 };
@@ -65,10 +66,11 @@ class Recorder : public PageSink {
     pages.back().first_sheet = surface_.sheets.size() - 1;
   }
   char* row_room(std::size_t size) override { return room_ = pages_.row_room(size); }
-  void end_row(char* end) override {
+  void end_row(char* end, const RowFacts& facts) override {
     Page& page = pages.back();
     page.rows.emplace_back(room_, std::size_t(end - room_));
-    pages_.end_row(end);
+    page.facts.push_back(facts);
+    pages_.end_row(end, facts);
     if (page.rows.size() == header_rows) {
       require(surface_.sheets.size() == page.first_sheet + 1, "the header fits its sheet");
       page.header_lines = surface_.sheets.back().lines.size();
@@ -152,10 +154,11 @@ void check_page(const Grid& grid, const Page& page, std::size_t end_sheet,
     cells.resize(row.size());
     // Line 1's text starts after its number: a byte-order mark there
     // takes no cell.
-    const bool line_1 = page.first_sheet == 0 && r == header_rows;
-    const RowCells found =
-        decode_row(row, encoding, widths, cells.data(),
-                   line_1 ? std::size_t(grid.text_column) : no_text_start);
+    const RowFacts& facts = page.facts[r];
+    const bool line_1 = facts.kind == RowKind::text && facts.line == 1 && !facts.continues;
+    const RowCells found = decode_row(row, facts.kind == RowKind::title ? Encoding::utf8 : encoding,
+                                      widths, cells.data(),
+                                      line_1 ? facts.text_start : no_text_start);
     for (std::size_t i = 0; i < found.count; ++i) expected += cells[i].code_point;
     folds += folded_rows(cells.data(), found, grid.columns, grid.text_column) - 1;
   }

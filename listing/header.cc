@@ -24,8 +24,8 @@ char* put(char* at, std::string_view text) {
   return at + text.size();
 }
 
-void put_row(PageSink& pages, std::string_view row) {
-  pages.end_row(put(pages.row_room(row.size()), row));
+void put_row(PageSink& pages, std::string_view row, RowKind kind) {
+  pages.end_row(put(pages.row_room(row.size()), row), RowFacts{kind});
 }
 
 }  // namespace
@@ -41,27 +41,28 @@ void print_header(std::string_view title, std::uint64_t page, const Settings& se
   int field = settings.page_width - 4;
   std::size_t pad = field > int(label.size()) ? std::size_t(field) - label.size() : 0;
 
+  constexpr std::string_view opening = "Printout of \"";
   char* at = pages.row_room(20 + title.size());
-  at = put(at, "Printout of \"");
+  at = put(at, opening);
   at = put(at, title);
-  pages.end_row(put(at, "\""));
+  pages.end_row(put(at, "\""), RowFacts{RowKind::title, opening.size()});
 
   at = pages.row_room(20 + stamps.date.size() + stamps.time.size());
   at = put(at, "Printed on ");
   at = put(at, stamps.date);
   at = put(at, " at ");
-  pages.end_row(put(at, stamps.time));
+  pages.end_row(put(at, stamps.time), RowFacts{RowKind::stamp});
 
   // The label, a blank and a page number of up to 20 digits.
   at = pages.row_room(pad + 30);
   std::memset(at, ' ', pad);
   at = put(at + pad, label);
   at = put(at, " ");
-  pages.end_row(format_decimal(page, 3, at));
+  pages.end_row(format_decimal(page, 3, at), RowFacts{RowKind::page_number, pad});
 
-  put_row(pages, std::string_view(digit_ruler).substr(0, width));
-  put_row(pages, std::string_view(dash_ruler).substr(0, width));
-  put_row(pages, "");
+  put_row(pages, std::string_view(digit_ruler).substr(0, width), RowKind::ruler);
+  put_row(pages, std::string_view(dash_ruler).substr(0, width), RowKind::ruler);
+  put_row(pages, "", RowKind::blank);
 }
 
 }  // namespace vellumix

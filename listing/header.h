@@ -8,7 +8,8 @@
 
 namespace vellumix {
 
-// Hands the six header rows of one page to the sink:
+// Hands the six header rows of one page to the sink, each with its kind
+// (RowFacts):
 //
 //   Printout of "MAIN.C"
 //   Printed on 12/22/26 at 09:05:00

@@ -88,6 +88,8 @@ bool LineReader::next(std::string_view& piece) {
     return false;
   }
   begin_ += used;
+  continues_ = line_open_;
+  line_open_ = used == length;
   piece = std::string_view(p, length);
   return true;
 }

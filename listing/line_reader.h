@@ -45,6 +45,10 @@ class LineReader {
   };
   Start start();
 
+  // Whether the last piece next() gave goes on with the line the piece
+  // before it began (that piece was full, and no line end came after it).
+  bool continues() const { return continues_; }
+
   // True when the text ended because the source reported a read error.
   bool read_failed() const { return read_failed_; }
 
@@ -59,6 +63,8 @@ class LineReader {
   bool source_done_ = false;
   bool text_done_ = false;
   bool read_failed_ = false;
+  bool continues_ = false;
+  bool line_open_ = false;  // the last piece ended without its line's end
 };
 
 }  // namespace vellumix

@@ -8,15 +8,54 @@
 
 namespace vellumix {
 
+// What a row is, as the code that makes it knows. A sink learns a row's
+// meaning from these facts, never by reading its bytes back.
+enum class RowKind : unsigned char {
+  title,        // Printout of "MAIN.C"
+  stamp,        // Printed on 12/22/26 at 09:05:00
+  page_number,  // blanks, then "Page:" and the file's page number
+  ruler,        // the digit ruler or the dash ruler
+  blank,        // the empty row that ends the header
+  text,         // a line of the file, or a piece of one (see continues)
+};
+
+struct RowFacts {
+  RowKind kind = RowKind::text;
+  // Where the row's own text starts in its bytes: a text row's after its
+  // line number ("0001: ", nothing when numbering is off), the title's
+  // after 'Printout of "' (its bytes come from a name or the command line
+  // and read as UTF-8, whatever the file's encoding), the page number
+  // row's at "Page:"; 0 for the stamp, the rulers and the blank row.
+  std::size_t text_start = 0;
+  // The line of the file a text row shows, counted from 1; 0 for a header
+  // row.
+  std::uint64_t line = 0;
+  // A text row that goes on with its file line: a later piece of a line
+  // longer than LineReader::max_piece. The row of a line's first piece
+  // holds the line's first byte (a byte-order mark, on line 1).
+  bool continues = false;
+};
+
 // Where the pages of a listing go, row by row. The listing says where files
 // and pages begin and end and writes each row (a header row or a text row,
 // already expanded, without a line end) into room the sink lends it, so
-// the raw printer stream takes rows without a copy. A sink may throw
-// PrinterError from any call.
+// the raw printer stream takes rows without a copy; with each row it says
+// what the row is (RowFacts), which a sink that only passes bytes on
+// ignores. A sink may throw PrinterError from any call.
 //
-//   begin_file, then per page: wants_next_page, and if it said yes,
-//   begin_page, rows, end_page, else skip_line for each of its lines;
-//   then end_file.
+//   begin_file
+//   per page of the file:
+//     wants_next_page; when it says yes:
+//       begin_page
+//       the header's six rows, in this order: title, stamp, page_number,
+//         ruler (digits), ruler (dashes), blank
+//       one text row per piece of each of the page's lines, in order
+//       end_page
+//     else skip_line for each piece of each of the page's lines
+//   end_file
+//
+// Each row is row_room, then end_row with its facts. A file with no lines
+// has no pages: begin_file, then end_file.
 class PageSink {
  public:
   virtual ~PageSink() = default;
@@ -29,13 +68,13 @@ class PageSink {
   // encoding: how this file's bytes read.
   virtual void begin_file(std::string_view title, std::string_view name, Encoding encoding) = 0;
   virtual void begin_page(std::uint64_t page) = 0;
-  // A line of a page it declined, as read (not expanded, no number), for
-  // a sink that follows the text from line to line (a comment that goes
-  // on into the next page).
+  // A piece of a line of a page it declined, as read (not expanded, no
+  // number), for a sink that follows the text from line to line (a comment
+  // that goes on into the next page).
   virtual void skip_line(std::string_view /*line*/) {}
   // Room for one row of at most size bytes; the row ends where end_row says.
   virtual char* row_room(std::size_t size) = 0;
-  virtual void end_row(char* end) = 0;
+  virtual void end_row(char* end, const RowFacts& facts) = 0;
   virtual void end_page() = 0;
   virtual void end_file() = 0;
   // Pushes all that was handed over so far out to the printer, so a page

@@ -10,7 +10,7 @@
 #include "listing/header.h"
 #include "listing/line_reader.h"
 #include "listing/page_sink.h"
-#include "listing/raw_pages.h"
+#include "listing/raw_listing.h"
 #include "listing/title.h"
 
 namespace vellumix {
@@ -53,7 +53,7 @@ class LineNumber {
 constexpr std::size_t line_overhead = LineNumber::block;
 
 // The page and line counters of one listing and the handing of its rows to
-// the page sink: a Sink of the final type RawPages has its rows written
+// the page sink: a Sink of the final type RawListing has its rows written
 // without a virtual call each.
 template <class Sink>
 class Pages {
@@ -72,15 +72,18 @@ class Pages {
     pages_.begin_file(title.title, name, encoding);
   }
 
-  void print_line(std::string_view piece) {
+  // continues: the piece goes on with the line the piece before began.
+  void print_line(std::string_view piece, bool continues) {
+    if (!continues) ++file_line_;
     if (line_on_page_ == 1) begin_page();
     // A page left out costs the count of its lines only.
     if (printing_) {
-      char* at = pages_.row_room(line_room_);
-      if (settings_.number_lines) at = number_.write(at);
+      char* const row = pages_.row_room(line_room_);
+      char* at = settings_.number_lines ? number_.write(row) : row;
+      const RowFacts facts{RowKind::text, std::size_t(at - row), file_line_, continues};
       at = utf8_ ? expand_utf8_line(piece, title_.tab_width, io_.widths, at)
                  : expand_line(piece, title_.tab_width, at);
-      pages_.end_row(at);
+      pages_.end_row(at, facts);
     } else {
       pages_.skip_line(piece);
     }
@@ -136,6 +139,7 @@ class Pages {
   // room left, with nothing to work out per line.
   const std::size_t line_room_;
   LineNumber number_;
+  std::uint64_t file_line_ = 0;  // the line of the file the last piece is on
   int line_on_page_ = 1;
   std::uint64_t page_ = 1;
   bool printing_ = true;  // the page being laid out is handed to the sink
@@ -159,7 +163,7 @@ Encoding encoding_of(LineReader& reader, const Settings& settings, const std::st
 template <class Sink>
 void print_lines(Pages<Sink>&& pages, LineReader& reader) {
   std::string_view piece;
-  while (reader.next(piece)) pages.print_line(piece);
+  while (reader.next(piece)) pages.print_line(piece, reader.continues());
   pages.finish();
 }
 
@@ -181,8 +185,8 @@ bool print_file(const std::string& path, const std::string& shown_name,
 
   LineReader reader(*source);
   Encoding encoding = encoding_of(reader, settings, path, io.console);
-  if (auto* raw = dynamic_cast<RawPages*>(&io.pages)) {
-    print_lines(Pages<RawPages>(title, path, settings, stamps, encoding, io, *raw,
+  if (auto* raw = dynamic_cast<RawListing*>(&io.pages)) {
+    print_lines(Pages<RawListing>(title, path, settings, stamps, encoding, io, *raw,
                                 std::move(announcement)),
                 reader);
   } else {

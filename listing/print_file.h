@@ -11,7 +11,7 @@ namespace vellumix {
 // each opened by the header block, lines expanded (tabs at the spacing of
 // the name's extension, or settings.tab_width) and, when numbering is on,
 // prefixed with "0001: ", "0002: ", ... (four digits at least). Where
-// pages and lines end is the page sink's (RawPages: CR LF after each row,
+// pages and lines end is the page sink's (RawListing: CR LF after each row,
 // a form feed after each page, so the next file starts on a new sheet).
 // With pause_per_page the pages are flushed and the user is asked for a
 // key before every page the sink wants (PageSink::wants_next_page); a page

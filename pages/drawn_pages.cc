@@ -7,16 +7,11 @@
 #include "pages/folding.h"
 #include "pages/footer_line.h"
 #include "pages/syntax_styles.h"
-#include "syntax/languages.h"
 
 namespace vellumix {
 
 namespace {
 
-// The header as print_header writes it (listing/header.h): six rows, the
-// page number ending the third.
-constexpr int header_rows = 6;
-constexpr int page_number_row = 2;
 constexpr std::u32string_view continued_mark = U"(continued)";
 
 // Text as it is drawn, in UTF-8.
@@ -43,7 +38,7 @@ DrawnPages::DrawnPages(Surface& surface, const CellWidths& widths, const Paper& 
                   : TwoUp{fit_grid(paper, page_width, numbered, surface.metrics()), {}}),
       grid_(frames_.first),
       advance_(grid_.cell_width / grid_.type_size),
-      numbered_(numbered) {
+      syntax_(look.highlight) {
   if (facts_) run_pages_ = facts_->run_pages();
 }
 
@@ -58,19 +53,9 @@ bool DrawnPages::wants_next_page() {
 // the file system's, read as UTF-8.
 void DrawnPages::begin_file(std::string_view, std::string_view name, Encoding encoding) {
   encoding_ = encoding;
-  first_line_pending_ = true;
   outline_ = utf8_text(name, Encoding::utf8);
   outline_pending_ = true;
-  const syntax::Language* language = nullptr;
-  language_pending_ = false;
-  if (look_.highlight.mode == Highlight::Mode::language) {
-    language = look_.highlight.language;
-  } else if (look_.highlight.mode == Highlight::Mode::automatic) {
-    language = syntax::language_for_name(name);
-    language_pending_ = language == nullptr;
-  }
-  lexer_ = syntax::Lexer(language);
-  highlighted_ = language != nullptr;
+  syntax_.begin_file(name);
   if (look_.footer) {
     // The name as the outline has it, then when the file was changed.
     const std::string modified = facts_ ? facts_->modified(name) : std::string();
@@ -83,11 +68,8 @@ void DrawnPages::begin_file(std::string_view, std::string_view name, Encoding en
   }
 }
 
-void DrawnPages::begin_page(std::uint64_t page) {
-  // Line 1 is on the file's page 1; when that page is left out (--pages),
-  // no later line is taken for it.
-  if (page != 1) first_line_pending_ = false;
-  if (in_sheet_) end_page();
+void DrawnPages::begin_page(std::uint64_t) {
+  if (frame_open_) end_page();
   if (!asked_) ++run_page_;
   asked_ = false;
   page_number_ = run_page_;
@@ -95,7 +77,6 @@ void DrawnPages::begin_page(std::uint64_t page) {
   begin_frame();
   if (outline_pending_) surface_.outline(outline_);
   outline_pending_ = false;
-  page_row_ = 0;
   header_.clear();
   header_lines_.clear();
   header_left_ = grid_.left;
@@ -113,7 +94,7 @@ void DrawnPages::begin_frame() {
   }
   grid_ = frame_ == 0 ? frames_.first : frames_.second;
   surface_.set_type(grid_.type_size, grid_.type_size);
-  in_sheet_ = true;
+  frame_open_ = true;
   drew_ = true;
   line_ = 0;
 }
@@ -123,34 +104,29 @@ char* DrawnPages::row_room(std::size_t size) {
   return room_.data();
 }
 
-void DrawnPages::end_row(char* end) {
+void DrawnPages::end_row(char* end, const RowFacts& facts) {
   const std::size_t size = std::size_t(end - room_.data());
   if (cells_.size() < size) cells_.resize(size);
-  // Line 1's text, which may start with a byte-order mark, comes after its
-  // number, whose columns are bytes.
-  std::size_t text_start = no_text_start;
-  if (first_line_pending_ && page_row_ == header_rows) {
-    text_start = std::size_t(grid_.text_column);
-    first_line_pending_ = false;
-  }
+  const bool text = facts.kind == RowKind::text;
+  header_row_ = !text;
+  // Line 1's text may start with a byte-order mark.
+  const bool first_line = text && facts.line == 1 && !facts.continues;
+  const std::size_t text_start = first_line ? facts.text_start : no_text_start;
   // The title row holds a name or a --title from the command line, whose
   // bytes read as UTF-8 whatever the file's text is.
-  const Encoding encoding = page_row_ == 0 ? Encoding::utf8 : encoding_;
+  const Encoding encoding = facts.kind == RowKind::title ? Encoding::utf8 : encoding_;
   const std::string_view row(room_.data(), size);
-  row_styled_ = page_row_ >= header_rows && classify_row(row, text_start != no_text_start);
+  row_styled_ = text && syntax_.classify(row, facts.text_start, first_line);
   RowCells found = decode_row(row, encoding, widths_, cells_.data(), text_start);
   // A row of one cell a byte (most are) has each cell's class at its own
   // place; any other is decoded again to find where its cells start.
-  row_starts_ = nullptr;
   if (row_styled_ && found.count != size) {
-    if (starts_.size() < size) starts_.resize(size);
-    found = decode_row(row, encoding, widths_, cells_.data(), text_start, starts_.data());
-    row_starts_ = starts_.data();
+    found = decode_row(row, encoding, widths_, cells_.data(), text_start,
+                       syntax_.cell_starts(size));
   }
   const long column = draw_row(cells_.data(), found.count);
-  if (page_row_ == page_number_row) lay_out_continued(line_ - 1, column);
-  ++page_row_;
-  if (page_row_ <= header_rows) header_end_ = std::min(line_, grid_.rows / 2);
+  if (facts.kind == RowKind::page_number) lay_out_continued(line_ - 1, column);
+  if (!text) header_end_ = std::min(line_, grid_.rows / 2);
 }
 
 // A character that takes no cells is drawn where the one before it is, or
@@ -171,7 +147,7 @@ long DrawnPages::draw_row(const Cell* cells, std::size_t count) {
       column = start = grid_.text_column;
     }
     if (cell.width > 0) previous_x = grid_.x(int(column));
-    if (row_styled_) glyph_classes_[glyph_count_] = classes_[row_starts_ ? row_starts_[i] : i];
+    if (row_styled_) glyph_classes_[glyph_count_] = syntax_.cell_class(i);
     Glyph& glyph = glyphs_[glyph_count_++];
     glyph.code_point = cell.code_point;
     glyph.x = previous_x;
@@ -191,7 +167,7 @@ void DrawnPages::end_line(bool folds) {
     const double baseline = grid_.baseline(line_);
     if (glyph_count_ > 0) draw_glyphs(baseline);
     if (folds) surface_.fold_mark(grid_.mark_x(), baseline);
-    if (page_row_ < header_rows && line_ < grid_.rows / 2) {
+    if (header_row_ && line_ < grid_.rows / 2) {
       header_.insert(header_.end(), glyphs_.begin(), glyphs_.begin() + long(glyph_count_));
       header_lines_.push_back(HeaderLine{header_.size(), line_, folds});
     }
@@ -222,45 +198,7 @@ void DrawnPages::draw_glyphs(double baseline) {
   }
 }
 
-void DrawnPages::settle_language(std::string_view first_line) {
-  language_pending_ = false;
-  if (first_line.substr(0, utf8_byte_order_mark.size()) == utf8_byte_order_mark) {
-    first_line.remove_prefix(utf8_byte_order_mark.size());
-  }
-  const syntax::Language* language = syntax::language_for_first_line(first_line);
-  lexer_ = syntax::Lexer(language);
-  highlighted_ = language != nullptr;
-}
-
-// The text of a numbered row starts after its number's ": ".
-bool DrawnPages::classify_row(std::string_view row, bool first_line) {
-  std::size_t text_at = 0;
-  if (numbered_) {
-    const std::size_t colon = row.substr(0, 24).find(": ");
-    text_at = colon == std::string_view::npos ? row.size() : colon + 2;
-  }
-  std::string_view text = row.substr(text_at);
-  if (language_pending_) settle_language(text);
-  if (!highlighted_) return false;
-  if (classes_.size() <= row.size()) classes_.resize(row.size() + 1);
-  std::fill(classes_.begin(), classes_.begin() + long(text_at), syntax::TokenClass::plain);
-  if (first_line && text.substr(0, utf8_byte_order_mark.size()) == utf8_byte_order_mark) {
-    std::fill_n(classes_.begin() + long(text_at), utf8_byte_order_mark.size(),
-                syntax::TokenClass::plain);
-    text_at += utf8_byte_order_mark.size();
-    text.remove_prefix(utf8_byte_order_mark.size());
-  }
-  lexer_.classify(text, classes_.data() + text_at);
-  return true;
-}
-
-void DrawnPages::skip_line(std::string_view line) {
-  if (language_pending_) settle_language(line);
-  if (!highlighted_) return;
-  // Never empty, so the lexer always has somewhere to write.
-  if (classes_.size() <= line.size()) classes_.resize(line.size() + 1);
-  lexer_.classify(line, classes_.data());
-}
+void DrawnPages::skip_line(std::string_view line) { syntax_.follow(line); }
 
 void DrawnPages::continue_sheet() {
   const int carried = line_ - grid_.rows;
@@ -301,7 +239,7 @@ void DrawnPages::end_frame() {
     continued_pending_ = false;
   }
   if (look_.footer) draw_footer();
-  in_sheet_ = false;
+  frame_open_ = false;
   if (look_.pages_per_sheet != 2 || frame_ == 1) end_open_sheet();
 }
 
@@ -342,7 +280,7 @@ void DrawnPages::lay_out_continued(int line, long column) {
 }
 
 void DrawnPages::end_page() {
-  if (in_sheet_) end_frame();
+  if (frame_open_) end_frame();
 }
 
 void DrawnPages::end_file() {
@@ -351,7 +289,7 @@ void DrawnPages::end_file() {
 }
 
 void DrawnPages::finish() {
-  if (in_sheet_) end_frame();
+  if (frame_open_) end_frame();
   end_open_sheet();
   if (drew_ && !finished_) surface_.finish();
   finished_ = finished_ || drew_;

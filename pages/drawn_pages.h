@@ -14,14 +14,14 @@
 #include "pages/page_look.h"
 #include "pages/paper.h"
 #include "pages/row_cells.h"
+#include "pages/row_syntax.h"
 #include "ports/surface.h"
-#include "syntax/lexer.h"
 
 namespace vellumix {
 
 // The listing drawn on a surface, each row as it arrives, on one grid for
 // the whole document (fit_grid), so the type never changes from sheet to
-// sheet. Every page starts a sheet; its first six rows are its header.
+// sheet. Every page starts a sheet; its header rows (RowFacts) come first.
 //
 // A row longer than the grid folds at its last column, with a fold mark in
 // the right margin, and goes on under the grid's text column for as many
@@ -30,16 +30,14 @@ namespace vellumix {
 // page number (in smaller type where the margin is narrow) and then takes
 // the page's next rows; rows that draw nothing at the end of a page take
 // no sheet of their own. Every file's first sheet carries an outline entry
-// with its name as given. A page's first row, the title, reads as UTF-8
-// (like the outline, it comes from a name or the command line); the others
-// as the file's encoding says.
+// with its name as given. The title row reads as UTF-8 (like the outline,
+// it comes from a name or the command line); the others as the file's
+// encoding says.
 //
-// With look.highlight, each text row's bytes after its line number are
-// classed by the file's lexer (syntax/), chosen by the file's name or, when
-// that does not tell, its first line, and drawn in pieces, one a style
-// (syntax_style); a blank goes with the piece before it. The lexer sees
-// the lines of pages left out too (skip_line), so a comment goes on where
-// it did in the whole listing. Header rows and line numbers stay plain.
+// With look.highlight, each text row's text (after its line number) is
+// classed by the file's syntax (RowSyntax) and drawn in pieces, one a
+// style (syntax_style); a blank goes with the piece before it. Header rows
+// and line numbers stay plain.
 //
 // With two pages a sheet (look.pages_per_sheet) each page, and each of its
 // continued sheets, takes the next frame of the two (fit_two_up), in its
@@ -73,7 +71,7 @@ class DrawnPages : public PageSink {
   // Follows the syntax of a line that is not drawn.
   void skip_line(std::string_view line) override;
   char* row_room(std::size_t size) override;
-  void end_row(char* end) override;
+  void end_row(char* end, const RowFacts& facts) override;
   void end_page() override;
   void end_file() override;
   // A document has nothing to push out before a pause.
@@ -109,12 +107,6 @@ class DrawnPages : public PageSink {
   void end_line(bool folds);
   // Draws glyphs_, in the styles of their classes when the row has them.
   void draw_glyphs(double baseline);
-  // The classes of a text row's bytes into classes_; false when the file
-  // is not highlighted.
-  bool classify_row(std::string_view row, bool first_line);
-  // The file's language once its first line is known, when its name did
-  // not tell.
-  void settle_language(std::string_view first_line);
   // Ends the frame and begins the next one of the same page.
   void continue_sheet();
   void lay_out_continued(int line, long column);
@@ -131,15 +123,14 @@ class DrawnPages : public PageSink {
   Encoding encoding_ = Encoding::bytes;
   std::string outline_;  // the name as given, in UTF-8, until the file's first sheet
   bool outline_pending_ = false;
-  bool first_line_pending_ = false;  // the file's line 1 is yet to come
-  bool in_sheet_ = false;  // a frame is open
+  bool frame_open_ = false;  // of the open sheet
   bool drew_ = false;
   bool finished_ = false;
   std::vector<char> room_;
   std::vector<Cell> cells_;    // the row being drawn
   std::vector<Glyph> glyphs_;  // the grid row being laid out: its first glyph_count_
   std::size_t glyph_count_ = 0;
-  int page_row_ = 0;           // rows of the page handed over so far
+  bool header_row_ = false;    // the row being drawn is one of the page's header
   int line_ = 0;               // the next grid row of the open sheet
   // The page's header as it was drawn on its first sheet, to repeat; x
   // from the left of the grid it was drawn in.
@@ -163,16 +154,10 @@ class DrawnPages : public PageSink {
   std::uint64_t run_pages_ = 0;  // 0: not known
   bool page_continued_ = false;  // the open frame goes on with its page
   Style style_;  // the surface's
-  // Highlighting: the file's lexer, each byte's class in the row, where
-  // each cell starts in it, and each glyph's class.
-  const bool numbered_;
-  syntax::Lexer lexer_{nullptr};
-  bool highlighted_ = false;      // the file has a language
-  bool language_pending_ = false;  // to be told by its first line
+  // Highlighting: the file's syntax, and each glyph's class in the grid
+  // row being laid out.
+  RowSyntax syntax_;
   bool row_styled_ = false;
-  std::vector<syntax::TokenClass> classes_;
-  std::vector<std::uint32_t> starts_;
-  const std::uint32_t* row_starts_ = nullptr;  // starts_, or none: cell k is byte k
   std::vector<syntax::TokenClass> glyph_classes_;
 };
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "listing/chosen_pages.h"
+#include "listing/page_choice.h"
 #include "listing/print_file.h"
-#include "listing/raw_pages.h"
+#include "listing/raw_listing.h"
 #include "pages/drawn_pages.h"
 #include "pages/missing_glyphs.h"
 #include "ports/errors.h"
@@ -78,7 +78,7 @@ int print_files(const Command& command, const Settings& settings, NameList* name
     console.err(usage_text());
     return status_printed;
   }
-  std::optional<ChosenPages> chosen;
+  std::optional<PageChoice> chosen;
   if (options.pages) chosen.emplace(pages, *options.pages);
   ListingIo io{chosen ? static_cast<PageSink&>(*chosen) : pages, console, host.keyboard(),
                host.files(), host.cell_widths()};
@@ -148,7 +148,7 @@ std::unique_ptr<Printer> open_printer(const Command& command, Machine& machine, 
 int print_onto(const Command& command, const RunPlan& plan, NameList* names, Machine& machine,
                Printer& printer, Console& console) {
   if (plan.format == Format::raw) {
-    RawPages pages(printer);
+    RawListing pages(printer);
     return print_files(command, plan.settings, names, machine.host, pages, console);
   }
   // A printer that draws by itself has its own surface; the others take a

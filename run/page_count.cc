@@ -17,7 +17,7 @@ class PageCounter final : public PageSink {
   void begin_file(std::string_view, std::string_view, Encoding) override {}
   void begin_page(std::uint64_t) override {}
   char* row_room(std::size_t) override { return nullptr; }
-  void end_row(char*) override {}
+  void end_row(char*, const RowFacts&) override {}
   void end_page() override {}
   void end_file() override {}
   void flush() override {}

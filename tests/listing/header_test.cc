@@ -10,7 +10,7 @@ namespace {
 
 std::string header_of(const std::string& title, std::uint64_t page, int width) {
   testing::StringSink sink;
-  RawPages pages(sink);
+  RawListing pages(sink);
   Settings settings;
   settings.page_width = width;
   print_header(title, page, settings, Stamps{"12/22/26", "09:05:07"}, pages);

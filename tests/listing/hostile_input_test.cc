@@ -112,7 +112,7 @@ TEST(HostileInput, FailedSourceIsNotReadAgain) {
   testing::StringSink printer;
   testing::RecordingConsole console;
   testing::FakeKeyboard keyboard{printer, console};
-  RawPages pages(printer);
+  RawListing pages(printer);
   testing::FakeWidths widths;
   ListingIo io{pages, console, keyboard, files, widths};
   print_file("dev", "DEV", Settings{}, Stamps{"12/22/26", "09:05:07"}, io);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "listing/chosen_pages.h"
+#include "listing/page_choice.h"
 #include "listing/header.h"
 #include "listing/io.h"
 #include "listing/print_file.h"
@@ -51,15 +51,17 @@ class DrawnPagesTest : public ::testing::Test {
   FakeWidths widths;
 
   // Hands one row over, in room larger than it needs, as the listing does.
-  static void row(DrawnPages& pages, const std::string& text) {
+  static void row(DrawnPages& pages, const std::string& text, const RowFacts& facts) {
     char* at = pages.row_room(text.size() + 24);
     std::memcpy(at, text.data(), text.size());
-    pages.end_row(at + text.size());
+    pages.end_row(at + text.size(), facts);
   }
 
-  static void page(DrawnPages& pages, const std::vector<std::string>& rows) {
+  // A page of text rows without a header, one row a line from `line` on.
+  static void page(DrawnPages& pages, const std::vector<std::string>& rows,
+                   std::uint64_t line = 2) {
     pages.begin_page(1);
-    for (const std::string& r : rows) row(pages, r);
+    for (const std::string& r : rows) row(pages, r, RowFacts{RowKind::text, 0, line++});
     pages.end_page();
   }
 
@@ -70,15 +72,24 @@ class DrawnPagesTest : public ::testing::Test {
     return fit_grid(paper, page_width, numbered, surface.font);
   }
 
-  // Hands over a page as the listing does: its header, then its rows.
+  // Hands over a page as the listing does: its header, then its rows, one
+  // a line, each after its number when it has one.
   static void listed_page(DrawnPages& pages, std::uint64_t number, int page_width,
                           const std::vector<std::string>& rows) {
     Settings settings;
     settings.page_width = page_width;
     pages.begin_page(number);
     print_header("MAIN.C", number, settings, Stamps{"12/22/26", "09:05:07"}, pages);
-    for (const std::string& r : rows) row(pages, r);
+    std::uint64_t line = (number - 1) * Settings::lines_per_page + 1;
+    for (const std::string& r : rows) text_row(pages, r, line++);
     pages.end_page();
+  }
+
+  static void text_row(DrawnPages& pages, const std::string& text, std::uint64_t line) {
+    const std::size_t colon = text.find(": ");
+    const bool numbered = colon != std::string::npos && colon >= 4 &&
+                          text.find_first_not_of("0123456789") == colon;
+    row(pages, text, RowFacts{RowKind::text, numbered ? colon + 2 : 0, line});
   }
 };
 
@@ -402,11 +413,11 @@ TEST_F(DrawnPagesTest, APageIsDrawnAsItsRowsArrive) {
   pages.begin_file("A.TXT", "A.TXT", Encoding::utf8);
   pages.begin_page(1);
   print_header("A.TXT", 1, settings, Stamps{"12/22/26", "09:05:07"}, pages);
-  row(pages, "0001: hello");
+  text_row(pages, "0001: hello", 1);
   ASSERT_EQ(surface.sheets.size(), 1u);
   ASSERT_EQ(surface.sheets[0].lines.size(), 6u);
   EXPECT_EQ(text_of(surface.sheets[0].lines[5]), U"0001: hello");
-  row(pages, "0002: " + letters(10000));
+  text_row(pages, "0002: " + letters(10000), 2);
   ASSERT_GE(surface.sheets.size(), 2u);
   for (std::size_t s = 0; s + 1 < surface.sheets.size(); ++s) EXPECT_TRUE(surface.sheets[s].ended);
   EXPECT_FALSE(surface.sheets.back().ended);
@@ -452,9 +463,7 @@ TEST_F(DrawnPagesTest, NothingDrawnFinishesNothing) {
   EXPECT_EQ(surface.finishes, 0);
 }
 
-// The same bytes in files of different encodings, one after the other,
-// in the row after the title row (which reads as UTF-8 in every file; an
-// empty one draws nothing).
+// The same bytes in files of different encodings, one after the other.
 TEST_F(DrawnPagesTest, EachFileReadsInItsOwnEncoding) {
   const std::string bytes = "\xC9\xCD\xBB\x80\x0C";
   struct Case {
@@ -471,7 +480,7 @@ TEST_F(DrawnPagesTest, EachFileReadsInItsOwnEncoding) {
   DrawnPages pages(surface, widths, a4, 80, true);
   for (const Case& c : cases) {
     pages.begin_file("A.TXT", "A.TXT", c.encoding);
-    page(pages, {"", bytes});
+    page(pages, {bytes});
     pages.end_file();
   }
   ASSERT_EQ(surface.sheets.size(), std::size(cases));
@@ -486,7 +495,10 @@ TEST_F(DrawnPagesTest, EachFileReadsInItsOwnEncoding) {
 TEST_F(DrawnPagesTest, TheTitleRowReadsAsUtf8WhateverTheFilesEncoding) {
   DrawnPages pages(surface, widths, a4, 80, true);
   pages.begin_file("A.TXT", "a.txt", Encoding::cp437);
-  page(pages, {"Printout of \"\xC3\xA9t\xC3\xA9\"", "\xC3\xA9"});
+  pages.begin_page(1);
+  row(pages, "Printout of \"\xC3\xA9t\xC3\xA9\"", RowFacts{RowKind::title, 13});
+  row(pages, "\xC3\xA9", RowFacts{RowKind::text, 0, 1});
+  pages.end_page();
   pages.end_file();
   ASSERT_EQ(surface.sheets.size(), 1u);
   ASSERT_EQ(surface.sheets[0].lines.size(), 2u);
@@ -508,7 +520,7 @@ TEST_F(DrawnPagesTest, APageLeftOutLeavesTheOthersAsInTheWholeDocument) {
     DrawnPages pages(drawn, widths, a4, 80, true);
     std::string why;
     const PageRanges chosen = *parse_page_ranges(list, why);
-    ChosenPages only(pages, chosen);
+    PageChoice only(pages, chosen);
     testing::RecordingConsole console;
     testing::FakeKeyboard keyboard;
     ListingIo io{only, console, keyboard, files, widths};

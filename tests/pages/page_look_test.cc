@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "listing/chosen_pages.h"
+#include "listing/page_choice.h"
 #include "listing/print_file.h"
 #include "pages/drawn_pages.h"
 #include "pages/syntax_styles.h"
@@ -326,7 +326,7 @@ TEST_F(PageLookTest, TheSyntaxGoesOnAcrossPagesLeftOut) {
     DrawnPages pages(drawn, widths, a4, 80, true, look);
     std::string why;
     const PageRanges chosen = *parse_page_ranges(list, why);
-    ChosenPages only(pages, chosen);
+    PageChoice only(pages, chosen);
     testing::RecordingConsole console;
     testing::FakeKeyboard keyboard;
     ListingIo io{only, console, keyboard, files, widths};

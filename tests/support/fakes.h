@@ -17,7 +17,7 @@
 #include "ports/cell_widths.h"
 #include "listing/io.h"
 #include "listing/print_file.h"
-#include "listing/raw_pages.h"
+#include "listing/raw_listing.h"
 #include "listing/settings.h"
 #include "ports/printers.h"
 
@@ -174,7 +174,7 @@ class FakeSearch : public DirectorySearch {
 struct ListingWorld {
   FakeFiles files;
   StringSink printer;
-  RawPages pages{printer};
+  RawListing pages{printer};
   RecordingConsole console;
   FakeKeyboard keyboard{printer, console};
   FakeWidths widths;

@@ -7,8 +7,9 @@
 
 namespace vellumix {
 
-// Stands in front of a run's page sink and passes on only the chosen
-// pages, counted from 1 across the run's files (not the header's number,
+// The choice of pages (--pages): not a kind of page but a filter in front
+// of a run's page sink (the raw listing or the drawn pages), which passes
+// on only the chosen pages, counted from 1 across the run's files (not the header's number,
 // which starts again with each file). It answers wants_next_page, so the
 // listing hands it nothing of a page left out but its lines (skip_line);
 // every call it does get goes on to `next` unchanged, so a chosen page is
@@ -17,9 +18,9 @@ namespace vellumix {
 // sink behind is asked wants_next_page for every page, chosen or not.
 // Files' begin and end go on always, so a sink sees every file, even one
 // with no page chosen.
-class ChosenPages final : public PageSink {
+class PageChoice final : public PageSink {
  public:
-  ChosenPages(PageSink& next, const PageRanges& chosen) : next_(next), chosen_(chosen) {}
+  PageChoice(PageSink& next, const PageRanges& chosen) : next_(next), chosen_(chosen) {}
 
   // The sink behind is asked too, so it can count the run's pages.
   bool wants_next_page() override {
@@ -32,7 +33,7 @@ class ChosenPages final : public PageSink {
   void begin_page(std::uint64_t page) override { next_.begin_page(page); }
   void skip_line(std::string_view line) override { next_.skip_line(line); }
   char* row_room(std::size_t size) override { return next_.row_room(size); }
-  void end_row(char* end) override { next_.end_row(end); }
+  void end_row(char* end, const RowFacts& facts) override { next_.end_row(end, facts); }
   void end_page() override { next_.end_page(); }
   void end_file() override { next_.end_file(); }
   void flush() override { next_.flush(); }

@@ -6,19 +6,21 @@
 
 namespace vellumix {
 
-// The listing as printer bytes: every row ends in CR LF and every page
+// The raw listing: the listing as printer bytes, made here in the
+// listing's own room (drawn pages are made in pages/). Every row ends in CR LF and every page
 // ends with a form feed, so the next page and the next file start on a
 // new sheet. Bytes collect in one large block, handed to the printer when
 // it is full, at the end of each file and when flushed. Final, so that the
 // listing's row loop calls it directly, without a virtual call per row.
-class RawPages final : public PageSink {
+class RawListing final : public PageSink {
  public:
-  explicit RawPages(ByteSink& printer) : out_(printer) {}
+  explicit RawListing(ByteSink& printer) : out_(printer) {}
 
   void begin_file(std::string_view, std::string_view, Encoding) override {}
   void begin_page(std::uint64_t) override {}
   char* row_room(std::size_t size) override { return out_.reserve(size + 2); }
-  void end_row(char* end) override {
+  // The row's facts say nothing the bytes do not already carry.
+  void end_row(char* end, const RowFacts&) override {
     end[0] = '\r';
     end[1] = '\n';
     out_.commit(end + 2);

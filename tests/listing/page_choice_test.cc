@@ -1,4 +1,4 @@
-#include "listing/chosen_pages.h"
+#include "listing/page_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +51,13 @@ Printed print_run(const FourFiles& run, const char* list, bool pause = false) {
   testing::FakeFiles files;
   for (std::size_t i = 0; i < run.files.size(); ++i) files.files[run.names[i]] = {run.files[i].bytes};
   testing::StringSink printer;
-  RawPages raw(printer);
+  RawListing raw(printer);
   testing::RecordingConsole console;
   testing::FakeKeyboard keyboard{printer, console};
   testing::FakeWidths widths;
   std::string why;
   const PageRanges chosen = *parse_page_ranges(list, why);
-  ChosenPages pages(raw, chosen);
+  PageChoice pages(raw, chosen);
   ListingIo io{pages, console, keyboard, files, widths};
   Settings settings;
   settings.pause_per_page = pause;
@@ -72,7 +72,7 @@ Printed print_run(const FourFiles& run, const char* list, bool pause = false) {
 
 // Each chosen page comes out exactly as it is in the whole listing, its
 // header, numbers and form feed included, and nothing of the others.
-TEST(ChosenPages, PassesOnExactlyTheChosenPagesOfTheRun) {
+TEST(PageChoice, PassesOnExactlyTheChosenPagesOfTheRun) {
   const FourFiles run;
   const std::vector<std::string> all = run.pages();
   ASSERT_EQ(all.size(), 6u);
@@ -102,7 +102,7 @@ TEST(ChosenPages, PassesOnExactlyTheChosenPagesOfTheRun) {
 
 // With -p only the printed pages wait for a key, each after all before it
 // went out to the printer.
-TEST(ChosenPages, PausesOnlyBeforeTheChosenPages) {
+TEST(PageChoice, PausesOnlyBeforeTheChosenPages) {
   const FourFiles run;
   const std::vector<std::string> all = run.pages();
   const Printed printed = print_run(run, "2,4-5", true);

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "pages/page_look.h"
+#include "syntax/lexer.h"
+#include "syntax/token_class.h"
+
+namespace vellumix {
+
+// The syntax of a file's text rows as the drawn pages show it: the file's
+// language (the one given, else its name's, else its first line's) and the
+// class of each cell of the row being drawn. The lexer's state goes on
+// from row to row, and over the lines of pages left out (follow), so a
+// comment goes on where it did in the whole listing. Line numbers and a
+// byte-order mark stay plain. Nothing is allocated per row once its
+// buffers have grown.
+class RowSyntax {
+ public:
+  explicit RowSyntax(const Highlight& highlight) : highlight_(highlight) {}
+
+  // A file begins, named as given.
+  void begin_file(std::string_view name);
+
+  // Classes a text row's bytes, its text starting at text_start (after
+  // the line number); first_line: the row holds the start of the file's
+  // line 1, where a byte-order mark may stand. False when the file has no
+  // language: the row is drawn plain. The row's cells are its bytes, one
+  // each, until cell_starts says otherwise.
+  bool classify(std::string_view row, std::size_t text_start, bool first_line);
+
+  // Follows a line that is not drawn.
+  void follow(std::string_view line);
+
+  // Room for where each of the row's cells starts in its bytes (of size
+  // bytes), for a row whose cells are not one a byte (decode_row fills
+  // it); the cells' classes are looked up through it.
+  std::uint32_t* cell_starts(std::size_t size);
+
+  // The class of the row's cell k.
+  syntax::TokenClass cell_class(std::size_t k) const {
+    return classes_[starts_in_use_ ? starts_[k] : k];
+  }
+
+ private:
+  // The file's language once its first line is known, when its name did
+  // not tell.
+  void settle_language(std::string_view first_line);
+
+  const Highlight highlight_;
+  syntax::Lexer lexer_{nullptr};
+  bool highlighted_ = false;       // the file has a language
+  bool language_pending_ = false;  // to be told by its first line
+  std::vector<syntax::TokenClass> classes_;  // of each byte of the row
+  std::vector<std::uint32_t> starts_;
+  bool starts_in_use_ = false;
+};
+
+}  // namespace vellumix
