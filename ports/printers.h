@@ -9,6 +9,7 @@
 #include "ports/errors.h"
 #include "ports/format.h"
 #include "ports/io.h"
+#include "ports/raster.h"
 #include "ports/surface.h"
 #include "text/ascii_case.h"
 
@@ -68,6 +69,14 @@ class PrintDestination {
   // "" when it takes drawn pages on `paper` (a paper name of ours), else
   // a line as check_option gives.
   virtual std::string check_paper(const std::string&) { return ""; }
+  // How raster pages (pwg, urf) are made for it: the resolution and pixels
+  // it lists for `format`, in colour only where `colour` asks and it has
+  // colour, and the back sides as it wants them turned for the sides the
+  // job `options` (checked already) ask for.
+  virtual RasterSettings raster_settings(
+      Format, bool /*colour*/, const std::vector<std::pair<std::string, std::string>>& /*options*/) {
+    return {};
+  }
   // The job's printer stream. The job is created at the first byte (a run
   // that writes nothing makes none) and the document streams as it is
   // written. close() ends the document and, when the request says so,

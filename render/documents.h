@@ -14,7 +14,7 @@ class SystemDrawing : public Drawing {
  public:
   void check_font(const std::string& family) override;
   std::unique_ptr<Surface> open_document(Format format, const std::string& family,
-                                         ByteSink& out) override;
+                                         const RasterSettings& raster, ByteSink& out) override;
 };
 
 }  // namespace vellumix

@@ -21,7 +21,7 @@ enum class Request { print, help, version };
 // What the long options ask of the run beyond the listing's settings.
 // Unset means "not given".
 struct RunOptions {
-  std::optional<Format> format;            // --format=raw|pdf|ps
+  std::optional<Format> format;            // --format=raw|pdf|ps|pwg|urf
   bool encoding_chosen = false;            // --encoding=... given: no guess
   std::optional<std::string> paper;        // --paper=NAME (a known paper name)
   std::optional<std::string> font;         // --font=FAMILY

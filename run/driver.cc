@@ -156,7 +156,7 @@ int print_onto(const Command& command, const RunPlan& plan, NameList* names, Mac
   Surface* surface = printer.surface();
   std::unique_ptr<Surface> document;
   if (!surface) {
-    document = machine.drawing.open_document(plan.format, plan.font, printer);
+    document = machine.drawing.open_document(plan.format, plan.font, plan.raster, printer);
     surface = document.get();
   }
   RunFooterFacts facts(machine.host, footer_run_pages(command, plan.settings, machine.host));

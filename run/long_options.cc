@@ -68,14 +68,15 @@ bool apply_tabs(std::string_view value, Command& command, std::string& why) {
 
 bool apply_format(std::string_view value, Command& command, std::string& why) {
   static const std::pair<std::string_view, Format> formats[] = {
-      {"raw", Format::raw}, {"pdf", Format::pdf}, {"ps", Format::ps}};
+      {"raw", Format::raw}, {"pdf", Format::pdf}, {"ps", Format::ps},
+      {"pwg", Format::pwg}, {"urf", Format::urf}};
   for (const auto& [name, format] : formats) {
     if (same_ignoring_case(value, name)) {
       command.options.format = format;
       return true;
     }
   }
-  why = "one of raw, pdf, ps";
+  why = "one of raw, pdf, ps, pwg, urf";
   return false;
 }
 

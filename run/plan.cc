@@ -11,12 +11,14 @@ namespace vellumix {
 
 namespace {
 
-// --format, or else what the printer's name says: a .pdf or .ps file gets
-// that document, everything else the raw listing.
+// --format, or else what the printer's name says: a .pdf, .ps, .pwg or
+// .urf file gets that document, everything else the raw listing.
 Format format_for(const RunOptions& options, const std::string& printer_name) {
   if (options.format) return *options.format;
   if (ends_with_ignoring_case(printer_name, ".pdf")) return Format::pdf;
   if (ends_with_ignoring_case(printer_name, ".ps")) return Format::ps;
+  if (ends_with_ignoring_case(printer_name, ".pwg")) return Format::pwg;
+  if (ends_with_ignoring_case(printer_name, ".urf")) return Format::urf;
   return Format::raw;
 }
 
@@ -78,6 +80,7 @@ RunPlan plan_run(const Command& command, Machine& machine) {
   if (is_destination_name(plan.printer_name)) return plan;
   plan.format = format_for(options, plan.printer_name);
   plan_drawing(options, machine, nullptr, plan);
+  if (options.look.colour) plan.raster.pixels = PixelType::srgb8;
   if (!options.job_options.empty()) {
     plan.notes.push_back("vellumix: --option is left out: printer \"" + plan.printer_name +
                          "\" takes no job options (printer: and ipp:// printers do)");
@@ -100,6 +103,9 @@ RunPlan plan_job(RunPlan plan, const RunOptions& options, PrintDestination& dest
     if (!reason.empty()) throw RunRefusal{status_printer_failed, quoted + reason};
   }
   plan_drawing(options, machine, &destination, plan);
+  if (plan.format == Format::pwg || plan.format == Format::urf) {
+    plan.raster = destination.raster_settings(plan.format, options.look.colour, options.job_options);
+  }
   if (!plan.paper) return plan;
   std::string reason = destination.check_paper(std::string(plan.paper->name));
   if (!reason.empty()) throw RunRefusal{status_printer_failed, quoted + reason};

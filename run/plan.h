@@ -18,6 +18,7 @@ struct RunPlan {
   Format format = Format::raw;
   std::optional<Paper> paper;  // drawn pages only
   std::string font;            // drawn pages only
+  RasterSettings raster;       // raster pages only: the printer's, else the defaults
   // The command's settings, as the format lets them stand: drawn pages
   // guess each file's encoding unless told, and never pause.
   Settings settings;
@@ -29,8 +30,8 @@ struct RunPlan {
 // The plan from the options: the printer (--printer, else the one the
 // environment names), the command's settings, and unless the printer is one of
 // the printing system's (is_destination_name), whose plan_job decides the
-// rest, the format (--format, else .pdf and .ps printers get that
-// document, every other the raw listing) with its paper and font. Throws
+// rest, the format (--format, else .pdf, .ps, .pwg and .urf printers get
+// that document, every other the raw listing) with its paper and font. Throws
 // RunRefusal (status 2) for an unknown --paper or a font that cannot draw.
 // A paper the system is set up for that is not known is a note, and a4 is
 // drawn; so is -p with drawn pages (no pause: the pages go into one

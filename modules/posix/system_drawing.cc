@@ -22,9 +22,11 @@ class LazyDrawing : public Drawing {
   }
 
   std::unique_ptr<Surface> open_document(Format format, const std::string& family,
-                                         ByteSink& out) override {
+                                         const RasterSettings& raster, ByteSink& out) override {
     std::string failure;
-    if (Drawing* drawing = loaded(failure)) return drawing->open_document(format, family, out);
+    if (Drawing* drawing = loaded(failure)) {
+      return drawing->open_document(format, family, raster, out);
+    }
     throw PrinterError{failure};
   }
 

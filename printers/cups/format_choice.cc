@@ -22,6 +22,8 @@ const std::string& FormatChoice::mime(Format format) const {
   switch (format) {
     case Format::pdf: return pdf_mime;
     case Format::ps: return ps_mime;
+    case Format::pwg: return pwg_mime;
+    case Format::urf: return urf_mime;
     case Format::raw: break;
   }
   return raw_mime;
@@ -32,23 +34,27 @@ FormatChoice choose_formats(const PrinterOffer& offer) {
   if (offer.make_and_model == "Local Raw Printer") {
     const std::string raw = "application/vnd.cups-raw";
     choice.raw_queue = true;
-    choice.pdf_mime = choice.ps_mime = choice.raw_mime = raw;
-    choice.formats = {Format::raw, Format::pdf, Format::ps};
+    choice.pdf_mime = choice.ps_mime = choice.pwg_mime = choice.urf_mime = choice.raw_mime = raw;
+    choice.formats = {Format::raw, Format::pdf, Format::ps, Format::pwg, Format::urf};
     return choice;
   }
   choice.pdf_mime = first_listed(offer, {"application/pdf", "application/vnd.cups-pdf"});
   choice.ps_mime =
       first_listed(offer, {"application/postscript", "application/vnd.cups-postscript"});
+  choice.pwg_mime = first_listed(offer, {"image/pwg-raster"});
+  choice.urf_mime = first_listed(offer, {"image/urf"});
   if (!offer.cups_queue) choice.raw_mime = first_listed(offer, {"text/plain"});
   if (!choice.pdf_mime.empty()) choice.formats.push_back(Format::pdf);
   if (!choice.ps_mime.empty()) choice.formats.push_back(Format::ps);
+  if (!choice.pwg_mime.empty()) choice.formats.push_back(Format::pwg);
+  if (!choice.urf_mime.empty()) choice.formats.push_back(Format::urf);
   if (!choice.raw_mime.empty()) choice.formats.push_back(Format::raw);
   return choice;
 }
 
 RunRefusal takes_no_format(const std::string& name, const std::string& listed) {
   return RunRefusal{status_printer_failed,
-                    "printer \"" + name + "\" takes none of pdf, ps, raw (it takes " +
+                    "printer \"" + name + "\" takes none of pdf, ps, pwg, urf, raw (it takes " +
                         listed +
                         "): set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m "
                         "everywhere) and print to printer:QUEUE"};

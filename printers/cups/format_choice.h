@@ -28,18 +28,19 @@ struct FormatChoice {
   // device unchanged: its jobs get no page options.
   bool raw_queue = false;
   // The MIME type of each format; "" for one the printer does not take.
-  std::string pdf_mime, ps_mime, raw_mime;
+  std::string pdf_mime, ps_mime, pwg_mime, urf_mime, raw_mime;
 
   const std::string& mime(Format format) const;
 };
 
 // PDF as application/pdf, else application/vnd.cups-pdf; PostScript as
-// application/postscript, else application/vnd.cups-postscript; the raw
-// listing as text/plain, but only to a printer that is not a CUPS queue
-// (plain text reaches a printer's own text mode as it is, where a queue
-// would lay it out again with its own filter); in that order. A raw queue
-// lists formats that say nothing of its device: it takes all three, the
-// raw listing first, each as application/vnd.cups-raw.
+// application/postscript, else application/vnd.cups-postscript; PWG Raster
+// as image/pwg-raster; Apple raster as image/urf; the raw listing as
+// text/plain, but only to a printer that is not a CUPS queue (plain text
+// reaches a printer's own text mode as it is, where a queue would lay it
+// out again with its own filter); in that order. A raw queue lists formats
+// that say nothing of its device: it takes every one, the raw listing
+// first, each as application/vnd.cups-raw.
 FormatChoice choose_formats(const PrinterOffer& offer);
 
 // The refusal of a printer that takes none of the formats, for a

@@ -10,7 +10,8 @@ void SystemDrawing::check_font(const std::string&) {
                    "pages to printer:NAME, or use --format=raw"};
 }
 
-std::unique_ptr<Surface> SystemDrawing::open_document(Format, const std::string&, ByteSink&) {
+std::unique_ptr<Surface> SystemDrawing::open_document(Format, const std::string&,
+                                                      const RasterSettings&, ByteSink&) {
   return nullptr;
 }
 

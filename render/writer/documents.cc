@@ -5,6 +5,7 @@
 #include "render/document_writer.h"
 #include "render/writer/pdf_document.h"
 #include "render/writer/ps_document.h"
+#include "render/raster/raster_document.h"
 #include "ports/errors.h"
 
 namespace vellumix {
@@ -18,8 +19,12 @@ void SystemDrawing::check_font(const std::string& family) { find_monospaced_font
 // The font was checked before anything was written; should it have gone
 // or broken since, the run ends as with a printer that fails.
 std::unique_ptr<Surface> SystemDrawing::open_document(Format format, const std::string& family,
+                                                      const RasterSettings& raster,
                                                       ByteSink& out) {
   try {
+    if (format == Format::pwg || format == Format::urf) {
+      return make_raster_document(format, raster, find_monospaced_font(family), out);
+    }
     return make_document(format == Format::ps ? DocumentFormat::ps : DocumentFormat::pdf,
                          find_monospaced_font(family), out);
   } catch (const RunRefusal& refusal) {

@@ -257,7 +257,7 @@ TEST_F(DrawnRun, BadChoicesAreRefusedBeforeThePrinterIsTouched) {
        "vellumix: bad value in \"--paper=b9\": one of a3, a4, a5, b5, letter, legal, tabloid, "
        "executive, ledger (see vellumix --help)\n"},
       {"--format=xps",
-       "vellumix: bad value in \"--format=xps\": one of raw, pdf, ps (see vellumix --help)\n"},
+       "vellumix: bad value in \"--format=xps\": one of raw, pdf, ps, pwg, urf (see vellumix --help)\n"},
       {"--encoding=ebcdic",
        "vellumix: bad value in \"--encoding=ebcdic\": one of utf-8, cp437, latin-1, cp1252 "
        "(see vellumix --help)\n"},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vellumix {
 namespace {
 
@@ -41,14 +43,22 @@ TEST(FormatChoice, ByWhatThePrinterLists) {
        {Format::pdf, Format::ps}, "application/pdf", "application/postscript", "", false},
       {"a raw queue takes everything as it is, the raw listing first",
        {{"application/pdf", "text/plain"}, "Local Raw Printer", true},
-       {Format::raw, Format::pdf, Format::ps}, cups_raw, cups_raw, cups_raw, true},
+       {Format::raw, Format::pdf, Format::ps, Format::pwg, Format::urf}, cups_raw, cups_raw,
+       cups_raw, true},
       {"a raw queue that lists nothing",
        {{}, "Local Raw Printer", false},
-       {Format::raw, Format::pdf, Format::ps}, cups_raw, cups_raw, cups_raw, true},
+       {Format::raw, Format::pdf, Format::ps, Format::pwg, Format::urf}, cups_raw, cups_raw,
+       cups_raw, true},
       {"a raw queue only by its exact model",
-       {{"image/urf"}, "local raw printer", true}, {}, "", "", "", false},
-      {"raster only: none of ours",
-       {{"image/pwg-raster", "image/urf"}, "Example", false}, {}, "", "", "", false},
+       {{"image/jpeg"}, "local raw printer", true}, {}, "", "", "", false},
+      {"raster only: PWG before Apple raster, whatever the listed order",
+       {{"image/urf", "image/pwg-raster"}, "Example", false},
+       {Format::pwg, Format::urf}, "", "", "", false},
+      {"the documents before raster",
+       {{"image/urf", "image/pwg-raster", "application/pdf"}, "Example", false},
+       {Format::pdf, Format::pwg, Format::urf}, "application/pdf", "", "", false},
+      {"Apple raster alone",
+       {{"image/urf", "image/jpeg"}, "Example", true}, {Format::urf}, "", "", "", false},
       {"types match exactly",
        {{"Application/PDF", "application/pdf ", "application/postscript-x", "text/plain;x"},
         "Example", false},
@@ -62,6 +72,10 @@ TEST(FormatChoice, ByWhatThePrinterLists) {
     EXPECT_EQ(choice.mime(Format::ps), c.ps);
     EXPECT_EQ(choice.mime(Format::raw), c.raw);
     EXPECT_EQ(choice.raw_queue, c.raw_queue);
+    const bool pwg = std::find(c.formats.begin(), c.formats.end(), Format::pwg) != c.formats.end();
+    const bool urf = std::find(c.formats.begin(), c.formats.end(), Format::urf) != c.formats.end();
+    EXPECT_EQ(choice.mime(Format::pwg), !pwg ? "" : c.raw_queue ? cups_raw : "image/pwg-raster");
+    EXPECT_EQ(choice.mime(Format::urf), !urf ? "" : c.raw_queue ? cups_raw : "image/urf");
   }
 }
 
@@ -71,13 +85,13 @@ TEST(FormatChoice, APrinterOfNoneIsRefusedWithTheWayToAQueue) {
     const char* listed;
     const char* line;
   } cases[] = {
-      {"printer:", "image/pwg-raster, image/urf",
-       "vellumix: printer \"printer:\" takes none of pdf, ps, raw (it takes image/pwg-raster, "
-       "image/urf): set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m everywhere) and "
+      {"printer:", "application/vnd.hp-pcl, image/jpeg",
+       "vellumix: printer \"printer:\" takes none of pdf, ps, pwg, urf, raw (it takes "
+       "application/vnd.hp-pcl, image/jpeg): set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m everywhere) and "
        "print to printer:QUEUE"},
-      {"ipp://127.0.0.1:8631/ipp/print", "image/urf",
-       "vellumix: printer \"ipp://127.0.0.1:8631/ipp/print\" takes none of pdf, ps, raw (it "
-       "takes image/urf): set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m everywhere) "
+      {"ipp://127.0.0.1:8631/ipp/print", "image/jpeg",
+       "vellumix: printer \"ipp://127.0.0.1:8631/ipp/print\" takes none of pdf, ps, pwg, urf, raw (it "
+       "takes image/jpeg): set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m everywhere) "
        "and print to printer:QUEUE"},
   };
   for (const Case& c : cases) {

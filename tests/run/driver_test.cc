@@ -69,7 +69,8 @@ class RecordingSystem : public Host, public Printers, public Drawing {
   void check_font(const std::string& family) override {
     throw RunRefusal{status_cannot_draw, "no font \"" + family + "\" in this test"};
   }
-  std::unique_ptr<Surface> open_document(Format, const std::string&, ByteSink&) override {
+  std::unique_ptr<Surface> open_document(Format, const std::string&, const RasterSettings&,
+                                         ByteSink&) override {
     return nullptr;
   }
   testing::FakeWidths widths_;

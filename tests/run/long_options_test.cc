@@ -111,7 +111,7 @@ TEST(LongOptions, WrongOptionsAreRefusedWithOneLine) {
       {{"--tabs=+4"}, "vellumix: bad value in \"--tabs=+4\": a tab spacing from 1 to 32"},
       {{"--tabs=99999999999999999999"},
        "vellumix: bad value in \"--tabs=99999999999999999999\": a tab spacing from 1 to 32"},
-      {{"--format=txt"}, "vellumix: bad value in \"--format=txt\": one of raw, pdf, ps"},
+      {{"--format=txt"}, "vellumix: bad value in \"--format=txt\": one of raw, pdf, ps, pwg, urf"},
       {{"--encoding=ebcdic"},
        "vellumix: bad value in \"--encoding=ebcdic\": one of utf-8, cp437, latin-1, cp1252"},
       {{"--printer="},
