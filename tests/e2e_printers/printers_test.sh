@@ -4,7 +4,7 @@
 # test's own, on loopback ports, under a temporary directory:
 #  - ippeveprinter, a simulated driverless printer that keeps every document
 #    it receives (-k): "pdfp" takes PDF only, "psp" PostScript only,
-#    "rasterp" raster only (none of the program's formats), and "doomed" is
+#    "jpegp" JPEG only (none of the program's formats), and "doomed" is
 #    killed in the middle of jobs. Its print command is a small script that
 #    holds the job while a "hold" file exists, fails it while an "abort"
 #    file exists, and records the job's IPP attributes;
@@ -291,11 +291,11 @@ documents() { ls -1tr "$D/$1/spool" 2>/dev/null | grep -v '\.prn$'; }
 
 start_printer pdfp application/pdf
 start_printer psp application/postscript
-start_printer rasterp image/pwg-raster,image/urf
+start_printer jpegp image/jpeg
 start_printer doomed application/pdf
 PDF_URI=${PRINTER_URI[pdfp]}
 PS_URI=${PRINTER_URI[psp]}
-RASTER_URI=${PRINTER_URI[rasterp]}
+JPEG_URI=${PRINTER_URI[jpegp]}
 
 # --- The CUPS server ---------------------------------------------------------
 
@@ -440,7 +440,7 @@ expect_job_named() {
 mark() {
   CUPS_MARK=$(max_job_id "$CUPS_URI")
   local name
-  for name in pdfp psp rasterp doomed; do
+  for name in pdfp psp jpegp doomed; do
     [[ -n ${PRINTER_PID[$name]} ]] || continue
     declare -g "MADE_$name=$(jobs_made "$name")" "LAST_$name=$(max_job_id "${PRINTER_URI[$name]}")"
     documents "$name" > "$D/$name.before"
@@ -455,7 +455,7 @@ expect_no_job() {
   local jobs made name
   jobs=$(new_cups_jobs)
   [[ -z $jobs ]] || differs "the CUPS server has new jobs: $(echo $jobs)"
-  for name in pdfp psp rasterp; do
+  for name in pdfp psp jpegp; do
     made=$(new_jobs_made "$name")
     [[ $made -eq 0 ]] || differs "printer $name made $made job(s)"
   done
@@ -692,7 +692,7 @@ REFUSED_CASES=(
   "two-sided on the one-sided queue     | printer:ev | --option=sides=two-sided-long-edge hello.c | vellumix: printer \"printer:ev\" does not support sides=two-sided-long-edge (supported: one-sided)"
   "two-sided on the one-sided printer   | $PDF_URI   | --option=sides=two-sided-long-edge hello.c | vellumix: printer \"$PDF_URI\" does not support sides=two-sided-long-edge (supported: one-sided)"
   "an option the queue does not know    | printer:ev | --option=frobnicate=yes hello.c | vellumix: printer \"printer:ev\" does not support the option \"frobnicate\""
-  "a printer of none of the formats     | $RASTER_URI | hello.c | vellumix: printer \"$RASTER_URI\" takes none of pdf, ps, raw (it takes application/octet-stream, image/pwg-raster, image/urf): set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m everywhere) and print to printer:QUEUE"
+  "a printer of none of the formats     | $JPEG_URI  | hello.c | vellumix: printer \"$JPEG_URI\" takes none of pdf, ps, pwg, urf, raw (it takes application/octet-stream, image/jpeg): set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m everywhere) and print to printer:QUEUE"
   "a paper the printer does not have    | printer:ev | --paper=a3 hello.c | vellumix: printer \"printer:ev\" does not support media=iso_a3_297x420mm (supported: iso_a4_210x297mm, na_number-10_4.125x9.5in, iso_dl_110x220mm, na_legal_8.5x14in, na_letter_8.5x11in)"
 )
 refused_case() {

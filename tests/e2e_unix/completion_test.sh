@@ -119,7 +119,7 @@ offers vellumix --printer = s
 expect "--printer=s (split)" "sub" filenames
 
 offers vellumix --format = p
-expect "--format=p (split)" "$(lines pdf ps)"
+expect "--format=p (split)" "$(lines pdf ps pwg)"
 offers vellumix --paper = a
 expect "--paper=a (split)" "$(lines a3 a4 a5)"
 offers vellumix --encoding = c

@@ -19,12 +19,12 @@ TEST(FormatChoice, ByWhatThePrinterLists) {
     const char* raw;
     bool raw_queue;
   } cases[] = {
-      {"a driverless printer of PDF only",
+      {"a driverless printer of PDF and Apple raster",
        {{"application/pdf", "image/urf"}, "Example Laser", false},
-       {Format::pdf}, "application/pdf", "", "", false},
-      {"a driverless printer of PostScript only",
+       {Format::pdf, Format::urf}, "application/pdf", "", "", false},
+      {"a driverless printer of PostScript and PWG Raster",
        {{"application/postscript", "image/pwg-raster"}, "Example PS", false},
-       {Format::ps}, "", "application/postscript", "", false},
+       {Format::ps, Format::pwg}, "", "application/postscript", "", false},
       {"plain text reaches a printer's own text mode; pdf, ps, raw whatever the listed order",
        {{"text/plain", "application/postscript", "application/pdf"}, "Example", false},
        {Format::pdf, Format::ps, Format::raw}, "application/pdf", "application/postscript",
