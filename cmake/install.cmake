@@ -24,33 +24,32 @@ if(NOT WIN32)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
 endif()
 
-# Installed manual pages are compressed, as Debian's policy asks.
-set(VELLUMIX_MAN_PAGE ${PROJECT_SOURCE_DIR}/vellumix.1)
+# Installs `file` into `destination`, compressed by gzip where there is one,
+# as Debian's policy asks of manual pages and change logs; as it is where
+# gzip is missing. -n leaves out name and time, so the same file gives the
+# same bytes.
 find_program(VELLUMIX_GZIP gzip)
-if(VELLUMIX_GZIP)
-  set(VELLUMIX_MAN_GZ ${PROJECT_BINARY_DIR}/vellumix.1.gz)
-  # -n leaves out name and time, so the same page gives the same bytes.
-  add_custom_command(OUTPUT ${VELLUMIX_MAN_GZ}
-    COMMAND ${VELLUMIX_GZIP} -9n -c ${VELLUMIX_MAN_PAGE} > ${VELLUMIX_MAN_GZ}
-    DEPENDS ${VELLUMIX_MAN_PAGE}
+function(vellumix_install_compressed file destination)
+  if(NOT VELLUMIX_GZIP)
+    install(FILES ${file} DESTINATION ${destination})
+    return()
+  endif()
+  get_filename_component(name ${file} NAME)
+  set(compressed ${PROJECT_BINARY_DIR}/${name}.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND ${VELLUMIX_GZIP} -9n -c ${file} > ${compressed}
+    DEPENDS ${file}
     VERBATIM)
-  add_custom_target(vellumix_man_page ALL DEPENDS ${VELLUMIX_MAN_GZ})
-  set(VELLUMIX_MAN_PAGE ${VELLUMIX_MAN_GZ})
-endif()
-install(FILES ${VELLUMIX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  string(REPLACE "." "_" target vellumix_${name}_gz)
+  add_custom_target(${target} ALL DEPENDS ${compressed})
+  install(FILES ${compressed} DESTINATION ${destination})
+endfunction()
+
+vellumix_install_compressed(${PROJECT_SOURCE_DIR}/vellumix.1 ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The license and the change log, where Debian's policy wants them.
-set(VELLUMIX_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/changelog)
-if(VELLUMIX_GZIP)
-  set(VELLUMIX_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/changelog.gz)
-  add_custom_command(OUTPUT ${VELLUMIX_CHANGELOG_GZ}
-    COMMAND ${VELLUMIX_GZIP} -9n -c ${VELLUMIX_CHANGELOG} > ${VELLUMIX_CHANGELOG_GZ}
-    DEPENDS ${VELLUMIX_CHANGELOG}
-    VERBATIM)
-  add_custom_target(vellumix_changelog ALL DEPENDS ${VELLUMIX_CHANGELOG_GZ})
-  set(VELLUMIX_CHANGELOG ${VELLUMIX_CHANGELOG_GZ})
-endif()
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${VELLUMIX_CHANGELOG}
+vellumix_install_compressed(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The bash completion, where bash-completion looks for it by the command's name.
