@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   vellumix::SystemPrinters printers(host.input_files(), *destinations);
   std::unique_ptr<vellumix::Drawing> drawing = vellumix::make_system_drawing();
   try {
-    return vellumix::run_driver(args, vellumix::Machine{host, printers, *drawing});
+    return vellumix::run_driver(args, vellumix::World{host, printers, *drawing});
   } catch (const std::bad_alloc&) {
     // The same status as running out while the arguments are expanded.
     host.console().err("Fatal Error:  Not enough memory to go on!\n\n");

@@ -33,8 +33,8 @@ struct DefaultPaper {
   std::string source;
 };
 
-// The machine a run runs on: its console, keyboard, files, clock, paper
-// and character widths.
+// The operating system's services a run uses: its console, keyboard,
+// files, clock, default paper and character widths.
 class Host {
  public:
   virtual ~Host() = default;

@@ -135,44 +135,44 @@ std::unique_ptr<ByteSource> open_name_list(const RunOptions& options, Host& host
 // The run's printer: a file, a device, a command or standard output; or a
 // job on a printer of the printing system, once it has been found and
 // takes what the plan asks for (the plan is completed by what it takes).
-std::unique_ptr<Printer> open_printer(const Command& command, Machine& machine, RunPlan& plan) {
+std::unique_ptr<Printer> open_printer(const Command& command, World& world, RunPlan& plan) {
   if (!is_destination_name(plan.printer_name)) {
-    return machine.printers.open(plan.printer_name, plan.format);
+    return world.printers.open(plan.printer_name, plan.format);
   }
-  std::unique_ptr<PrintDestination> destination = machine.printers.find(plan.printer_name);
-  plan = plan_job(std::move(plan), command.options, *destination, machine);
+  std::unique_ptr<PrintDestination> destination = world.printers.find(plan.printer_name);
+  plan = plan_job(std::move(plan), command.options, *destination, world);
   return destination->start_job(job_request(plan, command));
 }
 
 // Prints the run onto the printer, raw or drawn.
-int print_onto(const Command& command, const RunPlan& plan, NameList* names, Machine& machine,
+int print_onto(const Command& command, const RunPlan& plan, NameList* names, World& world,
                Printer& printer, Console& console) {
   if (plan.format == Format::raw) {
     RawListing pages(printer);
-    return print_files(command, plan.settings, names, machine.host, pages, console);
+    return print_files(command, plan.settings, names, world.host, pages, console);
   }
   // A printer that draws by itself has its own surface; the others take a
   // document's bytes.
   Surface* surface = printer.surface();
   std::unique_ptr<Surface> document;
   if (!surface) {
-    document = machine.drawing.open_document(plan.format, plan.font, plan.raster, printer);
+    document = world.drawing.open_document(plan.format, plan.font, plan.raster, printer);
     surface = document.get();
   }
-  RunFooterFacts facts(machine.host, footer_run_pages(command, plan.settings, machine.host));
-  DrawnPages pages(*surface, machine.host.cell_widths(), *plan.paper, plan.settings.page_width,
+  RunFooterFacts facts(world.host, footer_run_pages(command, plan.settings, world.host));
+  DrawnPages pages(*surface, world.host.cell_widths(), *plan.paper, plan.settings.page_width,
                    plan.settings.number_lines, command.options.look, &facts);
-  int status = print_files(command, plan.settings, names, machine.host, pages, console);
+  int status = print_files(command, plan.settings, names, world.host, pages, console);
   pages.finish();
   const std::string note = missing_glyphs_note(surface->missing_glyphs());
   if (!note.empty()) console.err(note + "\n");
   return status;
 }
 
-int print_run(const Command& command, Machine& machine) {
+int print_run(const Command& command, World& world) {
   const RunOptions& options = command.options;
-  RunPlan plan = plan_run(command, machine);
-  Host& host = machine.host;
+  RunPlan plan = plan_run(command, world);
+  Host& host = world.host;
   std::unique_ptr<ByteSource> list_source = open_name_list(options, host);
   if (options.files0_from && !list_source) {
     throw RunRefusal{status_missed,
@@ -184,7 +184,7 @@ int print_run(const Command& command, Machine& machine) {
   if (!options.quiet) console.err(banner_text());
   std::unique_ptr<Printer> printer;
   try {
-    printer = open_printer(command, machine, plan);
+    printer = open_printer(command, world, plan);
   } catch (const PrinterError& error) {
     report_printer_failure(console, "Fatal Error:  Unable to open printer device!\n", error);
     return status_printer_failed;
@@ -193,7 +193,7 @@ int print_run(const Command& command, Machine& machine) {
   std::unique_ptr<NameList> names;
   if (list_source) names = std::make_unique<NameList>(*list_source);
   try {
-    int status = print_onto(command, plan, names.get(), machine, *printer, console);
+    int status = print_onto(command, plan, names.get(), world, *printer, console);
     printer->close();
     return status;
   } catch (const PrinterError& error) {
@@ -204,13 +204,13 @@ int print_run(const Command& command, Machine& machine) {
 
 }  // namespace
 
-int run_driver(const ArgumentList& args, Machine machine) {
-  Console& console = machine.host.console();
+int run_driver(const ArgumentList& args, World world) {
+  Console& console = world.host.console();
   try {
-    const Command command = read_command(args, machine.host.switch_chars());
+    const Command command = read_command(args, world.host.switch_chars());
     switch (command.request) {
       case Request::help:
-        console.out(help_text(machine.printers.help()));
+        console.out(help_text(world.printers.help()));
         return status_printed;
       case Request::version:
         console.out(version_text());
@@ -218,7 +218,7 @@ int run_driver(const ArgumentList& args, Machine machine) {
       case Request::print:
         break;
     }
-    return print_run(command, machine);
+    return print_run(command, world);
   } catch (const RunRefusal& refusal) {
     console.err(shown_line(refusal) + "\n");
     return refusal.status();

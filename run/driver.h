@@ -1,7 +1,7 @@
 #pragma once
 
 #include "args/argument.h"
-#include "run/machine.h"
+#include "run/world.h"
 
 namespace vellumix {
 
@@ -22,6 +22,6 @@ namespace vellumix {
 //
 // A refusal (RunRefusal, from the plan, the printers or the drawing) is
 // written as its one line on standard error, and its status returned.
-int run_driver(const ArgumentList& args, Machine machine);
+int run_driver(const ArgumentList& args, World world);
 
 }  // namespace vellumix

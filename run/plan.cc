@@ -44,7 +44,7 @@ Paper plan_paper(const RunOptions& options, Host& host, PrintDestination* destin
 
 // What a drawn format needs, once the format is known: the paper, and the
 // font, which a printer that draws its own pages checks itself.
-void plan_drawing(const RunOptions& options, Machine& machine, PrintDestination* destination,
+void plan_drawing(const RunOptions& options, World& world, PrintDestination* destination,
                   RunPlan& plan) {
   if (plan.format == Format::raw) return;
   plan.settings.guess_encoding = !options.encoding_chosen;
@@ -53,14 +53,14 @@ void plan_drawing(const RunOptions& options, Machine& machine, PrintDestination*
                          format_name(plan.format) + ": the pages go into one document");
     plan.settings.pause_per_page = false;
   }
-  plan.paper = plan_paper(options, machine.host, destination, plan.notes);
+  plan.paper = plan_paper(options, world.host, destination, plan.notes);
   if (destination && destination->draws_pages()) {
     plan.font = options.font ? *options.font : destination->default_font();
     destination->check_font(plan.font);
     return;
   }
   plan.font = options.font ? *options.font : std::string(default_font);
-  machine.drawing.check_font(plan.font);
+  world.drawing.check_font(plan.font);
 }
 
 std::string format_list(const std::vector<Format>& formats) {
@@ -71,15 +71,15 @@ std::string format_list(const std::vector<Format>& formats) {
 
 }  // namespace
 
-RunPlan plan_run(const Command& command, Machine& machine) {
+RunPlan plan_run(const Command& command, World& world) {
   const RunOptions& options = command.options;
   RunPlan plan;
-  plan.printer_name = options.printer ? *options.printer : machine.printers.default_name();
+  plan.printer_name = options.printer ? *options.printer : world.printers.default_name();
   plan.settings = command.settings;
   // A printer of the printing system says itself what it takes.
   if (is_destination_name(plan.printer_name)) return plan;
   plan.format = format_for(options, plan.printer_name);
-  plan_drawing(options, machine, nullptr, plan);
+  plan_drawing(options, world, nullptr, plan);
   if (options.look.colour) plan.raster.pixels = PixelType::srgb8;
   if (!options.job_options.empty()) {
     plan.notes.push_back("vellumix: --option is left out: printer \"" + plan.printer_name +
@@ -89,7 +89,7 @@ RunPlan plan_run(const Command& command, Machine& machine) {
 }
 
 RunPlan plan_job(RunPlan plan, const RunOptions& options, PrintDestination& destination,
-                 Machine& machine) {
+                 World& world) {
   const std::string quoted = "printer \"" + plan.printer_name + "\" ";
   const std::vector<Format> formats = destination.formats();
   plan.format = options.format ? *options.format : formats.front();
@@ -102,7 +102,7 @@ RunPlan plan_job(RunPlan plan, const RunOptions& options, PrintDestination& dest
     std::string reason = destination.check_option(name, value);
     if (!reason.empty()) throw RunRefusal{status_printer_failed, quoted + reason};
   }
-  plan_drawing(options, machine, &destination, plan);
+  plan_drawing(options, world, &destination, plan);
   if (plan.format == Format::pwg || plan.format == Format::urf) {
     plan.raster = destination.raster_settings(plan.format, options.look.colour, options.job_options);
   }

@@ -6,7 +6,7 @@
 
 #include "pages/paper.h"
 #include "run/command.h"
-#include "run/machine.h"
+#include "run/world.h"
 
 namespace vellumix {
 
@@ -36,7 +36,7 @@ struct RunPlan {
 // A paper the system is set up for that is not known is a note, and a4 is
 // drawn; so is -p with drawn pages (no pause: the pages go into one
 // document) and --option with a printer that takes no job options.
-RunPlan plan_run(const Command& command, Machine& machine);
+RunPlan plan_run(const Command& command, World& world);
 
 // The plan of a job on a printer of the printing system, from what it
 // takes: the format (--format, else the first it takes), the job options,
@@ -45,7 +45,7 @@ RunPlan plan_run(const Command& command, Machine& machine);
 // for a format, an option or a paper the printer does not take, status 2
 // as plan_run does.
 RunPlan plan_job(RunPlan plan, const RunOptions& options, PrintDestination& destination,
-                 Machine& machine);
+                 World& world);
 
 // What the planned job asks of its printer; its title in the queue is the
 // files named on the command line, cut after longest_title bytes.

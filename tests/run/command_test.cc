@@ -26,11 +26,7 @@ TEST(ParseWidth, ReadsAndLimitsTheNumber) {
   for (const Case& c : cases) EXPECT_EQ(parse_width(c.text), c.width) << '"' << c.text << '"';
 }
 
-ArgumentList typed(std::initializer_list<const char*> texts) {
-  ArgumentList args{{"vellumix", false}};
-  for (const char* text : texts) args.push_back({text, false});
-  return args;
-}
+using testing::typed;
 
 // The file arguments of a command line read with "-" as the switch.
 std::vector<std::string> files_of(const Command& command) {

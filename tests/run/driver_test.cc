@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ports/errors.h"
+#include "tests/support/argument_lists.h"
 #include "tests/support/fakes.h"
 #include "tests/support/fixtures.h"
 
@@ -15,13 +16,11 @@ namespace {
 const std::string banner = testing::fixture_text("banner.txt");
 const std::string usage = testing::fixture_text("usage.txt");
 
-// A machine whose printer keeps what reached it when the run closes it:
+// A world whose printer keeps what reached it when the run closes it:
 // the host, the printers and the drawing in one fake.
-class RecordingSystem : public Host, public Printers, public Drawing {
+class RecordingSystem : public testing::FakeHost, public Printers, public Drawing {
  public:
-  operator Machine() { return Machine{*this, *this, *this}; }
-  testing::FakeFiles files_;
-  testing::RecordingConsole console_;
+  operator World() { return World{*this, *this, *this}; }
   std::string printed;
   bool printer_opens = true;
   bool fail_writes = false;
@@ -57,15 +56,6 @@ class RecordingSystem : public Host, public Printers, public Drawing {
     ++clock_reads;
     return LocalTime{2026, 12, 22, 10, 0, clock_reads};
   }
-  Console& console() override { return console_; }
-  Keyboard& keyboard() override { return keyboard_; }
-  FileOpener& files() override { return files_; }
-  std::unique_ptr<ByteSource> standard_input() override {
-    return std::make_unique<testing::StringSource>(stdin_text);
-  }
-  std::string stdin_text;
-  const CellWidths& cell_widths() override { return widths_; }
-  DefaultPaper default_paper() override { return {"a4", "the test"}; }
   void check_font(const std::string& family) override {
     throw RunRefusal{status_cannot_draw, "no font \"" + family + "\" in this test"};
   }
@@ -73,9 +63,6 @@ class RecordingSystem : public Host, public Printers, public Drawing {
                                          ByteSink&) override {
     return nullptr;
   }
-  testing::FakeWidths widths_;
-  std::string_view switch_chars() const override { return "-"; }
-
  private:
   struct Recording : testing::StringSink {
     std::string* into = nullptr;
@@ -85,9 +72,6 @@ class RecordingSystem : public Host, public Printers, public Drawing {
       if (fail) throw PrinterError{"cannot close printer \"lpt1\": Disk gone"};
     }
   };
-  class NoKeys : public Keyboard {
-    void wait_for_key(std::string_view) override {}
-  } keyboard_;
 };
 
 class FakeDestination : public PrintDestination {
@@ -121,11 +105,7 @@ bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-ArgumentList args_of(std::initializer_list<const char*> texts) {
-  ArgumentList args{{"vellumix", false}};
-  for (const char* text : texts) args.push_back({text, false});
-  return args;
-}
+using testing::typed;
 
 TEST(RunDriver, NoArgumentsShowsUsage) {
   RecordingSystem system;
@@ -149,7 +129,7 @@ TEST(RunDriver, PrinterThatCannotOpenEndsWithStatusOne) {
 
 TEST(RunDriver, OptionsOnlyReportsNoFileNames) {
   RecordingSystem system;
-  EXPECT_EQ(run_driver(args_of({"-n", "-w132"}), system), 0);
+  EXPECT_EQ(run_driver(typed({"-n", "-w132"}), system), 0);
   const std::string& err = system.console_.err_text;
   EXPECT_TRUE(ends_with(err, "\n\nError: No file names provided...\n\n")) << err;
 }
@@ -158,7 +138,7 @@ TEST(RunDriver, PrintsEveryFileWithFreshStampsAndGoesOnAfterMissing) {
   RecordingSystem system;
   system.files_.files["a.c"] = {"a\n"};
   system.files_.files["b.c"] = {"b\n"};
-  EXPECT_EQ(run_driver(args_of({"a.c", "missing.c", "b.c", "-n"}), system), 2);
+  EXPECT_EQ(run_driver(typed({"a.c", "missing.c", "b.c", "-n"}), system), 2);
   EXPECT_EQ(system.files_.opened, (std::vector<std::string>{"a.c", "missing.c", "b.c"}));
   EXPECT_NE(system.printed.find("Printout of \"A.C\"\r\nPrinted on 12/22/26 at 10:00:01\r\n"),
             std::string::npos);
@@ -189,9 +169,7 @@ TEST(RunDriver, PagesPastTheEndAreCountedInTheNote) {
     RecordingSystem system;
     system.files_.files["one.c"] = {"a\n"};
     system.files_.files["empty.c"] = {""};
-    ArgumentList args{{"vellumix", false}};
-    for (const char* text : c.args) args.push_back({text, false});
-    EXPECT_EQ(run_driver(args, system), 0) << c.args[0];
+    EXPECT_EQ(run_driver(typed(c.args), system), 0) << c.args[0];
     const std::string& err = system.console_.err_text;
     const std::string note = c.note;
     if (note.empty()) {
@@ -209,7 +187,7 @@ TEST(RunDriver, WriteOrCloseFailureEndsWithStatusOne) {
     system.fail_close = !fail_writes;
     system.files_.files["a.c"] = {"a\n"};
     system.files_.files["b.c"] = {"b\n"};
-    EXPECT_EQ(run_driver(args_of({"a.c", "b.c"}), system), 1);
+    EXPECT_EQ(run_driver(typed({"a.c", "b.c"}), system), 1);
     const std::string& err = system.console_.err_text;
     EXPECT_NE(err.find("\n\nFatal Error:  Unable to write to printer device!\nvellumix: "),
               std::string::npos)
@@ -224,7 +202,7 @@ TEST(RunDriver, WriteOrCloseFailureEndsWithStatusOne) {
 
 TEST(RunDriver, EmptyArgumentIsAFileThatCannotBeOpened) {
   RecordingSystem system;
-  EXPECT_EQ(run_driver(args_of({""}), system), 2);
+  EXPECT_EQ(run_driver(typed({""}), system), 2);
   EXPECT_NE(system.console_.err_text.find(
                 "Error: Cannot open \"\"...\n"
                 "vellumix: cannot open \"\": No such file or directory\n"),
@@ -246,7 +224,7 @@ TEST(RunDriver, HelpAndVersionWriteOnlyToStandardOutput) {
     RecordingSystem system;
     system.files_.files["a.c"] = {"a\n"};
     system.printer_opens = false;  // would give status 1 if it were opened
-    EXPECT_EQ(run_driver(args_of(c.args), system), 0);
+    EXPECT_EQ(run_driver(typed(c.args), system), 0);
     EXPECT_EQ(system.printers_opened, 0);
     EXPECT_TRUE(system.files_.opened.empty());
     EXPECT_EQ(system.console_.err_text, "");
@@ -266,7 +244,7 @@ TEST(RunDriver, AfterDoubleDashEverythingIsPrintedAsAFile) {
   RecordingSystem system;
   system.files_.files["-n"] = {"dash\n"};
   system.files_.files["--help"] = {"help\n"};
-  EXPECT_EQ(run_driver(args_of({"--", "-n", "--help"}), system), 0);
+  EXPECT_EQ(run_driver(typed({"--", "-n", "--help"}), system), 0);
   EXPECT_EQ(system.printers_opened, 1);
   EXPECT_EQ(system.files_.opened, (std::vector<std::string>{"-n", "--help"}));
   EXPECT_NE(system.printed.find("0001: dash\r\n"), std::string::npos);  // still numbered
@@ -276,7 +254,7 @@ TEST(RunDriver, AfterDoubleDashEverythingIsPrintedAsAFile) {
 
 TEST(RunDriver, DoubleDashAloneNamesNoFiles) {
   RecordingSystem system;
-  EXPECT_EQ(run_driver(args_of({"--"}), system), 0);
+  EXPECT_EQ(run_driver(typed({"--"}), system), 0);
   EXPECT_TRUE(ends_with(system.console_.err_text, "\n\nError: No file names provided...\n\n"));
 }
 
@@ -316,7 +294,7 @@ TEST(RunDriver, PrinterOfThePrintingSystemDecidesWhatTheJobIs) {
     system.files_.files["a.c"] = {"a\n"};
     system.destination = c.destination;
     system.refused_when_found = c.refused_when_found;
-    EXPECT_EQ(run_driver(args_of(c.args), system), c.status);
+    EXPECT_EQ(run_driver(typed(c.args), system), c.status);
     const std::string& err = system.console_.err_text;
     if (*c.err_end == '\0') {
       ASSERT_TRUE(system.job.has_value());
@@ -336,7 +314,7 @@ TEST(RunDriver, JobRequestCarriesTheOptionsAndTheWait) {
   system.files_.files["a.c"] = {"a\n"};
   system.files_.files["b.c"] = {"b\n"};
   system.destination = RecordingSystem::Destination{{Format::raw}, "", {{"copies", "2"}}};
-  EXPECT_EQ(run_driver(args_of({"--printer=printer:q", "--option=copies=1", "--option=copies=2",
+  EXPECT_EQ(run_driver(typed({"--printer=printer:q", "--option=copies=1", "--option=copies=2",
                                 "--no-wait", "a.c", "b.c"}),
                        system),
             0);

@@ -8,15 +8,12 @@
 
 #include "ports/errors.h"
 #include "syntax/languages.h"
+#include "tests/support/argument_lists.h"
 
 namespace vellumix {
 namespace {
 
-ArgumentList typed(std::initializer_list<const char*> texts) {
-  ArgumentList args{{"vellumix", false}};
-  for (const char* text : texts) args.push_back({text, false});
-  return args;
-}
+using testing::typed;
 
 Command parse_long_options(const ArgumentList& args) { return read_command(args, "-"); }
 

@@ -12,22 +12,10 @@ namespace {
 
 // Files and what the file system says of them; a name not in `facts` is
 // not there.
-class FileHost : public Host {
+class FileHost : public testing::FakeHost {
  public:
-  testing::FakeFiles files_;
   std::map<std::string, FileFacts> facts;
-  testing::RecordingConsole console_;
-  testing::FakeKeyboard keyboard_;
-  testing::FakeWidths widths_;
 
-  Console& console() override { return console_; }
-  Keyboard& keyboard() override { return keyboard_; }
-  FileOpener& files() override { return files_; }
-  std::unique_ptr<ByteSource> standard_input() override { return nullptr; }
-  LocalTime local_time() override { return {}; }
-  DefaultPaper default_paper() override { return {"a4", "the test"}; }
-  const CellWidths& cell_widths() override { return widths_; }
-  std::string_view switch_chars() const override { return "-"; }
   FileFacts file_facts(const std::string& path) override {
     auto it = facts.find(path);
     return it == facts.end() ? FileFacts{} : it->second;

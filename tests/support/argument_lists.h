@@ -1,8 +1,8 @@
 #pragma once
 
-// Argument lists as the expansion tests read them: the words after the
-// program's name, whether each came from the expansion, and a shell's
-// word list expanded.
+// Argument lists as the tests make and read them: a typed command line,
+// the words after the program's name, whether each came from the
+// expansion, and a shell's word list expanded.
 
 #include <string>
 #include <vector>
@@ -12,6 +12,13 @@
 #include "args/expand.h"
 
 namespace vellumix::testing {
+
+// The program's name, then `words` as typed (none from the expansion).
+inline ArgumentList typed(const std::vector<const char*>& words) {
+  ArgumentList args{{"vellumix", false}};
+  for (const char* word : words) args.push_back({word, false});
+  return args;
+}
 
 inline std::vector<std::string> texts(const ArgumentList& args, std::size_t from = 1) {
   std::vector<std::string> out;

@@ -1,8 +1,8 @@
 #pragma once
 
 // Stand-ins for the doors through which the listing and the run reach the
-// world: files, the printer, the console, the keyboard, cell widths and the
-// directory search. Header-only, so the fuzz targets compile them with
+// world: files, the printer, the console, the keyboard, cell widths, the
+// host and the directory search. Header-only, so the fuzz targets compile them with
 // their own flags.
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "listing/print_file.h"
 #include "listing/raw_listing.h"
 #include "listing/settings.h"
+#include "ports/host.h"
 #include "ports/printers.h"
 
 namespace vellumix::testing {
@@ -148,6 +149,30 @@ class FakeWidths : public CellWidths {
     if (c >= 0x0300 && c <= 0x036F) return 0;
     return 1;
   }
+};
+
+// A host of fakes: files in memory, a recording console, a keyboard that
+// counts its waits, a4 as the system's paper and "-" as the switch;
+// standard input reads stdin_text. The clock and the file facts say
+// nothing unless a test's host tells more.
+class FakeHost : public Host {
+ public:
+  FakeFiles files_;
+  RecordingConsole console_;
+  FakeKeyboard keyboard_;
+  FakeWidths widths_;
+  std::string stdin_text;
+
+  Console& console() override { return console_; }
+  Keyboard& keyboard() override { return keyboard_; }
+  FileOpener& files() override { return files_; }
+  std::unique_ptr<ByteSource> standard_input() override {
+    return std::make_unique<StringSource>(stdin_text);
+  }
+  LocalTime local_time() override { return {}; }
+  DefaultPaper default_paper() override { return {"a4", "the test"}; }
+  const CellWidths& cell_widths() override { return widths_; }
+  std::string_view switch_chars() const override { return "-"; }
 };
 
 // A directory search that answers from a table and records what it was

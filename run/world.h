@@ -6,8 +6,10 @@
 
 namespace vellumix {
 
-// Everything a run reaches the world through; tests give fakes of each.
-struct Machine {
+// Everything outside the program a run reaches: the operating system's
+// services (the host), the printers and the drawing. Tests give fakes of
+// each.
+struct World {
   Host& host;
   Printers& printers;
   Drawing& drawing;
