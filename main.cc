@@ -9,7 +9,7 @@
 #include "modules/system_destination_finder.h"
 #include "modules/system_drawing.h"
 #include "os/arguments.h"
-#include "os/os_host.h"
+#include "os/host.h"
 #include "os/process_setup.h"
 #include "ports/errors.h"
 #include "printers/system_printers.h"

@@ -107,7 +107,7 @@ class Printers {
   // Throws PrinterError, naming it and giving the reason, when it is not
   // there, cannot be reached, or takes no jobs now; RunRefusal when this
   // system cannot print to such a printer, or it takes none of the formats.
-  virtual std::unique_ptr<PrintDestination> find(const std::string& name) = 0;
+  virtual std::unique_ptr<PrintDestination> find_destination(const std::string& name) = 0;
 };
 
 }  // namespace vellumix

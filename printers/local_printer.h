@@ -34,7 +34,7 @@ std::string_view printer_help();
 // that prints nothing submits no job) and takes the whole run as one job.
 // close() waits for it; a command that cannot start, stops reading or does
 // not exit with status 0 makes the write or the close throw PrinterError.
-std::unique_ptr<Printer> open_printer(const std::string& name, Format format);
+std::unique_ptr<Printer> open_local_printer(const std::string& name, Format format);
 
 // The regular files the printer writes (a document's temporary file and
 // the earlier file it replaces), as identities that InputFiles can refuse

@@ -15,13 +15,13 @@ std::string SystemPrinters::default_name() {
 std::string_view SystemPrinters::help() const { return printer_help(); }
 
 std::unique_ptr<Printer> SystemPrinters::open(const std::string& name, Format format) {
-  std::unique_ptr<Printer> printer = open_printer(name, format);
+  std::unique_ptr<Printer> printer = open_local_printer(name, format);
   for (std::string& identity : file_identities_of(*printer)) files_.refuse(std::move(identity));
   return printer;
 }
 
-std::unique_ptr<PrintDestination> SystemPrinters::find(const std::string& name) {
-  return destinations_.find(name);
+std::unique_ptr<PrintDestination> SystemPrinters::find_destination(const std::string& name) {
+  return destinations_.find_destination(name);
 }
 
 }  // namespace vellumix

@@ -22,7 +22,7 @@ class SystemPrinters : public Printers {
   std::string default_name() override;
   std::string_view help() const override;
   std::unique_ptr<Printer> open(const std::string& name, Format format) override;
-  std::unique_ptr<PrintDestination> find(const std::string& name) override;
+  std::unique_ptr<PrintDestination> find_destination(const std::string& name) override;
 
  private:
   InputFiles& files_;

@@ -135,11 +135,11 @@ std::unique_ptr<ByteSource> open_name_list(const RunOptions& options, Host& host
 // The run's printer: a file, a device, a command or standard output; or a
 // job on a printer of the printing system, once it has been found and
 // takes what the plan asks for (the plan is completed by what it takes).
-std::unique_ptr<Printer> open_printer(const Command& command, World& world, RunPlan& plan) {
+std::unique_ptr<Printer> open_run_printer(const Command& command, World& world, RunPlan& plan) {
   if (!is_destination_name(plan.printer_name)) {
     return world.printers.open(plan.printer_name, plan.format);
   }
-  std::unique_ptr<PrintDestination> destination = world.printers.find(plan.printer_name);
+  std::unique_ptr<PrintDestination> destination = world.printers.find_destination(plan.printer_name);
   plan = plan_job(std::move(plan), command.options, *destination, world);
   return destination->start_job(job_request(plan, command));
 }
@@ -184,7 +184,7 @@ int print_run(const Command& command, World& world) {
   if (!options.quiet) console.err(banner_text());
   std::unique_ptr<Printer> printer;
   try {
-    printer = open_printer(command, world, plan);
+    printer = open_run_printer(command, world, plan);
   } catch (const PrinterError& error) {
     report_printer_failure(console, "Fatal Error:  Unable to open printer device!\n", error);
     return status_printer_failed;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ports/io.h"
-#include "modules/posix/module_entries.h"
-#include "modules/posix/module_table.h"
+#include "modules/posix/entries.h"
+#include "modules/posix/load_table.h"
 
 namespace vellumix {
 
@@ -14,7 +14,7 @@ namespace {
 // prints to the printing system.
 class LazyCupsFinder : public DestinationFinder {
  public:
-  std::unique_ptr<PrintDestination> find(const std::string& name) override {
+  std::unique_ptr<PrintDestination> find_destination(const std::string& name) override {
     if (!module_) {
       try {
         module_ = &load_module_table<CupsModule>(VELLUMIX_CUPS_MODULE, cups_module_entry);

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "modules/posix/module_entries.h"
-#include "modules/posix/module_table.h"
+#include "modules/posix/entries.h"
+#include "modules/posix/load_table.h"
 #include "ports/errors.h"
 
 namespace vellumix {

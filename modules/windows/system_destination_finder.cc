@@ -9,7 +9,7 @@ namespace {
 // The spooler (a system library) is linked directly.
 class SpoolerFinder : public DestinationFinder {
  public:
-  std::unique_ptr<PrintDestination> find(const std::string& name) override {
+  std::unique_ptr<PrintDestination> find_destination(const std::string& name) override {
     return find_destination(name);
   }
 };

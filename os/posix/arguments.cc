@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "os/posix/write_all_posix.h"
+#include "os/posix/write_all.h"
 #include "args/expand.h"
 
 namespace vellumix {

@@ -1,7 +1,7 @@
 #include <unistd.h>
 
 #include "os/console.h"
-#include "os/posix/write_all_posix.h"
+#include "os/posix/write_all.h"
 
 namespace vellumix {
 

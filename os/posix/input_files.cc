@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "os/posix/file_identity_posix.h"
+#include "os/posix/file_identity.h"
 #include "os/input_files.h"
 
 namespace vellumix {

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "os/keyboard.h"
-#include "os/posix/write_all_posix.h"
+#include "os/posix/write_all.h"
 
 namespace vellumix {
 

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "args/command_line.h"
-#include "os/windows/write_all_windows.h"
+#include "os/windows/write_all.h"
 #include "args/expand.h"
 
 namespace vellumix {

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "os/console.h"
-#include "os/windows/write_all_windows.h"
+#include "os/windows/write_all.h"
 
 namespace vellumix {
 

@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "os/windows/file_identity_windows.h"
+#include "os/windows/file_identity.h"
 #include "os/input_files.h"
-#include "os/windows/text_windows.h"
+#include "os/windows/text.h"
 
 namespace vellumix {
 

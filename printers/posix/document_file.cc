@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "os/posix/file_identity_posix.h"
-#include "os/posix/write_all_posix.h"
+#include "os/posix/file_identity.h"
+#include "os/posix/write_all.h"
 #include "printers/posix/printer_failure.h"
 #include "printers/interrupt_guard.h"
 #include "printers/temporary_name.h"

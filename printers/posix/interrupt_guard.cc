@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "os/posix/write_all_posix.h"
+#include "os/posix/write_all.h"
 
 namespace vellumix {
 

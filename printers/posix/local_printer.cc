@@ -11,8 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "os/posix/file_identity_posix.h"
-#include "os/posix/write_all_posix.h"
+#include "os/posix/file_identity.h"
+#include "os/posix/write_all.h"
 #include "printers/posix/printer_failure.h"
 #include "printers/posix/document_file.h"
 
@@ -193,7 +193,7 @@ std::string_view printer_help() {
          "output) [Default: lpt1].\n";
 }
 
-std::unique_ptr<Printer> open_printer(const std::string& name, Format format) {
+std::unique_ptr<Printer> open_local_printer(const std::string& name, Format format) {
   if (name[0] == '|') return std::make_unique<QueuePrinter>(name);
   if (name == "-") {
     // Standard output as the shell set it up: never emptied, even when it

@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "os/posix/write_all_posix.h"
+#include "os/posix/write_all.h"
 #include "printers/job_progress.h"
 
 namespace vellumix {

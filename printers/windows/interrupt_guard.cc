@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "os/windows/write_all_windows.h"
+#include "os/windows/write_all.h"
 
 namespace vellumix {
 

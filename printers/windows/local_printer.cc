@@ -4,9 +4,9 @@
 
 #include <utility>
 
-#include "os/windows/file_identity_windows.h"
-#include "os/windows/text_windows.h"
-#include "os/windows/write_all_windows.h"
+#include "os/windows/file_identity.h"
+#include "os/windows/text.h"
+#include "os/windows/write_all.h"
 
 namespace vellumix {
 
@@ -71,7 +71,7 @@ std::string_view printer_help() {
 // name whatever the directory. OPEN_ALWAYS makes a missing file; an
 // existing one is emptied at the first byte (the position is still 0).
 // Documents are refused before any printer opens, so only listings come.
-std::unique_ptr<Printer> open_printer(const std::string& name, Format) {
+std::unique_ptr<Printer> open_local_printer(const std::string& name, Format) {
   if (name == "-") {
     HANDLE process = GetCurrentProcess();
     HANDLE handle = INVALID_HANDLE_VALUE;

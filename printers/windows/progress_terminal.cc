@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "os/windows/write_all_windows.h"
+#include "os/windows/write_all.h"
 #include "printers/job_progress.h"
 
 namespace vellumix {

@@ -1,6 +1,6 @@
 #include "printers/winspool/drawn_job.h"
 
-#include "os/windows/text_windows.h"
+#include "os/windows/text.h"
 #include "printers/interrupt_guard.h"
 #include "printers/winspool/follow_job.h"
 #include "render/gdi_pages.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "os/windows/text_windows.h"
+#include "os/windows/text.h"
 #include "printers/interrupt_guard.h"
 #include "printers/winspool/follow_job.h"
 

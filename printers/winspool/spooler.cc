@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "os/windows/text_windows.h"
+#include "os/windows/text.h"
 #include "printers/job_progress.h"
 
 namespace vellumix {

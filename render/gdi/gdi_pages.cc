@@ -7,7 +7,7 @@
 #include <set>
 #include <tuple>
 
-#include "os/windows/text_windows.h"
+#include "os/windows/text.h"
 #include "ports/errors.h"
 #include "ports/io.h"
 #include "render/fold_arrow.h"

@@ -16,13 +16,13 @@ using WindowsPrinterFileTest = testing::TempDirTest;
 
 TEST_F(WindowsPrinterFileTest, PrinterFileIsEmptiedThenGetsTheBytesUnchanged) {
   write("LISTING.OUT", "left from an earlier run, longer than the new listing\n");
-  std::unique_ptr<Printer> printer = open_printer(path("LISTING.OUT"), Format::raw);
+  std::unique_ptr<Printer> printer = open_local_printer(path("LISTING.OUT"), Format::raw);
   ASSERT_NE(printer, nullptr);
   printer->write("a\r\nb\n\f", 6);
   printer->close();
   EXPECT_EQ(read("LISTING.OUT"), "a\r\nb\n\f");
   try {
-    open_printer(path("NOSUCH\\LISTING.OUT"), Format::raw);
+    open_local_printer(path("NOSUCH\\LISTING.OUT"), Format::raw);
     ADD_FAILURE() << "a printer in a missing directory opened";
   } catch (const PrinterError& error) {
     EXPECT_EQ(error.line().rfind("cannot open printer \"" + path("NOSUCH\\LISTING.OUT") + "\": ", 0), 0u)
@@ -32,7 +32,7 @@ TEST_F(WindowsPrinterFileTest, PrinterFileIsEmptiedThenGetsTheBytesUnchanged) {
 
 TEST_F(WindowsPrinterFileTest, PrinterFileKeepsItsListingWhenNothingIsWritten) {
   write("LISTING.OUT", "an earlier listing\f");
-  open_printer(path("LISTING.OUT"), Format::raw)->close();
+  open_local_printer(path("LISTING.OUT"), Format::raw)->close();
   EXPECT_EQ(read("LISTING.OUT"), "an earlier listing\f");
 }
 

@@ -42,7 +42,7 @@ class RecordingSystem : public testing::FakeHost, public Printers, public Drawin
   // A printer found that refuses the run at once, as one that takes none
   // of the formats does.
   std::string refused_when_found;
-  std::unique_ptr<PrintDestination> find(const std::string& name) override;
+  std::unique_ptr<PrintDestination> find_destination(const std::string& name) override;
   std::unique_ptr<Printer> open(const std::string& name, Format) override {
     ++printers_opened;
     if (!printer_opens) throw PrinterError{"cannot open printer \"" + name + "\": No way"};
@@ -95,7 +95,7 @@ class FakeDestination : public PrintDestination {
   RecordingSystem::Destination setup_;
 };
 
-std::unique_ptr<PrintDestination> RecordingSystem::find(const std::string& name) {
+std::unique_ptr<PrintDestination> RecordingSystem::find_destination(const std::string& name) {
   if (!destination) throw PrinterError{"cannot open printer \"" + name + "\": no such printer"};
   if (!refused_when_found.empty()) throw RunRefusal{status_printer_failed, refused_when_found};
   return std::make_unique<FakeDestination>(*this);

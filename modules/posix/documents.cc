@@ -1,7 +1,7 @@
 // vellumix-documents.so: drawn PDF and PostScript documents, with the
 // drawing libraries they link.
 
-#include "modules/posix/module_entries.h"
+#include "modules/posix/entries.h"
 #include "render/documents.h"
 
 namespace {

@@ -53,7 +53,7 @@ class QueuePrinterTest : public ::testing::Test {
   // closes it; false when a write or the close reported PrinterError.
   static bool delivered(const std::string& setting, const std::string& bytes,
                         std::size_t piece = 1 << 16) {
-    std::unique_ptr<Printer> printer = open_printer(setting, Format::raw);
+    std::unique_ptr<Printer> printer = open_local_printer(setting, Format::raw);
     if (!printer) return false;
     try {
       for (std::size_t at = 0; at < bytes.size(); at += piece) {
@@ -119,13 +119,13 @@ TEST_F(QueuePrinterTest, NothingWrittenStartsNothing) {
   std::string marker = path("started");
   std::string setting = "|touch '" + marker + "'; cat > /dev/null";
   {
-    std::unique_ptr<Printer> printer = open_printer(setting, Format::raw);
+    std::unique_ptr<Printer> printer = open_local_printer(setting, Format::raw);
     ASSERT_NE(printer, nullptr);
     printer->write("", 0);
     printer->flush();
     EXPECT_NO_THROW(printer->close());
   }
-  { std::unique_ptr<Printer> dropped = open_printer(setting, Format::raw); }
+  { std::unique_ptr<Printer> dropped = open_local_printer(setting, Format::raw); }
   EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
@@ -133,7 +133,7 @@ TEST_F(QueuePrinterTest, OneCommandForTheWholeRun) {
   std::string starts = path("starts");
   std::string out = path("out");
   std::unique_ptr<Printer> printer =
-      open_printer("|echo start >> '" + starts + "'; cat > '" + out + "'", Format::raw);
+      open_local_printer("|echo start >> '" + starts + "'; cat > '" + out + "'", Format::raw);
   for (const char* page : {"first\f", "second\f", "third\f"}) {
     printer->write(page, std::char_traits<char>::length(page));
     printer->flush();
@@ -147,7 +147,7 @@ TEST_F(QueuePrinterTest, FlushedBytesReachTheCommandBeforeTheClose) {
   // The pause prompt follows a flush: the page before it must already be
   // with the command, not held back until the end of the run.
   std::string out = path("out");
-  std::unique_ptr<Printer> printer = open_printer("|cat > '" + out + "'", Format::raw);
+  std::unique_ptr<Printer> printer = open_local_printer("|cat > '" + out + "'", Format::raw);
   printer->write("page one\f", 9);
   printer->flush();
   for (int i = 0; i < 500 && read_file(out).size() < 9; ++i) {
@@ -163,7 +163,7 @@ TEST_F(QueuePrinterTest, CommandInheritsNoOpenFilesOfTheProgram) {
   InputFiles files;
   std::unique_ptr<ByteSource> source = files.open(input).source;
   ASSERT_NE(source, nullptr);
-  std::unique_ptr<Printer> other_printer = open_printer(path("other-printer"), Format::raw);
+  std::unique_ptr<Printer> other_printer = open_local_printer(path("other-printer"), Format::raw);
   ASSERT_NE(other_printer, nullptr);
 
   // The shell lists its own descriptors once its input has ended.
@@ -177,7 +177,7 @@ TEST_F(QueuePrinterTest, CommandInheritsNoOpenFilesOfTheProgram) {
 
 TEST_F(QueuePrinterTest, NamesWithoutTheBarStayFiles) {
   std::string file = path("|not-a-command");
-  std::unique_ptr<Printer> printer = open_printer(file, Format::raw);
+  std::unique_ptr<Printer> printer = open_local_printer(file, Format::raw);
   ASSERT_NE(printer, nullptr);
   printer->write("x", 1);
   printer->close();

@@ -1,6 +1,6 @@
 // vellumix-cups.so: the printers of the printing system through libcups.
 
-#include "modules/posix/module_entries.h"
+#include "modules/posix/entries.h"
 #include "printers/system_destinations.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "os/os_host.h"
+#include "os/host.h"
 
 #include "os/clock.h"
 #include "os/default_paper.h"

@@ -7,7 +7,7 @@
 
 namespace vellumix {
 
-// The table of the module `file_name` (see module_entries.h): loads the
+// The table of the module `file_name` (see entries.h): loads the
 // module, calls its `entry` and checks what it gives, a table for this
 // release with every function there. Throws ModuleFailure (os/module.h)
 // saying what is wrong. The module stays loaded, so the table lives on.
