@@ -7,7 +7,7 @@
 #include "listing/print_file.h"
 #include "listing/raw_listing.h"
 #include "pages/drawn_pages.h"
-#include "pages/missing_glyphs.h"
+#include "pages/missing_glyphs_note.h"
 #include "ports/errors.h"
 #include "run/command.h"
 #include "run/help_text.h"

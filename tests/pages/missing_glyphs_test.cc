@@ -1,4 +1,4 @@
-#include "pages/missing_glyphs.h"
+#include "pages/missing_glyphs_note.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pages/missing_glyphs.h"
+#include "pages/missing_glyphs_note.h"
 #include "pages/row_cells.h"
 #include "reader_tools.h"
 
