@@ -8,6 +8,7 @@
 
 #include "modules/system_destination_finder.h"
 #include "modules/system_drawing.h"
+#include "modules/system_editorconfig.h"
 #include "os/arguments.h"
 #include "os/host.h"
 #include "os/process_setup.h"
@@ -23,8 +24,10 @@ int main(int argc, char** argv) {
       vellumix::make_system_destination_finder();
   vellumix::SystemPrinters printers(host.input_files(), *destinations);
   std::unique_ptr<vellumix::Drawing> drawing = vellumix::make_system_drawing();
+  std::unique_ptr<vellumix::EditorConfig> editorconfig = vellumix::make_system_editorconfig();
   try {
-    return vellumix::run_driver(args, vellumix::World{host, printers, *drawing});
+    return vellumix::run_driver(args,
+                                vellumix::World{host, printers, *drawing, editorconfig.get()});
   } catch (const std::bad_alloc&) {
     // The same status as running out while the arguments are expanded.
     host.console().err("Fatal Error:  Not enough memory to go on!\n\n");

@@ -6,6 +6,7 @@
 #include "ports/cell_widths.h"
 #include "listing/control_pictures.h"
 #include "listing/encoding.h"
+#include "text/byte_order_mark.h"
 
 namespace vellumix {
 
@@ -105,6 +106,48 @@ char* expand_utf8_line(std::string_view piece, int tab_width, const CellWidths& 
     out += one.length;
     piece.remove_prefix(one.length);
     // Control bytes are drawn as one picture each.
+    column += has_control_picture(one.code_point) ? 1 : std::size_t(widths.width(one.code_point));
+  }
+  return out;
+}
+
+char* expand_to_tab_stops(std::string_view piece, int tab_width, bool utf8,
+                          const CellWidths& widths, bool file_start, std::size_t& column,
+                          char* out) {
+  const std::size_t width = std::size_t(tab_width);
+  if (file_start && utf8 && piece.substr(0, utf8_byte_order_mark.size()) == utf8_byte_order_mark) {
+    std::memcpy(out, piece.data(), utf8_byte_order_mark.size());
+    out += utf8_byte_order_mark.size();
+    piece.remove_prefix(utf8_byte_order_mark.size());
+  }
+  while (!piece.empty()) {
+    const char c = piece.front();
+    if (c == '\0' || c == '\t') {
+      piece.remove_prefix(1);
+      if (c == '\0') continue;
+      const std::size_t blanks = width - column % width;
+      std::memset(out, ' ', blanks);
+      out += blanks;
+      column += blanks;
+      continue;
+    }
+    if (!utf8 || static_cast<unsigned char>(c) < 0x80) {
+      // A run of bytes a column each, up to the next tab or NUL.
+      std::size_t run = 1;
+      while (run < piece.size() && piece[run] != '\t' && piece[run] != '\0' &&
+             (!utf8 || static_cast<unsigned char>(piece[run]) < 0x80)) {
+        ++run;
+      }
+      std::memcpy(out, piece.data(), run);
+      out += run;
+      column += run;
+      piece.remove_prefix(run);
+      continue;
+    }
+    const Decoded one = decode_one(piece, Encoding::utf8);
+    std::memcpy(out, piece.data(), one.length);
+    out += one.length;
+    piece.remove_prefix(one.length);
     column += has_control_picture(one.code_point) ? 1 : std::size_t(widths.width(one.code_point));
   }
   return out;

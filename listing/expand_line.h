@@ -32,4 +32,22 @@ class CellWidths;
 char* expand_utf8_line(std::string_view piece, int tab_width, const CellWidths& widths,
                        char* out);
 
+// Drawn pages' tabs: a tab always goes to the next multiple of tab_width
+// (as expand -t does), so a tab one column short of a stop takes one blank.
+// A column is a cell of the page: in UTF-8 as widths gives it (a byte that
+// starts no valid sequence one), else one a byte; a control byte, drawn as
+// its picture, one. A NUL is dropped. column is where the piece starts on
+// its line (a line that comes in pieces goes on from where the piece
+// before ended) and is moved on to where it ends. On the piece that starts
+// the file (file_start), a UTF-8 byte-order mark is copied and takes no
+// column, as the drawn row shows it none. Needs the room expanded_capacity
+// gives.
+//
+//   tab_width 8, "ab\tc"          -> "ab" 6 blanks "c"
+//   tab_width 8, tab at column 7  -> 1 blank
+//   tab_width 4, BOM "\tx"        -> BOM, 4 blanks, "x"
+char* expand_to_tab_stops(std::string_view piece, int tab_width, bool utf8,
+                          const CellWidths& widths, bool file_start, std::size_t& column,
+                          char* out);
+
 }  // namespace vellumix

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "listing/expand_line.h"
 #include "listing/header.h"
 #include "listing/line_reader.h"
+#include "listing/modeline.h"
 #include "listing/page_sink.h"
 #include "listing/raw_listing.h"
 #include "listing/title.h"
@@ -81,12 +83,21 @@ class Pages {
       char* const row = pages_.row_room(line_room_);
       char* at = settings_.number_lines ? number_.write(row) : row;
       const RowFacts facts{RowKind::text, std::size_t(at - row), file_line_, continues};
-      at = utf8_ ? expand_utf8_line(piece, title_.tab_width, io_.widths, at)
-                 : expand_line(piece, title_.tab_width, at);
+      if (settings_.authored_tabs) {
+        // The stops are the line's: a piece that goes on with a line goes
+        // on from the column the piece before ended at.
+        if (!continues) tab_column_ = 0;
+        at = expand_to_tab_stops(piece, title_.tab_width, utf8_, io_.widths, file_start_,
+                                 tab_column_, at);
+      } else {
+        at = utf8_ ? expand_utf8_line(piece, title_.tab_width, io_.widths, at)
+                   : expand_line(piece, title_.tab_width, at);
+      }
       pages_.end_row(at, facts);
     } else {
       pages_.skip_line(piece);
     }
+    file_start_ = false;
     number_.advance();
     if (++line_on_page_ > Settings::lines_per_page) {
       if (printing_) pages_.end_page();
@@ -140,6 +151,8 @@ class Pages {
   const std::size_t line_room_;
   LineNumber number_;
   std::uint64_t file_line_ = 0;  // the line of the file the last piece is on
+  bool file_start_ = true;       // the next piece is the file's first
+  std::size_t tab_column_ = 0;   // where the last piece ended on its line
   int line_on_page_ = 1;
   std::uint64_t page_ = 1;
   bool printing_ = true;  // the page being laid out is handed to the sink
@@ -158,6 +171,22 @@ Encoding encoding_of(LineReader& reader, const Settings& settings, const std::st
                 " (--encoding= to choose)\n");
   }
   return guessed;
+}
+
+// The tab width the file's author set: its modeline's (in its first or
+// last lines), else its .editorconfig files', else by_extension.
+int authored_tab_width(LineReader& reader, ByteSource& source, const std::string& path,
+                       const ListingIo& io, int by_extension) {
+  const LineReader::Start start = reader.start();
+  const std::string tail = start.whole_text ? std::string() : source.tail(modeline_tail_size);
+  const std::string_view end = start.whole_text ? start.bytes : std::string_view(tail);
+  if (std::optional<int> width = modeline_tab_width(start.bytes, end, start.whole_text)) {
+    return *width;
+  }
+  if (io.editorconfig) {
+    if (std::optional<int> width = io.editorconfig->tab_width(path)) return *width;
+  }
+  return by_extension;
 }
 
 template <class Sink>
@@ -179,11 +208,15 @@ bool print_file(const std::string& path, const std::string& shown_name,
   }
   std::unique_ptr<ByteSource> source = std::move(file.source);
   TitleInfo title = title_of(shown_name);
-  if (settings.tab_width > 0) title.tab_width = settings.tab_width;
+  LineReader reader(*source);
+  if (settings.tab_width > 0) {
+    title.tab_width = settings.tab_width;
+  } else if (settings.authored_tabs) {
+    title.tab_width = authored_tab_width(reader, *source, path, io, title.tab_width);
+  }
   std::string announcement = "Now printing \"" + title.title + "\"...\n";
   if (!settings.title.empty()) title.title = settings.title;
 
-  LineReader reader(*source);
   Encoding encoding = encoding_of(reader, settings, path, io.console);
   if (auto* raw = dynamic_cast<RawListing*>(&io.pages)) {
     print_lines(Pages<RawListing>(title, path, settings, stamps, encoding, io, *raw,

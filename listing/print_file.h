@@ -9,7 +9,9 @@ namespace vellumix {
 
 // Prints one file onto io.pages as a listing: pages of at most 50 lines,
 // each opened by the header block, lines expanded (tabs at the spacing of
-// the name's extension, or settings.tab_width) and, when numbering is on,
+// the name's extension, or settings.tab_width; with authored_tabs to the
+// next stop always, the spacing from the file's modeline or io.editorconfig
+// before the extension's) and, when numbering is on,
 // prefixed with "0001: ", "0002: ", ... (four digits at least). Where
 // pages and lines end is the page sink's (RawListing: CR LF after each row,
 // a form feed after each page, so the next file starts on a new sheet).

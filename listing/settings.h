@@ -13,6 +13,11 @@ struct Settings {
   bool number_lines = true;     // "-n" turns the "0001: " prefix off
   bool pause_per_page = false;  // "-p" waits for a key before every page
   int tab_width = 0;            // 1..32 for every file; 0: chosen by extension
+  // Tabs as the file's author set them (drawn pages): a tab goes to the
+  // next stop always, and with no tab_width the stops are the file's own
+  // modeline's, else its .editorconfig files', else the extension's. Off:
+  // the raw listing's rule (print_file.h).
+  bool authored_tabs = false;
   // How bytes read; with guess_encoding, each file's first block chooses
   // among utf8, cp437 and cp1252 (guess_encoding in listing/encoding.h).
   Encoding encoding = Encoding::bytes;

@@ -28,6 +28,10 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   virtual long read(char* buffer, std::size_t capacity) = 0;
+  // The source's last bytes, at most size of them, read without moving the
+  // reading on (a regular file); empty when the source cannot tell (a pipe,
+  // a device), as by default.
+  virtual std::string tail(std::size_t /*size*/) { return {}; }
 };
 
 // An input file opened for reading, or, with no source, the reason it

@@ -70,9 +70,10 @@ std::string pages_in_run(std::uint64_t count) {
 }
 
 // Prints every file argument and every listed name onto pages; the status
-// says whether all of them printed.
+// says whether all of them printed. editorconfig: the .editorconfig files
+// drawn pages read (none for the raw listing).
 int print_files(const Command& command, const Settings& settings, NameList* names, Host& host,
-                PageSink& pages, Console& console) {
+                PageSink& pages, Console& console, EditorConfig* editorconfig) {
   const RunOptions& options = command.options;
   if (command.bare) {
     console.err(usage_text());
@@ -81,7 +82,7 @@ int print_files(const Command& command, const Settings& settings, NameList* name
   std::optional<PageChoice> chosen;
   if (options.pages) chosen.emplace(pages, *options.pages);
   ListingIo io{chosen ? static_cast<PageSink&>(*chosen) : pages, console, host.keyboard(),
-               host.files(), host.cell_widths()};
+               host.files(), host.cell_widths(), editorconfig};
   FilePrinting printing(host, settings, io);
   for (const Argument& file : command.files) printing.print(file.text);
   if (names) print_list(*names, *options.files0_from, printing, console);
@@ -149,7 +150,7 @@ int print_onto(const Command& command, const RunPlan& plan, NameList* names, Wor
                Printer& printer, Console& console) {
   if (plan.format == Format::raw) {
     RawListing pages(printer);
-    return print_files(command, plan.settings, names, world.host, pages, console);
+    return print_files(command, plan.settings, names, world.host, pages, console, nullptr);
   }
   // A printer that draws by itself has its own surface; the others take a
   // document's bytes.
@@ -162,7 +163,8 @@ int print_onto(const Command& command, const RunPlan& plan, NameList* names, Wor
   RunFooterFacts facts(world.host, footer_run_pages(command, plan.settings, world.host));
   DrawnPages pages(*surface, world.host.cell_widths(), *plan.paper, plan.settings.page_width,
                    plan.settings.number_lines, command.options.look, &facts);
-  int status = print_files(command, plan.settings, names, world.host, pages, console);
+  int status =
+      print_files(command, plan.settings, names, world.host, pages, console, world.editorconfig);
   pages.finish();
   const std::string note = missing_glyphs_note(surface->missing_glyphs());
   if (!note.empty()) console.err(note + "\n");

@@ -48,6 +48,7 @@ void plan_drawing(const RunOptions& options, World& world, PrintDestination* des
                   RunPlan& plan) {
   if (plan.format == Format::raw) return;
   plan.settings.guess_encoding = !options.encoding_chosen;
+  plan.settings.authored_tabs = true;
   if (plan.settings.pause_per_page) {
     plan.notes.push_back(std::string("vellumix: -p does not pause with --format=") +
                          format_name(plan.format) + ": the pages go into one document");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ports/drawing.h"
+#include "ports/editorconfig.h"
 #include "ports/host.h"
 #include "ports/printers.h"
 
@@ -13,6 +14,8 @@ struct World {
   Host& host;
   Printers& printers;
   Drawing& drawing;
+  // The .editorconfig files drawn pages read; none: they are not read.
+  EditorConfig* editorconfig = nullptr;
 };
 
 }  // namespace vellumix

@@ -4,8 +4,8 @@
 #   sh scripts/install-deps.sh STEP...
 #   build     compiler, CMake and the libraries the program links:
 #             fontconfig, FreeType, HarfBuzz's subsetter, libdeflate,
-#             utf8proc, libcups (with its raster header); and the default
-#             fonts
+#             utf8proc, libcups (with its raster header), libeditorconfig;
+#             and the default fonts
 #   test      the build's, GoogleTest, and what the end-to-end tests drive
 #             and read with: CUPS, its simulated IPP printer, groff and man,
 #             poppler, qpdf, ghostscript, MuPDF's mutool, and the
@@ -19,8 +19,8 @@ set -eu
 
 packages="cmake g++ make pkg-config libfontconfig-dev libfreetype-dev"
 packages="$packages libharfbuzz-dev libdeflate-dev"
-packages="$packages libutf8proc-dev libcups2-dev libcupsimage2-dev fonts-dejavu-core"
-packages="$packages fonts-freefont-ttf"
+packages="$packages libutf8proc-dev libcups2-dev libcupsimage2-dev libeditorconfig-dev"
+packages="$packages fonts-dejavu-core fonts-freefont-ttf"
 [ $# -gt 0 ] || set -- build
 for step in "$@"; do
   case $step in

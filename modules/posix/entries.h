@@ -9,6 +9,7 @@
 // take and return the program's own C++ types, and throw its exceptions.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ports/drawing.h"
@@ -16,13 +17,18 @@
 
 namespace vellumix {
 
-// vellumix-documents.so: drawn documents (render/documents.h).
+// vellumix-documents.so: drawn documents (render/documents.h), and what
+// drawn pages read of a file's .editorconfig files.
 struct DocumentsModule {
   const char* program_version;  // the VELLUMIX_VERSION it was built for
   // A SystemDrawing, to use as the program's Drawing.
   std::unique_ptr<Drawing> (*make_drawing)();
+  // The tab width the .editorconfig files above a file set for it
+  // (EditorConfig::tab_width in ports/editorconfig.h), read with Debian's
+  // libeditorconfig, which only drawn runs load.
+  std::optional<int> (*editorconfig_tab_width)(const std::string& path);
 };
-inline constexpr char documents_module_entry[] = "vellumix_documents_module_v1";
+inline constexpr char documents_module_entry[] = "vellumix_documents_module_v2";
 
 // vellumix-cups.so: the printers of the printing system through libcups
 // (printers/system_destinations.h).
@@ -37,5 +43,5 @@ inline constexpr char cups_module_entry[] = "vellumix_cups_module_v1";
 // The entries, as each module defines them (visible from outside the
 // module, as nothing else in it is).
 #define VELLUMIX_MODULE_ENTRY extern "C" __attribute__((visibility("default")))
-VELLUMIX_MODULE_ENTRY const vellumix::DocumentsModule* vellumix_documents_module_v1();
+VELLUMIX_MODULE_ENTRY const vellumix::DocumentsModule* vellumix_documents_module_v2();
 VELLUMIX_MODULE_ENTRY const vellumix::CupsModule* vellumix_cups_module_v1();

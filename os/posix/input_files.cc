@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +24,24 @@ class FileSource : public ByteSource {
       if (got >= 0) return long(got);
       if (errno != EINTR) return -1;
     }
+  }
+
+  // pread leaves the file's offset where the reading stands.
+  std::string tail(std::size_t size) override {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    const off_t length = info.st_size;
+    const off_t from = length > off_t(size) ? length - off_t(size) : 0;
+    std::string bytes(std::size_t(length - from), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = ::pread(fd_, &bytes[got], bytes.size() - got, from + off_t(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += std::size_t(n);
+    }
+    bytes.resize(got);
+    return bytes;
   }
 
  private:

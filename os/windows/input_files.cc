@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <string>
+
 #include "os/windows/file_identity.h"
 #include "os/input_files.h"
 #include "os/windows/text.h"
@@ -19,6 +21,34 @@ class FileSource : public ByteSource {
     if (ReadFile(handle_, buffer, wanted, &got, nullptr)) return long(got);
     // A pipe whose writer has finished reports the end this way.
     return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  }
+
+  // Read from the end, and the file pointer put back where the reading
+  // stands.
+  std::string tail(std::size_t size) override {
+    LARGE_INTEGER length;
+    LARGE_INTEGER zero{};
+    LARGE_INTEGER here;
+    if (GetFileType(handle_) != FILE_TYPE_DISK || !GetFileSizeEx(handle_, &length) ||
+        !SetFilePointerEx(handle_, zero, &here, FILE_CURRENT)) {
+      return {};
+    }
+    LARGE_INTEGER from;
+    from.QuadPart = length.QuadPart > LONGLONG(size) ? length.QuadPart - LONGLONG(size) : 0;
+    std::string bytes(std::size_t(length.QuadPart - from.QuadPart), '\0');
+    std::size_t got = 0;
+    if (SetFilePointerEx(handle_, from, nullptr, FILE_BEGIN)) {
+      while (got < bytes.size()) {
+        DWORD n = 0;
+        if (!ReadFile(handle_, &bytes[got], DWORD(bytes.size() - got), &n, nullptr) || n == 0) {
+          break;
+        }
+        got += n;
+      }
+    }
+    SetFilePointerEx(handle_, here, nullptr, FILE_BEGIN);
+    bytes.resize(got);
+    return bytes;
   }
 
  private:

@@ -21,8 +21,9 @@ namespace fs = std::filesystem;
 // Libraries of the drawing and of the printing system, and the modules
 // that bring them, as they appear in the loader's file names.
 const char* const kLoadedOnlyWhenNeeded[] = {
-    "vellumix-documents", "vellumix-cups", "libcairo", "libfontconfig", "libfreetype",
-    "libharfbuzz",        "libdeflate",    "libcups",  "libpixman",     "libpng"};
+    "vellumix-documents", "vellumix-cups", "libcairo",       "libfontconfig",
+    "libfreetype",        "libharfbuzz",   "libdeflate",     "libcups",
+    "libpixman",          "libpng",        "libeditorconfig"};
 
 // The names of kLoadedOnlyWhenNeeded that `text` mentions.
 std::vector<std::string> named_in(const std::string& text) {
@@ -104,6 +105,7 @@ TEST_F(ModulesTest, EachModuleLoadsWhenItsPartIsNeeded) {
   EXPECT_EQ(read_file(path("a.pdf")).rfind("%PDF-", 0), 0u);
   const std::string drawn_files = opened_files(drawn.err);
   EXPECT_TRUE(contains(drawn_files, "/vellumix-documents.so")) << drawn_files;
+  EXPECT_TRUE(contains(drawn_files, "libeditorconfig")) << drawn_files;  // tabs as set
   EXPECT_FALSE(contains(drawn_files, "vellumix-cups")) << drawn_files;
 
   // Whether or not a printing system answers here, the module is loaded
@@ -164,7 +166,7 @@ TEST_F(ModulesTest, MissingOrBrokenModulesAreSaidInOneLine) {
       {"missing", nullptr, nullptr, "not found in ", "not found in "},
       {"not a library", "garbage", "garbage", "invalid ELF header", "invalid ELF header"},
       {"each the other", "vellumix-cups.so", "vellumix-documents.so",
-       "no vellumix_documents_module_v1 in it", "no vellumix_cups_module_v1 in it"},
+       "no vellumix_documents_module_v2 in it", "no vellumix_cups_module_v1 in it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

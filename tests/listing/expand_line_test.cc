@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/support/fakes.h"
+
 namespace vellumix {
 namespace {
 
@@ -51,6 +53,84 @@ TEST(ExpandLine, ManyTabsExpandFullyWithoutLimit) {
   for (int i = 0; i < 499; ++i) mixed += i % 2 ? '\t' : 'x';
   std::string out = expanded(mixed, 4);
   EXPECT_EQ(out.size(), 250u + 249u * 3u);
+}
+
+// Drawn pages: a tab always goes to the next stop, columns are cells, and
+// the column goes on across the pieces of one line.
+struct Stops {
+  std::string out;
+  std::size_t column;
+};
+
+Stops to_stops(std::string_view piece, int tab_width, bool utf8, bool file_start = false,
+               std::size_t column = 0) {
+  testing::FakeWidths widths;
+  std::string out(expanded_capacity(piece.size(), tab_width), '?');
+  char* end = expand_to_tab_stops(piece, tab_width, utf8, widths, file_start, column, out.data());
+  out.resize(std::size_t(end - out.data()));
+  return {out, column};
+}
+
+TEST(ExpandToTabStops, ATabGoesToTheNextStopAlways) {
+  struct Case {
+    int tab_width;
+    int column;
+    int blanks;
+  } cases[] = {
+      {4, 0, 4}, {4, 1, 3}, {4, 3, 1}, {4, 4, 4}, {4, 7, 1},
+      {8, 0, 8}, {8, 6, 2}, {8, 7, 1}, {8, 8, 8}, {8, 15, 1},
+      {3, 2, 1}, {3, 5, 1}, {1, 0, 1}, {1, 9, 1}, {32, 31, 1}, {32, 0, 32},
+  };
+  for (const Case& c : cases) {
+    const std::string before(std::size_t(c.column), 'x');
+    for (bool utf8 : {false, true}) {
+      const Stops got = to_stops(before + "\tY", c.tab_width, utf8);
+      EXPECT_EQ(got.out, before + std::string(std::size_t(c.blanks), ' ') + "Y")
+          << "width " << c.tab_width << " column " << c.column << " utf8 " << utf8;
+      EXPECT_EQ(got.column, std::size_t(c.column + c.blanks + 1));
+    }
+  }
+}
+
+TEST(ExpandToTabStops, ColumnsAreCells) {
+  const std::string e_acute = "\xC3\xA9";       // one cell, two bytes
+  const std::string han = "\xE4\xB8\xAD";       // two cells
+  const std::string combining = "e\xCC\x81";    // e and an acute: one cell
+  struct Case {
+    const char* what;
+    std::string piece;
+    bool utf8;
+    std::string out;
+  } cases[] = {
+      {"an accent is one cell", "int " + e_acute + ";\tx", true, "int " + e_acute + ";  x"},
+      {"a wide character two", han + "\tx", true, han + "      x"},
+      {"a combining mark none", combining + "\tx", true, combining + "       x"},
+      {"a stray byte one", "a\xFF\tx", true, "a\xFF      x"},
+      {"a control byte one, drawn as its picture", "a\x1B\tx", true, "a\x1B      x"},
+      {"single-byte: one a byte", "caf\xE9\tx", false, "caf\xE9    x"},
+      {"NUL dropped", std::string("ab\0\tc", 5), false, "ab      c"},
+      {"tabs in a row", "\t\tx", false, std::string(16, ' ') + "x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(to_stops(c.piece, 8, c.utf8).out, c.out) << c.what;
+}
+
+TEST(ExpandToTabStops, TheColumnGoesOnAcrossPieces) {
+  const Stops first = to_stops("abcdefghij", 8, false);
+  EXPECT_EQ(first.column, 10u);
+  const Stops second = to_stops("\tx", 8, false, false, first.column);
+  EXPECT_EQ(second.out, "      x");
+  EXPECT_EQ(second.column, 17u);
+}
+
+// On the file's first piece a UTF-8 byte-order mark is copied and takes no
+// column; anywhere else, or in a single-byte file, it is characters.
+TEST(ExpandToTabStops, AByteOrderMarkStartingTheFileTakesNoColumn) {
+  const std::string bom = "\xEF\xBB\xBF";
+  EXPECT_EQ(to_stops(bom + "ab\tc", 4, true, true).out, bom + "ab  c");
+  EXPECT_EQ(to_stops(bom + "\tc", 4, true, true).out, bom + "    c");
+  EXPECT_EQ(to_stops(bom + "ab\tc", 4, true, true).column, 5u);
+  EXPECT_EQ(to_stops(bom + "ab\tc", 4, true, false).out, bom + "ab c");  // the mark a cell
+  EXPECT_EQ(to_stops(bom + "ab\tc", 4, false, true).out, bom + "ab" + std::string(3, ' ') + "c");
 }
 
 }  // namespace
