@@ -1,7 +1,9 @@
 #include "drawn.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 namespace drawn {
@@ -158,8 +160,81 @@ void DrawnTest::print_ok(const std::vector<std::string>& args) const {
   EXPECT_EQ(outcome.exit_status, 0) << "vellumix" << shown << ":\n" << outcome.err;
 }
 
+namespace {
+
+// The tab width a file of the raw listing gets: --tabs, else its
+// extension's (its first three letters, in any case).
+std::size_t tab_width_of(const std::string& name, const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg.rfind("--tabs=", 0) == 0) return std::stoul(arg.substr(7));
+  }
+  const std::size_t slash = name.find_last_of('/');
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return 8;
+  std::string extension = name.substr(dot + 1, 3);
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == "c" || extension == "h" || extension == "pas" || extension == "prg") return 4;
+  return extension == "asm" ? 6 : 8;
+}
+
+// text with every tab taken to the next stop, a wide character two
+// columns, as drawn pages expand it.
+std::string tabs_to_next_stop(const std::string& text, std::size_t width, Encoding encoding) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string line = text.substr(start, end - start);
+    start = end;
+    if (line.find('\t') == std::string::npos) {
+      out += line;
+      continue;
+    }
+    std::size_t column = 0;
+    if (encoding != Encoding::utf8) {
+      for (char c : line) {
+        if (c == '\t') {
+          out.append(width - column % width, ' ');
+          column += width - column % width;
+        } else {
+          out += c;
+          ++column;
+        }
+      }
+      continue;
+    }
+    for (char32_t c : from_utf8(line)) {
+      if (c == U'\t') {
+        out.append(width - column % width, ' ');
+        column += width - column % width;
+      } else {
+        out += utf8(std::u32string(1, c));
+        column += is_wide(c) ? 2 : 1;
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<std::vector<std::u32string>> DrawnTest::raw_rows(std::vector<std::string> args,
                                                              Encoding encoding) const {
+  // Drawn pages take every tab to the next stop, the raw listing by its
+  // own rule: the reference lists copies of the files with their tabs so
+  // expanded (these fixtures have no modeline and no .editorconfig). The
+  // copies keep their names, below a folder of their own, and so their
+  // titles.
+  for (std::string& arg : args) {
+    if (arg.empty() || arg[0] == '-' || !std::filesystem::is_regular_file(path(arg))) continue;
+    const std::string text = e2e::read_file(path(arg));
+    if (text.find('\t') == std::string::npos) continue;
+    const std::string copy = "reference/" + arg;
+    std::filesystem::create_directories(std::filesystem::path(path(copy)).parent_path());
+    write_file(copy, tabs_to_next_stop(text, tab_width_of(arg, args), encoding));
+    arg = copy;
+  }
   args.push_back("--format=raw");
   args.push_back("--encoding=" + encoding_name(encoding));
   args.push_back("--printer=reference.raw");
