@@ -138,8 +138,8 @@ TEST_F(DrawnCharacters, CharactersNoFontHasAreNamedOnceAfterTheRun) {
   write_file("A.C", "int \xe4\xb8\xad = 1;  // \xf0\x9f\x91\x8d\n\xe4\xb8\xad again\n");
   write_file("B.C", "\xe4\xb8\xad\n");
   const std::string note =
-      "vellumix: 2 characters had no glyph (U+4E2D, U+1F44D); a font that covers them (for "
-      "example Noto Sans Mono CJK for CJK) would draw them\n";
+      "vellumix: 2 characters had no glyph (U+4E2D, U+1F44D); a font that covers them would "
+      "draw them\n";
   for (const char* printer : {"--printer=out.pdf", "--printer=out.ps"}) {
     SCOPED_TRACE(printer);
     e2e::Outcome outcome = print({printer, "A.C", "B.C"});

@@ -142,7 +142,7 @@ TEST(TextLayerTest, CharactersNoFontHasAreDrawnAsReplacementAndReadAsThemselves)
             (std::vector<char32_t>{U'\u4e2d', U'\U0001f44d', U'\U0010fffd'}));
   EXPECT_EQ(missing_glyphs_note(drawn.missing),
             "vellumix: 3 characters had no glyph (U+4E2D, U+1F44D, U+10FFFD); a font that "
-            "covers them (for example Noto Sans Mono CJK for CJK) would draw them");
+            "covers them would draw them");
 }
 
 // A bidirectional control or invisible character given as itself, or as a
