@@ -33,6 +33,31 @@ std::string media_of_paper(const std::string& paper) {
   return known ? std::string(known->ipp_media) : "";
 }
 
+// The resolutions across of a resolution attribute, in dots per inch.
+std::vector<int> dpi_of(ipp_attribute_t* attribute) {
+  std::vector<int> listed;
+  for (int i = 0; attribute && i < ippGetCount(attribute); ++i) {
+    int down = 0;
+    ipp_res_t units = IPP_RES_PER_INCH;
+    const int across = ippGetResolution(attribute, i, &down, &units);
+    listed.push_back(units == IPP_RES_PER_CM ? int(across * 2.54 + 0.5) : across);
+  }
+  return listed;
+}
+
+RasterOffer raster_offer_of(ipp_t* printer) {
+  RasterOffer offer;
+  offer.pwg_resolutions = dpi_of(
+      ippFindAttribute(printer, "pwg-raster-document-resolution-supported", IPP_TAG_RESOLUTION));
+  offer.pwg_types =
+      strings_of(ippFindAttribute(printer, "pwg-raster-document-type-supported", IPP_TAG_KEYWORD));
+  offer.pwg_sheet_back = string_of(printer, "pwg-raster-document-sheet-back");
+  offer.urf = strings_of(ippFindAttribute(printer, "urf-supported", IPP_TAG_KEYWORD));
+  offer.resolutions =
+      dpi_of(ippFindAttribute(printer, "printer-resolution-supported", IPP_TAG_RESOLUTION));
+  return offer;
+}
+
 bool given(const std::vector<std::pair<std::string, std::string>>& options, const char* name) {
   return std::any_of(options.begin(), options.end(),
                      [name](const auto& option) { return option.first == name; });
@@ -50,9 +75,26 @@ std::string CupsDestination::listed_formats() const {
   return attribute_text(document_formats(printer_.get()));
 }
 
+// Its media-default, else the first of its media-ready that is ours.
 std::string CupsDestination::default_paper() const {
   std::optional<Paper> paper = paper_of_ipp_media(string_of(printer_.get(), "media-default"));
+  for (const std::string& ready :
+       strings_of(ippFindAttribute(printer_.get(), "media-ready", IPP_TAG_ZERO))) {
+    if (paper) break;
+    paper = paper_of_ipp_media(ready);
+  }
   return paper ? std::string(paper->name) : "";
+}
+
+RasterSettings CupsDestination::raster_settings(
+    Format format, bool colour, const std::vector<std::pair<std::string, std::string>>& options) {
+  std::string sides;
+  for (const auto& [name, value] : options) {
+    if (name == "sides") sides = value;
+  }
+  const char* saved = cupsGetOption("sides", link_->dest()->num_options, link_->dest()->options);
+  if (sides.empty() && saved != nullptr) sides = saved;
+  return choose_raster(format, raster_offer_of(printer_.get()), colour, sides);
 }
 
 std::string CupsDestination::check_option(const std::string& name, const std::string& value) {
@@ -156,7 +198,10 @@ std::unique_ptr<PrintDestination> find_destination(const std::string& name) {
   Ipp printer = ask(connection, dest.get(), IPP_OP_GET_PRINTER_ATTRIBUTES, 0,
                     {"document-format-supported", "printer-make-and-model", "printer-state",
                      "printer-state-message", "printer-state-reasons",
-                     "printer-is-accepting-jobs", "printer-type", "media-default"});
+                     "printer-is-accepting-jobs", "printer-type", "media-default", "media-ready",
+                     "pwg-raster-document-resolution-supported",
+                     "pwg-raster-document-type-supported", "pwg-raster-document-sheet-back",
+                     "urf-supported", "printer-resolution-supported"});
   if (!printer) throw cannot_open(name, last_error());
   ipp_attribute_t* accepting =
       ippFindAttribute(printer.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);

@@ -11,13 +11,16 @@
 
 #include "printers/cups/cups_link.h"
 #include "printers/cups/format_choice.h"
+#include "printers/cups/raster_choice.h"
 #include "ports/printers.h"
 
 namespace vellumix {
 
 // The printer's formats are those choose_formats gives for what it said
-// of itself (`printer`: its answer to a look at its attributes); its
-// default paper is its media-default. Options and papers are checked
+// of itself (`printer`: its answer to a look at its attributes), its
+// raster pages those choose_raster gives (the sides the run asks for, else
+// those saved for the destination); its default paper is its
+// media-default, else the first of its media-ready that is one of ours. Options and papers are checked
 // against what it says it supports, and a job gets, besides the run's
 // options: on drawn pages (to any printer but a raw queue) the paper as
 // its media and no scaling where the printer can leave it out, then the
@@ -31,6 +34,9 @@ class CupsDestination : public PrintDestination {
   std::string default_paper() const override;
   std::string check_option(const std::string& name, const std::string& value) override;
   std::string check_paper(const std::string& paper) override;
+  RasterSettings raster_settings(
+      Format format, bool colour,
+      const std::vector<std::pair<std::string, std::string>>& options) override;
   std::unique_ptr<Printer> start_job(const JobRequest& request) override;
 
   // The document formats the printer names itself, for a message when it

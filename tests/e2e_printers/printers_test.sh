@@ -15,7 +15,7 @@
 # Documents are read back with pdfinfo and pdftotext (PostScript through
 # ghostscript first); jobs, their states and attributes with ipptool.
 #
-# Usage: printers_test.sh PATH/TO/vellumix
+# Usage: printers_test.sh PATH/TO/vellumix PATH/TO/raster_check
 # With VERBOSE=1 in the environment every case shows the program's stderr.
 # Exit status: 0 every case passed, 1 some failed (or the servers could not
 # be set up), 77 skipped (not root, or CUPS, ippeveprinter, the bus, avahi or
@@ -39,7 +39,8 @@ set -uo pipefail
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin:$PATH   # cupsd, lpadmin, cupsdisable live in sbin
 export LC_ALL=C
 
-PROGRAM=$(realpath "${1:?usage: printers_test.sh PATH/TO/vellumix}")
+PROGRAM=$(realpath "${1:?usage: printers_test.sh PATH/TO/vellumix PATH/TO/raster_check}")
+RASTER_CHECK=$(realpath "${2:?usage: printers_test.sh PATH/TO/vellumix PATH/TO/raster_check}")
 FIXTURES=$(cd "$(dirname "$0")/../e2e/fixtures" && pwd)
 
 skip() { echo "SKIP: $*; the printing tests did not run."; exit 77; }
@@ -247,10 +248,16 @@ start_avahi() {
 }
 start_avahi
 
-# start_printer NAME FORMAT: a simulated printer taking FORMAT only, on a free
-# port; its documents in $D/NAME/spool, its controls in $D/NAME/ctl.
+# start_printer NAME FORMAT [CONVERTER [OPTION...]]: a simulated printer
+# taking FORMAT only, on a free port; its documents in $D/NAME/spool, its
+# controls in $D/NAME/ctl. With a CONVERTER (ippevepcl) its print command
+# ends by decoding the document into the printer's own language, so a page
+# the printer cannot read fails the job; the OPTIONs go to ippeveprinter.
 start_printer() {
-  local name=$1 format=$2 dir=$D/$1 port attempt
+  local name=$1 format=$2 dir=$D/$1 port attempt converter=${3:-}
+  shift 2
+  [[ $# -gt 0 ]] && shift
+  local extra=("$@")
   mkdir -p "$dir/spool" "$dir/ctl"
   cat > "$dir/print-command" <<EOF
 #!/bin/sh
@@ -259,6 +266,7 @@ env | grep '^IPP_' | sort > "$dir/ctl/job-\$IPP_JOB_ID.env"
 n=0
 while [ -e "$dir/ctl/hold" ] && [ \$n -lt 600 ]; do sleep 0.1; n=\$((n + 1)); done
 [ -e "$dir/ctl/abort" ] && exit 1
+${converter:+exec "$converter" "\$1" >"$dir/ctl/job-\$IPP_JOB_ID.prn"}
 exit 0
 EOF
   chmod 755 "$dir/print-command"
@@ -266,7 +274,7 @@ EOF
     port=$(free_port)
     # -n localhost: it answers on 127.0.0.1 under the name "localhost".
     ippeveprinter -p "$port" -n localhost -r off -d "$dir/spool" -k -c "$dir/print-command" \
-      -f "$format" "vellumix test $name" >>"$D/log/$name.log" 2>&1 </dev/null &
+      -f "$format" "${extra[@]}" "vellumix test $name" >>"$D/log/$name.log" 2>&1 </dev/null &
     PRINTER_PID[$name]=$!
     PRINTER_URI[$name]=ipp://localhost:$port/ipp/print
     wait_for 10 eval 'ipptool -q "${PRINTER_URI[$name]}" get-printer-attributes.test 2>/dev/null' && return 0
@@ -293,6 +301,13 @@ start_printer pdfp application/pdf
 start_printer psp application/postscript
 start_printer jpegp image/jpeg
 start_printer doomed application/pdf
+# Strict raster printers, each decoding every page it gets: pwgp takes PWG
+# Raster at 300 or 600 dpi in black_1 or sgray_8, on one side or both;
+# urfp Apple raster at 600 dpi in W8, one side. Both default to Letter.
+start_printer pwgp image/pwg-raster /usr/sbin/ippevepcl -2
+start_printer urfp image/urf /usr/sbin/ippevepcl
+PWG_URI=${PRINTER_URI[pwgp]}
+URF_URI=${PRINTER_URI[urfp]}
 PDF_URI=${PRINTER_URI[pdfp]}
 PS_URI=${PRINTER_URI[psp]}
 JPEG_URI=${PRINTER_URI[jpegp]}
@@ -336,6 +351,11 @@ unset LPDEST PRINTER VELLUMIX_PRINTER PAPERSIZE
 } 2>"$D/log/lpadmin.err" || setup_failed "lpadmin could not add the raw queues"   # "Raw queues are deprecated"
 lpadmin -p ev -E -v "$PDF_URI" -m everywhere 2>>"$D/log/lpadmin.err" ||
   setup_failed "lpadmin could not add the everywhere queue on $PDF_URI"
+# The same for the raster printers: with no cups-filters installed, such a
+# queue passes on only the raster its printer takes.
+lpadmin -p evpwg -E -v "$PWG_URI" -m everywhere 2>>"$D/log/lpadmin.err" &&
+  lpadmin -p evurf -E -v "$URF_URI" -m everywhere 2>>"$D/log/lpadmin.err" ||
+  setup_failed "lpadmin could not add the everywhere queues on the raster printers"
 OFF_REASON="toner cartridge missing"
 REJ_REASON="closed for maintenance"
 cupsdisable -r "$OFF_REASON" rawoff && cupsreject -r "$REJ_REASON" rawrej ||
@@ -440,7 +460,7 @@ expect_job_named() {
 mark() {
   CUPS_MARK=$(max_job_id "$CUPS_URI")
   local name
-  for name in pdfp psp jpegp doomed; do
+  for name in pdfp psp jpegp pwgp urfp doomed; do
     [[ -n ${PRINTER_PID[$name]} ]] || continue
     declare -g "MADE_$name=$(jobs_made "$name")" "LAST_$name=$(max_job_id "${PRINTER_URI[$name]}")"
     documents "$name" > "$D/$name.before"
@@ -455,7 +475,7 @@ expect_no_job() {
   local jobs made name
   jobs=$(new_cups_jobs)
   [[ -z $jobs ]] || differs "the CUPS server has new jobs: $(echo $jobs)"
-  for name in pdfp psp jpegp; do
+  for name in pdfp psp jpegp pwgp urfp; do
     made=$(new_jobs_made "$name")
     [[ $made -eq 0 ]] || differs "printer $name made $made job(s)"
   done
@@ -496,6 +516,38 @@ check_document() {
   missing=$(comm -23 "$D/want.rows" "$D/doc.rows")
   [[ -z $missing ]] ||
     differs "$(wc -l <<< "$missing") listing rows are not in the document, the first: $(head -n 1 <<< "$missing")"
+}
+
+# check_raster FILE KIND PAPER PAGES FILE...: FILE is a raster stream KIND
+# (FORMAT/DPI/BITS, /duplex for pages on both sides), every page of it on
+# PAPER at DPI, PAGES pages, and its first page shows what the PDF of the
+# same files on that paper shows at that resolution.
+check_raster() {
+  local file=$1 kind=$2 paper=$3 pages=$4 format dpi bits want_size
+  shift 4
+  IFS=/ read -r format dpi bits _ <<< "$kind"
+  "$RASTER_CHECK" "$file" > "$D/raster.txt" ||
+    { differs "the raster pages do not read: $(tail -n 1 "$D/raster.txt")"; return; }
+  [[ $(head -n 1 "$D/raster.txt") == "$format $pages pages" ]] ||
+    differs "the raster stream is \"$(head -n 1 "$D/raster.txt")\", expected $format with $pages pages"
+  case $paper in
+    letter) want_size=$((dpi * 17 / 2))x$((dpi * 11)) ;;
+    a4)     want_size=$((dpi * 2100 / 254))x$((dpi * 2970 / 254)) ;;
+  esac
+  local line n=0
+  while read -r line; do
+    n=$((n + 1))
+    [[ $line == "page $n: $want_size ${dpi}x$dpi dpi, $bits bits, "* ]] ||
+      differs "raster page $n: \"$line\", expected $want_size at $dpi dpi, $bits bits"
+    if [[ $kind == */duplex ]]; then
+      [[ $line == *", duplex 1, "* ]] || differs "raster page $n is not marked two-sided: $line"
+    fi
+  done < <(tail -n +2 "$D/raster.txt")
+  (cd "$W" && "$PROGRAM" --quiet --printer="$D/same.pdf" --format=pdf --paper="$paper" "$@") </dev/null >/dev/null 2>&1 &&
+    pdftoppm -gray -r "$dpi" -f 1 -l 1 -singlefile "$D/same.pdf" "$D/same" ||
+    { differs "the PDF of the same files could not be made and rendered"; return; }
+  "$RASTER_CHECK" "$file" 1 "$D/same.pgm" > "$D/raster.txt" ||
+    differs "raster page 1 and the PDF's page 1 differ: $(tail -n 1 "$D/raster.txt")"
 }
 
 # --- The fixture checks itself ---------------------------------------------------
@@ -608,6 +660,12 @@ PRINT_CASES=(
   "IPP printer by VELLUMIX_PRINTER, a4       | env:$PDF_URI         | --paper=a4 hello.c                  | pdfp | pdf | a4     | 0 | -"
   "IPP printer with two --option             | opt:$PDF_URI         | --option=copies=2 --option=sides=one-sided hello.c | pdfp | pdf | letter | 0 | copies=2 sides=one-sided"
   "PostScript-only printer: ps by default    | opt:$PS_URI          | hello.c pages.c                     | psp  | ps  | letter | 0 | -"
+  "PWG-only printer: 600 dpi gray on Letter  | opt:$PWG_URI         | hello.c pages.c                     | pwgp | pwg/600/8  | letter | 0 | -"
+  "PWG-only printer with --paper=a4          | opt:$PWG_URI         | --paper=a4 pages.c                  | pwgp | pwg/600/8  | a4     | 0 | -"
+  "PWG-only printer, both sides              | opt:$PWG_URI         | --option=sides=two-sided-long-edge pages.c | pwgp | pwg/600/8/duplex | letter | 0 | sides=two-sided-long-edge"
+  "URF-only printer: 600 dpi W8 on Letter    | opt:$URF_URI         | hello.c pages.c                     | urfp | urf/600/8  | letter | 0 | -"
+  "everywhere queue on the PWG-only printer  | opt:printer:evpwg    | pages.c                             | pwgp | pwg/600/8  | letter | 0 | -"
+  "everywhere queue on the URF-only printer  | opt:printer:evurf    | --paper=a4 hello.c                  | urfp | urf/600/8  | a4     | 0 | -"
 )
 
 trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; echo "${s%"${s##*[![:space:]]}"}"; }
@@ -671,6 +729,12 @@ print_case() {
   esac
   if [[ -z $doc ]]; then
     differs "no document reached $lands"
+  elif [[ $kind == pwg/* || $kind == urf/* ]]; then
+    check_raster "$doc" "$kind" "$paper" "$pages" "${files[@]}"
+    # The printer counted every sheet it printed.
+    local printed
+    printed=$(job_attr "${PRINTER_URI[$lands]}" "$(new_printer_jobs "$lands" | tail -n 1)" job-impressions-completed)
+    [[ $printed == "$pages" ]] || differs "the printer's job counts $printed impressions, the listing has $pages sheets"
   elif [[ $kind == raw ]]; then
     cmp -s <(without_stamps "$doc") <(without_stamps "$D/want.prn") ||
       differs "the bytes at $lands differ from --printer=FILE --format=raw: $(cmp <(without_stamps "$doc") <(without_stamps "$D/want.prn") 2>&1 | head -n 1)"

@@ -19,7 +19,7 @@ using vellumix::testing::gray_of;
 using vellumix::testing::GrayImage;
 using vellumix::testing::InkDifference;
 using vellumix::testing::RasterStream;
-using vellumix::testing::read_pgm;
+using vellumix::testing::read_gray_pgm;
 using vellumix::testing::read_raster;
 using vellumix::testing::turned_right;
 
@@ -74,7 +74,7 @@ class RasterFiles : public e2e::Sandbox {
       ADD_FAILURE() << "pdftoppm left no page";
       return {};
     }
-    GrayImage image = read_pgm(e2e::read_file(path("ref.pgm")));
+    GrayImage image = read_gray_pgm(e2e::read_file(path("ref.pgm")));
     std::remove(path("ref.pgm").c_str());
     return image;
   }

@@ -163,7 +163,7 @@ GrayImage gray_of(const RasterPage& page) {
   return image;
 }
 
-GrayImage read_pgm(const std::string& bytes) {
+GrayImage read_gray_pgm(const std::string& bytes) {
   GrayImage image;
   std::size_t at = 0;
   auto word = [&]() {

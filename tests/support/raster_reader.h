@@ -49,7 +49,7 @@ struct GrayImage {
 };
 GrayImage gray_of(const RasterPage& page);
 // A binary PGM (P5) as pdftoppm -gray writes it; throws on anything else.
-GrayImage read_pgm(const std::string& bytes);
+GrayImage read_gray_pgm(const std::string& bytes);
 // The image turned a quarter to the right (clockwise).
 GrayImage turned_right(const GrayImage& image);
 
