@@ -38,7 +38,8 @@ DrawnPages::DrawnPages(Surface& surface, const CellWidths& widths, const Paper& 
                   : TwoUp{fit_grid(paper, page_width, numbered, surface.metrics()), {}}),
       grid_(frames_.first),
       advance_(grid_.cell_width / grid_.type_size),
-      syntax_(look.highlight) {
+      syntax_(look.highlight),
+      symbols_(look.symbols, look.highlight) {
   if (facts_) run_pages_ = facts_->run_pages();
 }
 
@@ -56,6 +57,7 @@ void DrawnPages::begin_file(std::string_view, std::string_view name, Encoding en
   outline_ = utf8_text(name, Encoding::utf8);
   outline_pending_ = true;
   syntax_.begin_file(name);
+  symbols_.begin_file(name);
   if (look_.footer) {
     // The name as the outline has it, then when the file was changed.
     const std::string modified = facts_ ? facts_->modified(name) : std::string();
@@ -87,6 +89,7 @@ void DrawnPages::begin_page(std::uint64_t) {
 void DrawnPages::begin_frame() {
   if (!sheet_open_) {
     surface_.begin_sheet(frames_.first.sheet_width, frames_.first.sheet_height);
+    ++sheets_begun_;
     sheet_open_ = true;
     frame_ = 0;
   } else {
@@ -124,7 +127,12 @@ void DrawnPages::end_row(char* end, const RowFacts& facts) {
     found = decode_row(row, encoding, widths_, cells_.data(), text_start,
                        syntax_.cell_starts(size));
   }
+  place_pending_ = text && !facts.continues;
   const long column = draw_row(cells_.data(), found.count);
+  if (text && !facts.continues) {
+    symbols_.row(row.substr(std::min(facts.text_start, size)), facts.line, row_sheet_, row_top_,
+                 surface_);
+  }
   if (facts.kind == RowKind::page_number) lay_out_continued(line_ - 1, column);
   if (!text) header_end_ = std::min(line_, grid_.rows / 2);
 }
@@ -164,6 +172,13 @@ long DrawnPages::draw_row(const Cell* cells, std::size_t count) {
 void DrawnPages::end_line(bool folds) {
   if (glyph_count_ > 0 || folds) {
     while (line_ >= grid_.rows) continue_sheet();
+  }
+  if (place_pending_) {
+    place_pending_ = false;
+    row_sheet_ = sheets_begun_ - 1;
+    row_top_ = grid_.top + line_ * grid_.pitch;
+  }
+  if (glyph_count_ > 0 || folds) {
     const double baseline = grid_.baseline(line_);
     if (glyph_count_ > 0) draw_glyphs(baseline);
     if (folds) surface_.fold_mark(grid_.mark_x(), baseline);
@@ -198,7 +213,10 @@ void DrawnPages::draw_glyphs(double baseline) {
   }
 }
 
-void DrawnPages::skip_line(std::string_view line) { syntax_.follow(line); }
+void DrawnPages::skip_line(std::string_view line) {
+  syntax_.follow(line);
+  symbols_.follow(line);
+}
 
 void DrawnPages::continue_sheet() {
   const int carried = line_ - grid_.rows;
@@ -285,6 +303,7 @@ void DrawnPages::end_page() {
 
 void DrawnPages::end_file() {
   outline_pending_ = false;
+  symbols_.end_file(surface_);
   if (look_.file_break) end_open_sheet();
 }
 

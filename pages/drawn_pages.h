@@ -14,6 +14,7 @@
 #include "pages/page_look.h"
 #include "pages/paper.h"
 #include "pages/row_cells.h"
+#include "pages/row_symbols.h"
 #include "pages/row_syntax.h"
 #include "ports/surface.h"
 
@@ -159,6 +160,13 @@ class DrawnPages : public PageSink {
   RowSyntax syntax_;
   bool row_styled_ = false;
   std::vector<syntax::TokenClass> glyph_classes_;
+  // The outline's definitions (look.symbols), and where the text row being
+  // drawn starts: the sheet (counted from 0) and top of its first grid row.
+  RowSymbols symbols_;
+  std::size_t sheets_begun_ = 0;
+  bool place_pending_ = false;  // the row's first grid row is yet to be drawn
+  std::size_t row_sheet_ = 0;
+  double row_top_ = 0;
 };
 
 }  // namespace vellumix

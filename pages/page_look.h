@@ -22,6 +22,7 @@ struct PageLook {
   int pages_per_sheet = 1;   // 1, or 2 side by side (or one over the other)
   bool file_break = false;   // with 2: every file starts a sheet
   bool footer = false;       // the line under each page's grid
+  bool symbols = false;      // the outline lists each file's definitions
 };
 
 }  // namespace vellumix

@@ -80,6 +80,16 @@ class Surface {
   virtual void fold_mark(double x, double baseline) = 0;
   // A file (title in UTF-8) begins on the current sheet: an outline entry.
   virtual void outline(std::string_view title) = 0;
+  // A definition in the file last given to outline() (title in UTF-8): an
+  // entry under the file's, `level` deeper than the file's own children,
+  // pointing at y (the top of the row it starts on) on the sheet begun
+  // `sheet`-th, counting from 0. Only a document with an outline keeps it.
+  virtual void outline_symbol(std::string_view /*title*/, int /*level*/, std::size_t /*sheet*/,
+                              double /*y*/) {}
+  // A mark in a margin of the current sheet: a rectangle from (x, top),
+  // filled in gray, drawn as a path, never as text, so the rows beside it
+  // copy and search as their text alone (a changed line's bar).
+  virtual void margin_mark(double /*x*/, double /*top*/, double /*width*/, double /*height*/) {}
   virtual void end_sheet() = 0;
   // Ends the document and sends what is left.
   virtual void finish() = 0;

@@ -37,14 +37,16 @@ struct RunOptions {
   std::optional<PageRanges> pages;
   std::string pages_text;
   // How drawn pages look: --highlight=auto|none|LANGUAGE, --color,
-  // --nup=1|2, --nup-file-break, --footer=full|none. Syntax chosen by each
-  // file and a footer unless told.
+  // --nup=1|2, --nup-file-break, --footer=full|none,
+  // --outline=files|symbols. Syntax chosen by each file, a footer and the
+  // definitions in the outline unless told.
   PageLook look = run_look();
 
   static PageLook run_look() {
     PageLook look;
     look.highlight.mode = Highlight::Mode::automatic;
     look.footer = true;
+    look.symbols = true;
     return look;
   }
 };

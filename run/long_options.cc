@@ -191,6 +191,15 @@ bool apply_highlight(std::string_view value, Command& command, std::string& why)
   return false;
 }
 
+bool apply_outline(std::string_view value, Command& command, std::string& why) {
+  if (value != "files" && value != "symbols") {
+    why = "files (the outline names the files) or symbols (and the definitions in each)";
+    return false;
+  }
+  command.options.look.symbols = value == "symbols";
+  return true;
+}
+
 bool apply_colour(std::string_view, Command& command, std::string&) {
   command.options.look.colour = true;
   return true;
@@ -222,6 +231,7 @@ const OptionRule rules[] = {
     {"nup", Takes::text, apply_nup},
     {"nup-file-break", Takes::nothing, apply_nup_file_break},
     {"footer", Takes::text, apply_footer},
+    {"outline", Takes::text, apply_outline},
     {"color", Takes::nothing, apply_colour},
     {"highlight", Takes::text, apply_highlight},
 };

@@ -65,6 +65,9 @@ class SymbolFinder {
   std::uint64_t pending_line() const;
   // Lines fed so far.
   std::uint64_t lines() const { return line_; }
+  // Sets the lines fed so far, for a caller that fed some lines in
+  // pieces: the next line fed is line lines + 1.
+  void set_lines(std::uint64_t lines) { line_ = lines; }
 
   // Whether the language has a rule.
   static bool finds_in(const Language* language);

@@ -77,12 +77,35 @@ class PdfDocument final : public Surface {
     outline_.add(std::move(clean), in_sheet_, sheets());
   }
 
+  void outline_symbol(std::string_view title, int level, std::size_t sheet, double y) override {
+    outline_.add_symbol(clean_utf8(title), level, sheet, height_ - y);
+  }
+
+  // The sheet's margin marks, one path filled after its text.
+  void margin_mark(double x, double top, double width, double height) override {
+    if (!in_sheet_) throw std::logic_error("margin_mark: no sheet is open");
+    append_number(margins_, x);
+    margins_ += ' ';
+    append_number(margins_, height_ - top - height);
+    margins_ += ' ';
+    append_number(margins_, width);
+    margins_ += ' ';
+    append_number(margins_, height);
+    margins_ += " re\n";
+  }
+
   void end_sheet() override {
     out_.check();
     if (!in_sheet_) throw std::logic_error("end_sheet: no sheet is open");
     in_sheet_ = false;
     text_.end(content_);
     marks_.end_sheet(content_);
+    if (!margins_.empty()) {
+      content_ += "q 0.4 g\n";
+      content_ += margins_;
+      content_ += "f Q\n";
+      margins_.clear();
+    }
     pages_.add(content_, width_, height_);
   }
 
@@ -134,6 +157,7 @@ class PdfDocument final : public Surface {
   FoldMarks marks_;
   PdfOutline outline_;
   DocumentTitle title_;
+  std::string margins_;  // the open sheet's margin marks, as a path
 
   bool in_sheet_ = false;
   bool finished_ = false;

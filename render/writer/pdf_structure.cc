@@ -10,39 +10,89 @@
 
 namespace vellumix {
 
+void PdfOutline::push(std::string_view title, std::size_t sheet, double top, int depth) {
+  titles_ += title;
+  entries_.push_back(Entry{titles_.size(), sheet, float(top), std::uint16_t(depth)});
+}
+
+std::string_view PdfOutline::title(std::size_t entry) const {
+  const std::size_t start = entry == 0 ? 0 : entries_[entry - 1].title_end;
+  return std::string_view(titles_).substr(start, entries_[entry].title_end - start);
+}
+
 void PdfOutline::add(std::string clean, bool sheet_open, std::size_t sheets) {
   if (sheet_open) {
-    entries_.push_back({std::move(clean), sheets - 1});
+    push(clean, sheets - 1, -1, 0);
   } else {
     pending_.push_back(std::move(clean));
   }
 }
 
+void PdfOutline::add_symbol(std::string_view clean, int level, std::size_t sheet, double top) {
+  // Under the last entry at most one deeper: no file, no entry.
+  if (entries_.empty()) return;
+  const int depth = std::min(1 + std::max(level, 0), int(entries_.back().depth) + 1);
+  push(clean, sheet, std::max(top, 0.0), std::min(depth, 0xFFFF));
+}
+
 void PdfOutline::begin_sheet(std::size_t sheet) {
-  for (std::string& title : pending_) entries_.push_back({std::move(title), sheet});
+  for (std::string& title : pending_) push(title, sheet, -1, 0);
   pending_.clear();
 }
 
 std::uint32_t PdfOutline::write(PdfFile& file, std::size_t pages) const {
-  if (entries_.empty()) return 0;
+  const std::size_t n = entries_.size();
+  if (n == 0) return 0;
+  // Each entry's parent, first and last child, siblings and children,
+  // the root's at index n.
+  constexpr std::uint32_t none = 0xFFFFFFFF;
+  std::vector<std::uint32_t> parent(n, none), first(n + 1, none), last(n + 1, none),
+      next(n, none), prev(n, none), children(n + 1, 0);
+  std::vector<std::uint32_t> open;  // the entries the next may go under
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t depth = entries_[i].depth;
+    while (open.size() > depth) open.pop_back();
+    const std::uint32_t up = open.empty() ? std::uint32_t(n) : open.back();
+    parent[i] = up;
+    if (last[up] != none) {
+      prev[i] = last[up];
+      next[last[up]] = std::uint32_t(i);
+    } else {
+      first[up] = std::uint32_t(i);
+    }
+    last[up] = std::uint32_t(i);
+    ++children[up];
+    open.push_back(std::uint32_t(i));
+  }
   const std::uint32_t root = file.new_object();
-  const std::uint32_t first = file.next_object();
-  for (std::size_t i = 0; i < entries_.size(); ++i) file.new_object();
-  const std::uint32_t last = first + static_cast<std::uint32_t>(entries_.size()) - 1;
-  std::string body = "<< /Type /Outlines /First " + std::to_string(first) + " 0 R /Last " +
-                     std::to_string(last) + " 0 R /Count " + std::to_string(entries_.size()) +
-                     " >>";
+  const std::uint32_t base = file.next_object();
+  for (std::size_t i = 0; i < n; ++i) file.new_object();
+  auto object = [&](std::uint32_t entry) {
+    return entry == n ? root : base + entry;
+  };
+  std::string body = "<< /Type /Outlines /First " + std::to_string(object(first[n])) +
+                     " 0 R /Last " + std::to_string(object(last[n])) + " 0 R /Count " +
+                     std::to_string(children[n]) + " >>";
   file.write_object(root, body);
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const std::uint32_t item = first + static_cast<std::uint32_t>(i);
-    const std::size_t sheet = std::min(entries_[i].sheet, pages - 1);
-    body = "<< /Title " + pdf_text_string(entries_[i].title) + " /Parent " + std::to_string(root) +
-           " 0 R";
-    if (item > first) body += " /Prev " + std::to_string(item - 1) + " 0 R";
-    if (item < last) body += " /Next " + std::to_string(item + 1) + " 0 R";
-    body += " /Dest [" + std::to_string(PdfPages::page_object(sheet)) +
-            " 0 R /XYZ null null null] >>";
-    file.write_object(item, body);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Entry& entry = entries_[i];
+    const std::size_t sheet = std::min(entry.sheet, pages - 1);
+    body = "<< /Title " + pdf_text_string(std::string(title(i))) + " /Parent " +
+           std::to_string(object(parent[i])) + " 0 R";
+    if (prev[i] != none) body += " /Prev " + std::to_string(object(prev[i])) + " 0 R";
+    if (next[i] != none) body += " /Next " + std::to_string(object(next[i])) + " 0 R";
+    if (first[i] != none) {
+      body += " /First " + std::to_string(object(first[i])) + " 0 R /Last " +
+              std::to_string(object(last[i])) + " 0 R /Count -" + std::to_string(children[i]);
+    }
+    body += " /Dest [" + std::to_string(PdfPages::page_object(sheet)) + " 0 R /XYZ null ";
+    if (entry.top < 0) {
+      body += "null";
+    } else {
+      append_number(body, entry.top, 2);
+    }
+    body += " null] >>";
+    file.write_object(base + std::uint32_t(i), body);
   }
   return root;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "render/writer/pdf_file.h"
@@ -12,13 +13,19 @@ namespace vellumix {
 // The objects a PDF's end holds, round its pages: the outline, the
 // resources, the catalog and the document information.
 
-// The outline: one entry a title, pointing at the sheet it was given on,
-// or for one given between sheets at the next sheet begun.
+// The outline: the files, one entry a title, pointing at the sheet it was
+// given on, or for one given between sheets at the next sheet begun; and
+// under each file the definitions in it, nested, each pointing at the top
+// of its row. An entry with entries under it starts closed. The entries
+// are small records (their titles in one buffer), written at the end.
 class PdfOutline {
  public:
   // The title (cleaned) of the open sheet, the last of `sheets`; or,
   // with none open, of the next one begun.
   void add(std::string clean, bool sheet_open, std::size_t sheets);
+  // A definition under the last file, `level` deeper than the file's
+  // children, at `top` (points from the bottom) of sheet `sheet`.
+  void add_symbol(std::string_view clean, int level, std::size_t sheet, double top);
   // The sheet of index `sheet` (from 0) begins: the titles given since
   // the last one point at it.
   void begin_sheet(std::size_t sheet);
@@ -28,10 +35,16 @@ class PdfOutline {
 
  private:
   struct Entry {
-    std::string title;
+    std::size_t title_end;  // in titles_, from the end of the one before
     std::size_t sheet;
+    float top;              // < 0: the sheet's own top
+    std::uint16_t depth;    // 0 for a file
   };
+  void push(std::string_view title, std::size_t sheet, double top, int depth);
+  std::string_view title(std::size_t entry) const;
+
   std::vector<Entry> entries_;
+  std::string titles_;
   std::vector<std::string> pending_;
 };
 

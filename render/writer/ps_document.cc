@@ -232,6 +232,21 @@ class PsDocument final : public Surface {
 
   void outline(std::string_view title) override { title_.add(clean_utf8(title)); }
 
+  void margin_mark(double x, double top, double width, double height) override {
+    if (!in_sheet_) throw std::logic_error("margin_mark: no sheet is open");
+    close_string();
+    page_ += "gsave 0.4 setgray ";
+    append_number(page_, x);
+    page_ += ' ';
+    append_number(page_, height_ - top - height);
+    page_ += ' ';
+    append_number(page_, width);
+    page_ += ' ';
+    append_number(page_, height);
+    page_ += " rectfill grestore\n";
+    pen_known_ = false;
+  }
+
   void end_sheet() override {
     out_.check();
     if (!in_sheet_) throw std::logic_error("end_sheet: no sheet is open");

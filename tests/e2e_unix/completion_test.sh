@@ -71,7 +71,7 @@ mkdir sub
 offers vellumix --
 expect "all long options" "$(lines --printer= --files0-from= --tabs= --quiet --format= --paper= \
   --font= --encoding= --option= --no-wait --pages= --title= --highlight= --color --nup= \
-  --nup-file-break --footer= --help --version)"
+  --nup-file-break --footer= --outline= --help --version)"
 offers vellumix a.c --t
 expect "--t" "$(lines --tabs= --title=)"
 offers vellumix a.c --ta

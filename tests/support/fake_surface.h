@@ -22,6 +22,19 @@ struct DrawnMark {
   double baseline;
 };
 
+// A margin mark: a rectangle from its top left corner.
+struct DrawnRect {
+  double x, top, width, height;
+};
+
+// An outline entry under a file's.
+struct DrawnSymbol {
+  std::string title;
+  int level;
+  std::size_t sheet;
+  double y;
+};
+
 struct DrawnSheet {
   double width = 0;
   double height = 0;
@@ -31,6 +44,7 @@ struct DrawnSheet {
   std::vector<std::string> outlines;
   std::vector<DrawnLine> lines;
   std::vector<DrawnMark> fold_marks;
+  std::vector<DrawnRect> margin_marks;
   bool ended = false;
 };
 
@@ -39,6 +53,7 @@ class FakeSurface : public Surface {
   // Not the defaults, so a sink that ignores the surface's font shows.
   FontMetrics font{0.55, 0.8, 0.2};
   std::vector<DrawnSheet> sheets;
+  std::vector<DrawnSymbol> symbols;  // in the order given
   int finishes = 0;
   Style style;  // the last one set
 
@@ -62,6 +77,12 @@ class FakeSurface : public Surface {
     sheets.back().fold_marks.push_back(DrawnMark{x, baseline});
   }
   void outline(std::string_view title) override { sheets.back().outlines.emplace_back(title); }
+  void outline_symbol(std::string_view title, int level, std::size_t sheet, double y) override {
+    symbols.push_back(DrawnSymbol{std::string(title), level, sheet, y});
+  }
+  void margin_mark(double x, double top, double width, double height) override {
+    sheets.back().margin_marks.push_back(DrawnRect{x, top, width, height});
+  }
   void end_sheet() override { sheets.back().ended = true; }
   void finish() override { ++finishes; }
 };
