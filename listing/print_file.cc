@@ -206,13 +206,17 @@ bool print_file(const std::string& path, const std::string& shown_name,
     io.console.err("vellumix: cannot open \"" + path + "\": " + file.reason + "\n");
     return false;
   }
-  std::unique_ptr<ByteSource> source = std::move(file.source);
+  return print_source(*file.source, path, shown_name, settings, stamps, io);
+}
+
+bool print_source(ByteSource& source, const std::string& path, const std::string& shown_name,
+                  const Settings& settings, const Stamps& stamps, ListingIo& io) {
   TitleInfo title = title_of(shown_name);
-  LineReader reader(*source);
+  LineReader reader(source);
   if (settings.tab_width > 0) {
     title.tab_width = settings.tab_width;
   } else if (settings.authored_tabs) {
-    title.tab_width = authored_tab_width(reader, *source, path, io, title.tab_width);
+    title.tab_width = authored_tab_width(reader, source, path, io, title.tab_width);
   }
   std::string announcement = "Now printing \"" + title.title + "\"...\n";
   if (!settings.title.empty()) title.title = settings.title;

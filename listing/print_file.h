@@ -33,4 +33,9 @@ namespace vellumix {
 bool print_file(const std::string& path, const std::string& shown_name,
                 const Settings& settings, const Stamps& stamps, ListingIo& io);
 
+// The same for a source already open (standard input): path is the name
+// its pages and messages give it, shown_name the title's.
+bool print_source(ByteSource& source, const std::string& path, const std::string& shown_name,
+                  const Settings& settings, const Stamps& stamps, ListingIo& io);
+
 }  // namespace vellumix

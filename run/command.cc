@@ -33,6 +33,8 @@ void apply_letter_option(std::string_view text, Settings& settings) {
 
 }  // namespace
 
+bool is_standard_input(const Argument& arg) { return is_typed(arg, "-"); }
+
 int parse_width(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -69,6 +71,8 @@ Command read_command(const ArgumentList& args, std::string_view switch_chars) {
       } catch (const RunRefusal& wrong) {
         refusal = wrong;
       }
+    } else if (is_standard_input(arg)) {
+      command.files.push_back(arg);
     } else if (is_letter_option(arg, switch_chars)) {
       apply_letter_option(arg.text, command.settings);
     } else {

@@ -74,6 +74,8 @@ struct Command {
 //   is a letter option and only its second character counts: "n" numbering
 //   off, "p" pause per page, "w" page width (parse_width); anything else is
 //   an ignored option.
+// - A typed "-" alone, before or after "--", is a file argument that names
+//   standard input (is_standard_input); a file named "-" is "./-".
 // - Every other argument, the empty one and every name from the wildcard
 //   expansion included, is a file argument. Options apply to all files
 //   wherever they stand.
@@ -81,6 +83,10 @@ struct Command {
 // Throws RunRefusal (status 2) for the first wrong long option, unless the
 // line asks for help or the version.
 Command read_command(const ArgumentList& args, std::string_view switch_chars);
+
+// True for the file argument that names standard input: a "-" typed alone
+// (not one the wildcard expansion made, nor a name from a file list).
+bool is_standard_input(const Argument& arg);
 
 // The value of a "-w" option from the text after the letter: blanks and
 // tabs skipped, an optional sign, then decimal digits up to the first other

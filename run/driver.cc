@@ -1,5 +1,7 @@
 #include "run/driver.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,6 +30,17 @@ std::string upper_cased(std::string text) {
   return text;
 }
 
+// How standard input is named: in the title, and where the pages and the
+// messages give a file's name.
+constexpr const char* standard_input_title = "STDIN";
+constexpr const char* standard_input_name = "(standard input)";
+
+// What standard input gives once it has been read to its end.
+class ReadToTheEnd final : public ByteSource {
+ public:
+  long read(char*, std::size_t) override { return 0; }
+};
+
 // One run's files in order: those on the command line, then those of the
 // name list; each printed with fresh stamps.
 class FilePrinting {
@@ -35,11 +48,46 @@ class FilePrinting {
   FilePrinting(Host& host, const Settings& settings, ListingIo& io)
       : host_(host), settings_(settings), io_(io) {}
 
+  void print(const Argument& file) {
+    if (is_standard_input(file)) {
+      print_standard_input();
+    } else {
+      print(file.text);
+    }
+  }
+
   void print(const std::string& name) {
     ++named_;
     // Date and time from one reading, so they cannot straddle midnight.
     Stamps stamps = make_stamps(host_.local_time());
     if (!print_file(name, upper_cased(name), settings_, stamps, io_)) status_ = status_missed;
+  }
+
+  // Standard input can be read once: named again, it is empty, and said
+  // to be. No .editorconfig speaks for it.
+  void print_standard_input() {
+    ++named_;
+    Stamps stamps = make_stamps(host_.local_time());
+    ListingIo io = io_;
+    io.editorconfig = nullptr;
+    std::unique_ptr<ByteSource> source;
+    if (standard_input_read_) {
+      io_.console.err("vellumix: standard input was read already: \"-\" given again is empty\n");
+      source = std::make_unique<ReadToTheEnd>();
+    } else {
+      standard_input_read_ = true;
+      source = host_.standard_input();
+    }
+    if (!source) {
+      io_.console.err(std::string("Error: Cannot open \"") + standard_input_title + "\"...\n");
+      io_.console.err(std::string("vellumix: cannot open \"") + standard_input_name +
+                      "\": the program has none\n");
+      status_ = status_missed;
+      return;
+    }
+    if (!print_source(*source, standard_input_name, standard_input_title, settings_, stamps, io)) {
+      status_ = status_missed;
+    }
   }
   void missed() { status_ = status_missed; }
   std::size_t named() const { return named_; }
@@ -49,6 +97,7 @@ class FilePrinting {
   Host& host_;
   const Settings& settings_;
   ListingIo& io_;
+  bool standard_input_read_ = false;
   std::size_t named_ = 0;
   int status_ = status_printed;
 };
@@ -84,7 +133,7 @@ int print_files(const Command& command, const Settings& settings, NameList* name
   ListingIo io{chosen ? static_cast<PageSink&>(*chosen) : pages, console, host.keyboard(),
                host.files(), host.cell_widths(), editorconfig};
   FilePrinting printing(host, settings, io);
-  for (const Argument& file : command.files) printing.print(file.text);
+  for (const Argument& file : command.files) printing.print(file);
   if (names) print_list(*names, *options.files0_from, printing, console);
   if (printing.named() == 0 && printing.status() == status_printed) {
     console.err("Error: No file names provided...\n\n");
@@ -102,6 +151,7 @@ class RunFooterFacts final : public FooterFacts {
  public:
   RunFooterFacts(Host& host, std::uint64_t run_pages) : host_(host), run_pages_(run_pages) {}
   std::string modified(std::string_view name) override {
+    if (name == standard_input_name) return {};
     const FileFacts facts = host_.file_facts(std::string(name));
     return facts.modified ? minute_text(*facts.modified) : std::string();
   }
@@ -113,11 +163,14 @@ class RunFooterFacts final : public FooterFacts {
 };
 
 // The run's pages for the footer; not known when the names come from a
-// list, which may be read only once.
+// list or a file is standard input, which may be read only once.
 std::uint64_t footer_run_pages(const Command& command, const Settings& settings, Host& host) {
   if (!command.options.look.footer || command.options.files0_from) return 0;
   std::vector<std::string> names;
-  for (const Argument& file : command.files) names.push_back(file.text);
+  for (const Argument& file : command.files) {
+    if (is_standard_input(file)) return 0;
+    names.push_back(file.text);
+  }
   return count_run_pages(names, settings, host);
 }
 
@@ -175,6 +228,12 @@ int print_run(const Command& command, World& world) {
   const RunOptions& options = command.options;
   RunPlan plan = plan_run(command, world);
   Host& host = world.host;
+  if (options.files0_from && *options.files0_from == "-" &&
+      std::any_of(command.files.begin(), command.files.end(), is_standard_input)) {
+    throw RunRefusal{status_wrong_option,
+                     "standard input cannot be both the file list (--files0-from=-) and a "
+                     "file (-)"};
+  }
   std::unique_ptr<ByteSource> list_source = open_name_list(options, host);
   if (options.files0_from && !list_source) {
     throw RunRefusal{status_missed,

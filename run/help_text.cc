@@ -12,7 +12,8 @@ constexpr const char* usage =
     "usage: VELLUMIX [-n] [-p] [-wXXX] files(s)...\n"
     "      -n   turns line numbering off [Default: On].\n"
     "      -p   pauses for paper [Default: No pause].\n"
-    "      -w   sets width of paper to XXX columns [Default: 80].\n\n";
+    "      -w   sets width of paper to XXX columns [Default: 80].\n"
+    "      -    alone, as a file: reads standard input (a file named - is ./-).\n\n";
 
 // --help: the usage text and what else a user needs to run the program.
 constexpr const char* help_options =
@@ -40,7 +41,8 @@ constexpr const char* help_options_after_font =
     "  --encoding=NAME      how bytes above 127 read: utf-8 (utf8), cp437 (ibm437),\n"
     "                       latin-1 (latin1, iso-8859-1), cp1252 (windows-1252),\n"
     "                       in any case [Default: drawn pages: UTF-8 when 95% of\n"
-    "                       the first 64 KiB's bytes above 127 are, else CP437;\n"
+    "                       the first 64 KiB's bytes above 127 are (or there are\n"
+    "                       none), else CP437 or Windows-1252 by where they stand;\n"
     "                       raw: bytes as they are]\n"
     "  --highlight=LANGUAGE syntax on drawn pages: keywords bold, comments oblique\n"
     "                       and gray, strings dark gray, by the file's name or first\n"
@@ -63,7 +65,9 @@ constexpr const char* help_options_after_languages =
     "                       waiting for it to print\n"
     "  --help               show this text\n"
     "  --version            show the version\n"
-    "A \"--\" ends the options: every later argument is a file name.\n";
+    "A \"--\" ends the options: every later argument is a file name. A \"-\" alone\n"
+    "reads standard input, once: the title is STDIN and the footer says\n"
+    "\"(standard input)\" and \"page N\"; a file named - is ./-.\n";
 constexpr const char* help_statuses =
     "Exit status:\n"
     "  0    every file named was printed\n"

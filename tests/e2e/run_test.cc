@@ -451,7 +451,7 @@ TEST_F(RunTest, OptionsShapeTheListingWhereverTheyStand) {
       {{"-w-5", "a.c"}, {80, true}, ""},
       {{"-w200", "-w81", "a.c"}, {81, true}, ""},
       {{"-w", "132", "a.c"}, {80, true}, cannot_open("132", "132", kNoSuchFile)},
-      {{"-N", "-P", "-W100", "-", "a.c"}, {80, true}, ""},
+      {{"-N", "-P", "-W100", "a.c"}, {80, true}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -524,6 +524,57 @@ TEST_F(RunTest, StandardInputCanBeNamedAsAFile) {
     std::string printed = printer();
     EXPECT_TRUE(SameBytes(printed, expected({{"STDIN", 8, text}}, {}, printed, outcome)));
   }
+}
+
+// A lone "-" reads standard input, a pipe or a regular file, under the
+// title STDIN; named twice it is read once, the second time empty and said
+// to be; a file named "-" is "./-"; standard input cannot be both the file
+// list and a file.
+TEST_F(RunTest, ALoneDashReadsStandardInput) {
+  const std::string text = "from\tstdin\n" + lines_text(60);
+  write_file("input.txt", text);
+  for (bool through_pipe : {false, true}) {
+    SCOPED_TRACE(through_pipe ? "pipe" : "regular file");
+    Command command = this->command({"-"});
+    command.stdin_path = path("input.txt");
+    if (through_pipe) command.stdin_bytes = text;
+    Outcome outcome = e2e::run(command);
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.out, announcement("STDIN"));
+    EXPECT_TRUE(BannerThen(outcome.err, ""));
+    std::string printed = printer();
+    EXPECT_TRUE(SameBytes(printed, expected({{"STDIN", 8, text}}, {}, printed, outcome)));
+  }
+
+  Command twice = this->command({"-", "-n", "--", "-"});
+  twice.stdin_bytes = text;
+  Outcome outcome = e2e::run(twice);
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.out, announcement("STDIN") + announcement("STDIN"));
+  EXPECT_TRUE(BannerThen(outcome.err,
+                         "vellumix: standard input was read already: \"-\" given again is empty\n"));
+  std::string printed = printer();
+  EXPECT_TRUE(SameBytes(printed, expected({{"STDIN", 8, text}, {"STDIN", 8, ""}}, {80, false},
+                                          printed, outcome)));
+
+  write_file("-", "a file named dash\n");
+  Command dash = this->command({"./-"});
+  dash.stdin_bytes = text;
+  outcome = e2e::run(dash);
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.out, announcement("-"));
+  printed = printer();
+  EXPECT_TRUE(SameBytes(printed, expected({{"-", 8, "a file named dash\n"}}, {}, printed, outcome)));
+
+  Command both = this->command({"--files0-from=-", "-"});
+  both.stdin_bytes = std::string("input.txt") + '\0';
+  outcome = e2e::run(both);
+  EXPECT_EQ(outcome.exit_status, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_NE(outcome.err.find("vellumix: standard input cannot be both the file list "
+                             "(--files0-from=-) and a file (-)\n"),
+            std::string::npos)
+      << outcome.err;
 }
 
 // Reading the program's own memory from address 0 fails with EIO: the file

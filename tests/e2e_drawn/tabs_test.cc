@@ -184,6 +184,28 @@ TEST_F(DrawnTabs, EditorConfigThenTheExtension) {
   EXPECT_EQ(rows_of("plain.pdf")[3], "0004: #define _STDIO_H    1");
 }
 
+// Standard input drawn: its title STDIN, its footer "(standard input)" and
+// "page N" without a total, which cannot be counted before it is read; its
+// modeline read from the text's start, since a pipe has no end to read
+// first.
+TEST_F(DrawnTabs, StandardInputIsDrawnWithItsOwnName) {
+  SKIP_WITHOUT("pdftotext");
+  std::vector<std::string> lines = header_lines;
+  lines.insert(lines.begin(), "/* vim: set ts=8: */");
+  e2e::Command command = this->command({"--footer=full", "--printer=in.pdf", "-"});
+  command.env = e2e::environment_with({{"PAPERSIZE", std::nullopt}, {"LC_ALL", std::nullopt}});
+  command.stdin_bytes = text_of(lines);
+  const e2e::Outcome outcome = e2e::run(command);
+  ASSERT_EQ(outcome.exit_status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "Now printing \"STDIN\"...\n");
+  EXPECT_TRUE(DrawnAs("in.pdf", lines, 8));
+  const std::string text = output_of("pdftotext", {"-layout", path("in.pdf"), "-"});
+  EXPECT_NE(text.find("Printout of \"STDIN\""), std::string::npos) << text;
+  EXPECT_NE(text.find("(standard input)"), std::string::npos) << text;
+  EXPECT_NE(text.find("page 1\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("page 1 of"), std::string::npos) << text;
+}
+
 // A byte-order mark on line 1 takes no column: the tab after it goes to
 // the first stop, as it does on line 2.
 TEST_F(DrawnTabs, AByteOrderMarkTakesNoColumn) {

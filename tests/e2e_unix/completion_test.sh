@@ -166,6 +166,10 @@ offers vellumix -- --t
 expect "after --" "--tabs.txt" filenames
 offers vellumix -- a.c --
 expect "after --, \"--\"" "--tabs.txt"
+offers vellumix -n -
+expect "\"-\", standard input, beside the names" "$(lines - --tabs.txt)"
+offers vellumix -- -
+expect "\"-\" after --" "$(lines - --tabs.txt)"
 
 # --- --help and the completion name the same long options
 help=$("$program" --help) || fail "vellumix --help ended with status $?"

@@ -49,7 +49,7 @@ TEST(LetterOptions, WhatIsAnOptionAndWhatIsAFile) {
     int width;
   } cases[] = {
       {"-n", false, false, 80},  {"-nq", false, false, 80}, {"-N", false, true, 80},
-      {"-P", false, true, 80},   {"-W100", false, true, 80}, {"-", false, true, 80},
+      {"-P", false, true, 80},   {"-W100", false, true, 80}, {"-", true, true, 80},
       {"--quiet", false, true, 80},  {"-w", false, true, 80},    {"-w 132", false, true, 132},
       {"/n", true, true, 80},    {"/", true, true, 80},      {"", true, true, 80},
       {"132", true, true, 80},   {"n", true, true, 80},
@@ -60,6 +60,21 @@ TEST(LetterOptions, WhatIsAnOptionAndWhatIsAFile) {
     EXPECT_EQ(scan.settings.number_lines, c.numbered) << c.arg;
     EXPECT_EQ(scan.settings.page_width, c.width) << c.arg;
   }
+}
+
+// A typed "-" alone is the file that names standard input, after "--"
+// too; a "-" the wildcard expansion made is a file named "-", and so is
+// "./-".
+TEST(LetterOptions, ALoneDashNamesStandardInput) {
+  ArgumentList args = typed({"-", "./-", "--", "-"});
+  args.push_back(Argument{"-", true});
+  const Command scan = read_command(args, "-");
+  ASSERT_EQ(scan.files.size(), 4u);
+  EXPECT_TRUE(is_standard_input(scan.files[0]));
+  EXPECT_FALSE(is_standard_input(scan.files[1]));
+  EXPECT_TRUE(is_standard_input(scan.files[2]));
+  EXPECT_FALSE(is_standard_input(scan.files[3]));
+  EXPECT_FALSE(is_standard_input(Argument{"--", false}));
 }
 
 TEST(LetterOptions, LastWidthCountsAndSeparateNumberIsAFile) {
