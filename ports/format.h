@@ -2,9 +2,9 @@
 
 namespace vellumix {
 
-// What the listing becomes: today's printer bytes, pages drawn into a PDF
-// or PostScript document, or pages drawn as the raster images a driverless
-// printer takes (PWG Raster, Apple raster).
+// What the listing becomes: the raw listing's printer bytes, pages drawn
+// into a PDF or PostScript document, or pages drawn as the raster images a
+// driverless printer takes (PWG Raster, Apple raster).
 enum class Format { raw, pdf, ps, pwg, urf };
 
 // The format's name as --format takes it: "raw", "pdf", "ps", "pwg", "urf".

@@ -6,11 +6,14 @@
 namespace vellumix {
 
 // Runs the program over its argument list (entry 0 is the program's name)
-// and returns the exit status: writes the banner, opens the printer, scans
-// the options, prints every file argument in order with fresh stamps and
-// closes the printer. A typed --help or --version (see find_request) only
-// writes the help text or the version line to standard output: no banner,
-// no printer.
+// and returns the exit status. In order: reads the command line
+// (read_command); plans the run (the printer, the format, the paper and
+// the font); opens the file list, if any; writes the banner; opens the
+// printer (for a printer of the printing system, after it has said what it
+// takes); shows the plan's notes; prints every file argument, then every
+// listed name, in order with fresh stamps; closes the printer. A typed
+// --help or --version only writes the help text or the version line to
+// standard output: no banner, no printer.
 //
 //   0  every file given was printed (also: usage shown, no file names,
 //      help or version shown)
@@ -20,8 +23,9 @@ namespace vellumix {
 //      were printed), or the run was refused before printing: a wrong
 //      long option, an unknown paper, a font that cannot draw
 //
-// A refusal (RunRefusal, from the plan, the printers or the drawing) is
-// written as its one line on standard error, and its status returned.
+// A refusal (RunRefusal, from the command line, the plan, the printers or
+// the drawing) is written as its one line on standard error, and its
+// status returned.
 int run_driver(const ArgumentList& args, World world);
 
 }  // namespace vellumix
