@@ -81,9 +81,9 @@ class PrintDestination {
   // that writes nothing makes none) and the document streams as it is
   // written. close() ends the document and, when the request says so,
   // follows the job to its end; a job that did not complete throws
-  // PrinterError naming the job and the printer's reason. An interrupt
-  // (SIGINT, SIGTERM, SIGHUP) while the stream is open cancels the job
-  // before the program ends by it.
+  // PrinterError naming the job and the printer's reason. A signal that
+  // ends the run (SIGINT, SIGTERM, SIGHUP, SIGQUIT, ...) while the stream
+  // is open cancels the job before the program ends by it.
   virtual std::unique_ptr<Printer> start_job(const JobRequest& request) = 0;
 };
 

@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vellumix {
 
@@ -51,6 +56,45 @@ bool is_file(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+bool read_at(int fd, void* into, std::size_t size, off_t offset) {
+  return ::pread(fd, into, size, offset) == static_cast<ssize_t>(size);
+}
+
+bool within(std::uint64_t offset, std::uint64_t size, std::uint64_t file_size) {
+  return offset <= file_size && size <= file_size - offset;
+}
+
+// Whether every piece the loader maps lies inside the file. The loader
+// maps a shared object's segments without reading them, and a segment
+// past the file's end faults (SIGBUS) when it is first touched, inside
+// dlopen: a module cut short must be told apart before it is loaded.
+// A file that is no ELF object of this machine's class is left to the
+// loader, which refuses it with its own words.
+bool cut_short(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status;
+  ElfW(Ehdr) header;
+  bool short_file = false;
+  if (::fstat(fd, &status) == 0 && read_at(fd, &header, sizeof header, 0) &&
+      std::equal(header.e_ident, header.e_ident + SELFMAG, ELFMAG) &&
+      header.e_ident[EI_CLASS] == (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32)) {
+    const std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
+    short_file = !within(header.e_phoff, std::uint64_t(header.e_phnum) * header.e_phentsize, size) ||
+                 !within(header.e_shoff, std::uint64_t(header.e_shnum) * header.e_shentsize, size);
+    for (unsigned i = 0; !short_file && i < header.e_phnum; ++i) {
+      ElfW(Phdr) segment;
+      if (!read_at(fd, &segment, sizeof segment, off_t(header.e_phoff + i * header.e_phentsize))) {
+        short_file = true;
+      } else if (segment.p_type == PT_LOAD || segment.p_type == PT_DYNAMIC) {
+        short_file = !within(segment.p_offset, segment.p_filesz, size);
+      }
+    }
+  }
+  ::close(fd);
+  return short_file;
+}
+
 std::string loader_error() {
   const char* error = ::dlerror();
   return error ? error : "unknown error";
@@ -65,6 +109,7 @@ void* load_module_entry(const std::string& file_name, const char* entry) {
     if (!is_file(path)) continue;
     // The first file found is the one: a broken module in the build tree
     // is reported, not passed over for an older one installed elsewhere.
+    if (cut_short(path)) throw ModuleFailure{path + ": file too short"};
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) throw ModuleFailure{loader_error()};
     ::dlerror();

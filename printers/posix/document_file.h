@@ -18,8 +18,9 @@ namespace vellumix {
 //
 // - A failed write, close or rename, or a printer dropped without close()
 //   (an error, memory run out), removes the temporary file.
-// - An interrupt (SIGINT, SIGTERM, SIGHUP) removes it, says so on standard
-//   error, and the program ends by the signal (see interrupt_guard.h).
+// - A signal that ends the run (SIGINT, SIGTERM, SIGHUP, SIGQUIT, ...: see
+//   interrupt_guard.h) removes it, says so on standard error, and the
+//   program ends by the signal.
 // - A document of no bytes (a run that drew no sheet) makes no file.
 //
 // A replaced file keeps its mode, and its owner and group where the system

@@ -20,31 +20,48 @@
 
 namespace vellumix {
 
+namespace {
+
+// The signals whose default action ends the program: each is taken while a
+// guard lives, so that none ends a run with its job or document half made.
+constexpr int ending_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGALRM,
+                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ};
+
+// The guard's own signal, sent only to its thread to say the guard ends.
+int wake_signal() { return SIGRTMIN; }
+
+}  // namespace
+
 struct InterruptGuard::Watch {
   Watch() {
     sigemptyset(&signals);
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal_number : ending_signals) {
       struct sigaction current;
       if (::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
         continue;
       }
       sigaddset(&signals, signal_number);
     }
-    pthread_sigmask(SIG_BLOCK, &signals, &before);
+    sigset_t blocked = signals;
+    sigaddset(&blocked, wake_signal());
+    pthread_sigmask(SIG_BLOCK, &blocked, &before);
     watcher = std::thread([this] { watch(); });
   }
+  // Wakes the watcher at once: the run's end waits for nothing.
   ~Watch() {
     done = true;
+    pthread_kill(watcher.native_handle(), wake_signal());
     watcher.join();
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
   }
 
   void watch() {
-    const timespec tick{0, 100 * 1000 * 1000};
+    sigset_t waited = signals;
+    sigaddset(&waited, wake_signal());
     while (!done) {
       siginfo_t info;
-      int signal_number = sigtimedwait(&signals, &info, &tick);
-      if (signal_number <= 0) continue;
+      const int signal_number = sigwaitinfo(&waited, &info);
+      if (signal_number <= 0 || signal_number == wake_signal()) continue;
       cancel_job();
       pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
       ::raise(signal_number);

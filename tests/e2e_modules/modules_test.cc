@@ -159,12 +159,15 @@ TEST_F(ModulesTest, MissingOrBrokenModulesAreSaidInOneLine) {
   struct Case {
     const char* what;
     const char* documents;  // what is put in place of each module: a file
-    const char* cups;       // of the build, "garbage", or nothing
+    const char* cups;       // of the build, "garbage", "cut short" (its own
+                            // module's first half), or nothing
     const char* documents_reason;
     const char* cups_reason;
   } cases[] = {
       {"missing", nullptr, nullptr, "not found in ", "not found in "},
       {"not a library", "garbage", "garbage", "invalid ELF header", "invalid ELF header"},
+      // The loader would map segments past the file's end and fault.
+      {"cut short", "cut short", "cut short", "file too short", "file too short"},
       {"each the other", "vellumix-cups.so", "vellumix-documents.so",
        "no vellumix_documents_module_v2 in it", "no vellumix_cups_module_v1 in it"},
   };
@@ -179,6 +182,9 @@ TEST_F(ModulesTest, MissingOrBrokenModulesAreSaidInOneLine) {
       if (source == nullptr) continue;
       if (std::string(source) == "garbage") {
         write_file(std::string("copy/") + module, garbage);
+      } else if (std::string(source) == "cut short") {
+        const std::string whole = read_file(built + "/" + module);
+        write_file(std::string("copy/") + module, whole.substr(0, whole.size() / 2));
       } else {
         fs::copy_file(built + "/" + source, path(std::string("copy/") + module));
       }
