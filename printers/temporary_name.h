@@ -13,4 +13,8 @@ namespace vellumix {
 // cut, between UTF-8 characters. `path` names a file: it does not end in "/".
 std::string temporary_name_beside(std::string_view path, std::string_view random_bytes);
 
+// True when `name`, the last part of a name in the directory of `path`, is
+// one temporary_name_beside makes for `path` from `random_count` bytes.
+bool is_temporary_name_of(std::string_view path, std::string_view name, std::size_t random_count);
+
 }  // namespace vellumix

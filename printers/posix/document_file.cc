@@ -1,15 +1,19 @@
 #include "printers/posix/document_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include "os/posix/file_identity.h"
 #include "os/posix/write_all.h"
@@ -28,6 +32,9 @@ struct Target {
   std::optional<struct stat> earlier;
 };
 
+// The random bytes of a temporary file's name (see temporary_name.h).
+constexpr std::size_t temporary_random_bytes = 12;
+
 bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -45,6 +52,50 @@ std::optional<std::string> resolved(const std::string& name, const struct stat& 
   return text;
 }
 
+std::string directory_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A link the kernel would not follow to make a file: one in a directory
+// anyone may write to and only owners may unlink from (/tmp), owned by
+// neither the directory's owner nor this user.
+bool link_not_to_follow(const std::string& name, const struct stat& link) {
+  struct stat directory;
+  if (::stat(directory_of(name).c_str(), &directory) != 0) return true;
+  const bool shared = (directory.st_mode & S_ISVTX) && (directory.st_mode & S_IWOTH);
+  return shared && link.st_uid != directory.st_uid && link.st_uid != ::geteuid();
+}
+
+// Where a link that leads nowhere would make its file: the last name of
+// the chain, in its directory resolved; nullopt for a loop, a chain too
+// long or a directory that is not there.
+std::optional<std::string> dangling_end(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat link;
+    if (::lstat(path.c_str(), &link) != 0) {
+      if (errno != ENOENT) return std::nullopt;
+      char* directory = ::realpath(directory_of(path).c_str(), nullptr);
+      if (!directory) return std::nullopt;
+      const std::string last = path.substr(path.rfind('/') == std::string::npos
+                                               ? 0
+                                               : path.rfind('/') + 1);
+      std::string end = std::string(directory) + (directory[1] ? "/" : "") + last;
+      std::free(directory);
+      return end;
+    }
+    if (!S_ISLNK(link.st_mode) || link_not_to_follow(path, link)) return std::nullopt;
+    std::string to(static_cast<std::size_t>(link.st_size) + 1 + PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), to.data(), to.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= to.size()) return std::nullopt;
+    to.resize(static_cast<std::size_t>(length));
+    if (to.back() == '/') return std::nullopt;
+    path = to.front() == '/' ? to : directory_of(path) + "/" + to;
+  }
+  return std::nullopt;
+}
+
 // The target of `name`, or nullopt when it is no regular file to replace
 // or to make (see open_document_file).
 std::optional<Target> find_target(const std::string& name) {
@@ -52,10 +103,13 @@ std::optional<Target> find_target(const std::string& name) {
   struct stat found;
   struct stat link;
   if (::stat(name.c_str(), &found) != 0) {
+    if (errno != ENOENT) return std::nullopt;
     // A missing file is made; one behind a link that leads nowhere is
-    // made where the link says, in place.
-    if (errno != ENOENT || ::lstat(name.c_str(), &link) == 0) return std::nullopt;
-    return Target{name, std::nullopt};
+    // made where the link leads, as any other document is.
+    if (::lstat(name.c_str(), &link) != 0) return Target{name, std::nullopt};
+    std::optional<std::string> end = dangling_end(name);
+    if (!end) return std::nullopt;
+    return Target{*end, std::nullopt};
   }
   if (!S_ISREG(found.st_mode)) return std::nullopt;
   // A file the program may not write stays unwritable: replacing it only
@@ -149,14 +203,35 @@ class DocumentFile : public Printer {
   bool written_ = false;
 };
 
+// A temporary file of an earlier run to the same file that was killed
+// (SIGKILL cannot be caught) is removed once it is sure to be stale: a
+// name of the form this program makes for the file, a regular file of this
+// user's, unchanged for a day. Nothing is said either way.
+void remove_stale_temporaries(const std::string& target) {
+  const std::string directory = directory_of(target);
+  DIR* entries = ::opendir(directory.c_str());
+  if (!entries) return;
+  const std::time_t day_ago = std::time(nullptr) - 24 * 60 * 60;
+  while (const dirent* entry = ::readdir(entries)) {
+    if (!is_temporary_name_of(target, entry->d_name, temporary_random_bytes)) continue;
+    struct stat found;
+    if (::fstatat(::dirfd(entries), entry->d_name, &found, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(found.st_mode) && found.st_uid == ::geteuid() && found.st_mtime < day_ago) {
+      ::unlinkat(::dirfd(entries), entry->d_name, 0);
+    }
+  }
+  ::closedir(entries);
+}
+
 // Under a new name each time: O_EXCL makes only a file that is not there
 // yet, and never follows a link left at the name. A replaced file's mode
 // less the umask, never more than it, until keep_attributes gives it all.
 void DocumentFile::create(const std::optional<struct stat>& earlier) {
+  remove_stale_temporaries(target_);
   const mode_t mode = earlier ? earlier->st_mode & 0777 : 0666;
   int error = EEXIST;
   for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-    char random[12];
+    char random[temporary_random_bytes];
     if (::getentropy(random, sizeof random) != 0) throw printer_failure("open", name_, errno);
     std::string temporary = temporary_name_beside(target_, {random, sizeof random});
     std::lock_guard<std::mutex> lock(mutex_);

@@ -63,5 +63,30 @@ TEST(TemporaryName, ALongLastPartIsCutToFitBetweenCharacters) {
   EXPECT_EQ(temporary_name_beside(wide, twelve), "." + kept + ".ABCDEFGHIJKL");
 }
 
+
+// Only a name this program would have made for the path is taken for one
+// of its own temporaries (a stale one is removed by that test).
+TEST(TemporaryName, ItsOwnNamesAreToldApart) {
+  struct Case {
+    const char* path;
+    const char* name;
+    bool ours;
+  } cases[] = {
+      {"out/m.pdf", ".m.pdf.q3ZK8a0xWb1T", true},
+      {"m.pdf", ".m.pdf.-_-_-_-_-_-_", true},
+      {"out/m.pdf", ".m.pdf.q3ZK8a0xWb1", false},    // one letter short
+      {"out/m.pdf", ".m.pdf.q3ZK8a0xWb1TT", false},  // one too many
+      {"out/m.pdf", ".m.pdf.q3ZK8a0x.b1T", false},   // a letter it never writes
+      {"out/m.pdf", ".n.pdf.q3ZK8a0xWb1T", false},   // another file's
+      {"out/m.pdf", "m.pdf.q3ZK8a0xWb1TT", false},
+      {"out/m.pdf", ".m.pdf", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_temporary_name_of(c.path, c.name, 12), c.ours) << c.path << " " << c.name;
+  }
+  const std::string long_last(300, 'x');
+  EXPECT_TRUE(is_temporary_name_of("d/" + long_last, "." + std::string(241, 'x') + ".ABCDEFGHIJKL", 12));
+}
+
 }  // namespace
 }  // namespace vellumix

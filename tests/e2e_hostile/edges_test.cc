@@ -1,0 +1,190 @@
+// Nothing lost at the edges, end to end: a closed standard output, a
+// signal at any moment of a drawn run, a printer name that is a link
+// leading nowhere, a temporary file left by a killed run, a full disk.
+
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "hostile.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kWaitMs = 20000;
+
+std::string source_lines(int lines) {
+  std::string text;
+  char line[96];
+  for (int i = 0; i < lines; ++i) {
+    std::snprintf(line, sizeof line, "static const long value_%06d = %9d; /* %-36s */\n", i,
+                  i * 7, "a line of a large generated header");
+    text += line;
+  }
+  return text;
+}
+
+bool starts_with(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+// A whole PDF: its header, and its end mark at its end.
+bool whole_pdf(const std::string& bytes) {
+  return starts_with(bytes, "%PDF-") && bytes.find("%%EOF", bytes.size() - 32) != std::string::npos;
+}
+
+class Edges : public Sandbox {
+ protected:
+  // The hidden files in `directory` (the sandbox's by default).
+  std::vector<std::string> hidden(const std::string& directory = "") const {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path(directory))) {
+      const std::string name = entry.path().filename().string();
+      if (name[0] == '.') names.push_back(name);
+    }
+    return names;
+  }
+  // The built program with `args`, run by the shell with `redirection`.
+  Command shell(const std::string& redirection, const std::vector<std::string>& args) const {
+    Command shell = command(args);
+    shell.program = "/bin/sh";
+    shell.args = {"-c", "exec \"$0\" \"$@\" " + redirection, VELLUMIX_BIN};
+    shell.args.insert(shell.args.end(), args.begin(), args.end());
+    return shell;
+  }
+};
+
+// Like cat, a listing sent to a standard output that is closed fails the
+// run: status 1 and the reason, raw or drawn.
+TEST_F(Edges, AClosedStandardOutputFailsTheRun) {
+  write_file("a.c", "int a;\n");
+  for (const char* format : {"--format=raw", "--format=pdf"}) {
+    SCOPED_TRACE(format);
+    Outcome outcome = e2e::run(shell(">&-", {"--printer=-", format, "a.c"}));
+    EXPECT_EQ(outcome.exit_status, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("vellumix: cannot write to printer \"-\": Bad file descriptor\n"),
+              std::string::npos)
+        << outcome.err;
+  }
+}
+
+// A signal that ends the program, at a random moment of a drawn run: the
+// earlier document stays byte for byte (or the run had ended and the new
+// one is whole), no hidden temporary file is left, and the program ends
+// by that very signal.
+TEST_F(Edges, EverySignalAtAnyMomentLeavesAWholeDocumentAndNoTemporary) {
+  write_file("big.h", source_lines(40000));
+  const std::string earlier = "%PDF-1.4 an earlier document";
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> moment_ms(0, 400);
+  int ended_by_signal = 0;
+  for (int signal_number :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU}) {
+    for (int round = 0; round < 3; ++round) {
+      const int after = moment_ms(random);
+      SCOPED_TRACE(std::string(strsignal(signal_number)) + " after " + std::to_string(after) +
+                   " ms");
+      write_file("old.pdf", earlier);
+      PtySession session(command({"--printer=old.pdf", "big.h"}));
+      ASSERT_EQ(session.start_error(), "");
+      session.still_running_after(after);
+      ::kill(session.pid(), signal_number);
+      Outcome outcome = session.wait_for_exit(kWaitMs);
+      ASSERT_FALSE(outcome.timed_out);
+      const std::string now = read_file(path("old.pdf"));
+      if (outcome.signal == 0) {
+        EXPECT_EQ(outcome.exit_status, 0) << outcome.out;
+        EXPECT_TRUE(whole_pdf(now));
+      } else {
+        ++ended_by_signal;
+        EXPECT_EQ(outcome.signal, signal_number);
+        EXPECT_TRUE(now == earlier || whole_pdf(now)) << now.substr(0, 40);
+      }
+      EXPECT_EQ(hidden(), std::vector<std::string>{});
+    }
+  }
+  EXPECT_GT(ended_by_signal, 0) << "every run ended before its signal: make big.h larger";
+}
+
+// A printer name that is a link leading nowhere gets a document as a file
+// would: whole at the link's target once the run ends, or nothing at all;
+// a run that draws nothing makes nothing there.
+TEST_F(Edges, ALinkThatLeadsNowhereGetsAWholeDocumentOrNothing) {
+  write_file("a.c", "int a;\n");
+  write_file("empty.c", "");
+  fs::create_directories(path("real"));
+  fs::create_symlink("real/out.pdf", path("link.pdf"));
+  fs::create_symlink("link.pdf", path("link-to-link.pdf"));
+
+  Outcome nothing = run({"--printer=link.pdf", "empty.c"});
+  EXPECT_EQ(nothing.exit_status, 0) << nothing.err;
+  EXPECT_FALSE(fs::exists(path("real/out.pdf")));
+  EXPECT_EQ(hidden("real"), std::vector<std::string>{});
+
+  for (const char* printer : {"--printer=link.pdf", "--printer=link-to-link.pdf"}) {
+    SCOPED_TRACE(printer);
+    fs::remove(path("real/out.pdf"));
+    Outcome drawn = run({printer, "a.c"});
+    EXPECT_EQ(drawn.exit_status, 0) << drawn.err;
+    EXPECT_TRUE(fs::is_symlink(path("link.pdf")));
+    EXPECT_TRUE(whole_pdf(read_file(path("real/out.pdf"))));
+    EXPECT_EQ(hidden("real"), std::vector<std::string>{});
+  }
+}
+
+// A hidden temporary file of a run that was killed (SIGKILL cannot be
+// caught) is removed by the next run to the same name once it is a day
+// old; a fresh one, another file's or one of another form is left alone.
+TEST_F(Edges, TheNextRunRemovesAStaleTemporaryOfItsOwn) {
+  write_file("a.c", "int a;\n");
+  const char* stale = ".out.pdf.AAAAAAAAAAAA";
+  const char* fresh = ".out.pdf.BBBBBBBBBBBB";
+  const char* others = ".other.pdf.CCCCCCCCCCCC";
+  const char* unlike = ".out.pdf.DDDD";
+  for (const char* name : {stale, fresh, others, unlike}) write_file(name, "%PDF-1.4 part");
+  const auto two_days_ago = fs::file_time_type::clock::now() - std::chrono::hours(48);
+  for (const char* name : {stale, others, unlike}) fs::last_write_time(path(name), two_days_ago);
+  Outcome outcome = run({"--printer=out.pdf", "a.c"});
+  EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err.find(stale), std::string::npos) << outcome.err;
+  std::vector<std::string> left = hidden();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".other.pdf.CCCCCCCCCCCC", ".out.pdf.BBBBBBBBBBBB",
+                                            ".out.pdf.DDDD"}));
+}
+
+// A full disk under a link that leads nowhere: the run fails with status 1
+// and leaves neither a broken document nor a temporary file there.
+TEST_F(Edges, AFullDiskBehindALinkLeavesNothing) {
+  fs::create_directories(path("small"));
+  if (::mount("vellumix-test", path("small").c_str(), "tmpfs", 0, "size=200k") != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+                 << "): the test needs root, or a user namespace";
+  }
+  write_file("big.h", source_lines(40000));
+  fs::create_symlink("small/out.pdf", path("link.pdf"));
+  Outcome outcome = run({"--printer=link.pdf", "big.h"});
+  EXPECT_EQ(outcome.exit_status, 1) << outcome.err;
+  EXPECT_NE(outcome.err.find("No space left on device"), std::string::npos) << outcome.err;
+  std::vector<std::string> left;
+  for (const fs::directory_entry& entry : fs::directory_iterator(path("small"))) {
+    left.push_back(entry.path().filename().string());
+  }
+  ::umount(path("small").c_str());
+  EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace e2e
