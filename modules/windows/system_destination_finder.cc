@@ -10,7 +10,7 @@ namespace {
 class SpoolerFinder : public DestinationFinder {
  public:
   std::unique_ptr<PrintDestination> find_destination(const std::string& name) override {
-    return find_destination(name);
+    return vellumix::find_destination(name);  // the spooler's, not this member
   }
 };
 
