@@ -65,11 +65,24 @@ bool given(const std::vector<std::pair<std::string, std::string>>& options, cons
 
 }  // namespace
 
-CupsDestination::CupsDestination(std::string name, std::shared_ptr<Link> link, Ipp printer)
+CupsDestination::CupsDestination(std::string name, std::shared_ptr<Link> link, Ipp printer,
+                                 Ipp device)
     : name_(std::move(name)),
       link_(std::move(link)),
       printer_(std::move(printer)),
-      choice_(choose_formats(offer_of(printer_.get()))) {}
+      device_(std::move(device)),
+      choice_(device_ ? choose_formats_through_raw_queue(offer_of(device_.get()))
+                      : choose_formats(offer_of(printer_.get()))) {
+  const std::string device_uri = string_of(printer_.get(), "device-uri");
+  path_.raw_queue_to_ipp = choice_.raw_queue && is_printer_address(device_uri);
+  if (!is_printer_address(name_)) path_.queue = link_->dest()->name;
+}
+
+// The printer whose pages are drawn: the device of a raw queue where it
+// answered, else the printer itself.
+ipp_t* CupsDestination::drawing_printer() const {
+  return device_ ? device_.get() : printer_.get();
+}
 
 std::string CupsDestination::listed_formats() const {
   return attribute_text(document_formats(printer_.get()));
@@ -77,9 +90,9 @@ std::string CupsDestination::listed_formats() const {
 
 // Its media-default, else the first of its media-ready that is ours.
 std::string CupsDestination::default_paper() const {
-  std::optional<Paper> paper = paper_of_ipp_media(string_of(printer_.get(), "media-default"));
+  std::optional<Paper> paper = paper_of_ipp_media(string_of(drawing_printer(), "media-default"));
   for (const std::string& ready :
-       strings_of(ippFindAttribute(printer_.get(), "media-ready", IPP_TAG_ZERO))) {
+       strings_of(ippFindAttribute(drawing_printer(), "media-ready", IPP_TAG_ZERO))) {
     if (paper) break;
     paper = paper_of_ipp_media(ready);
   }
@@ -94,16 +107,30 @@ RasterSettings CupsDestination::raster_settings(
   }
   const char* saved = cupsGetOption("sides", link_->dest()->num_options, link_->dest()->options);
   if (sides.empty() && saved != nullptr) sides = saved;
-  return choose_raster(format, raster_offer_of(printer_.get()), colour, sides);
+  return choose_raster(format, raster_offer_of(drawing_printer()), colour, sides);
+}
+
+// An enum option (print-quality, orientation-requested, ...) is given by
+// its keyword, as the printer's answer shows it, or by its number; libcups
+// takes the number.
+std::string CupsDestination::option_value(const std::string& name, const std::string& value) {
+  ipp_attribute_t* supported =
+      cupsFindDestSupported(link_->http(), link_->dest(), link_->info(), name.c_str());
+  if (supported && ippGetValueTag(supported) == IPP_TAG_ENUM && !value.empty() &&
+      (value[0] < '0' || value[0] > '9')) {
+    const int number = ippEnumValue(name.c_str(), value.c_str());
+    if (number > 0) return std::to_string(number);
+  }
+  return value;
 }
 
 std::string CupsDestination::check_option(const std::string& name, const std::string& value) {
-  if (cupsCheckDestSupported(link_->http(), link_->dest(), link_->info(), name.c_str(),
-                             value.c_str())) {
-    return "";
-  }
   ipp_attribute_t* supported =
       cupsFindDestSupported(link_->http(), link_->dest(), link_->info(), name.c_str());
+  if (cupsCheckDestSupported(link_->http(), link_->dest(), link_->info(), name.c_str(),
+                             option_value(name, value).c_str())) {
+    return "";
+  }
   if (!supported) return "does not support the option \"" + name + "\"";
   return "does not support " + name + "=" + value + " (supported: " + attribute_text(supported) +
          ")";
@@ -121,7 +148,9 @@ std::unique_ptr<Printer> CupsDestination::start_job(const JobRequest& request) {
   Options options = request.options;
   if (request.format != Format::raw && !choice_.raw_queue) add_page_options(request.paper, options);
   add_saved_options(options);
-  return start_cups_job(name_, link_, choice_.mime(request.format), std::move(options), request);
+  for (auto& [name, value] : options) value = option_value(name, value);
+  return start_cups_job(name_, link_, choice_.mime(request.format), std::move(options), request,
+                        path_);
 }
 
 // The paper drawn, and no scaling where the printer can leave it out,
@@ -187,6 +216,23 @@ Dest look_up(const std::string& name) {
                                         : "no such printer (lpstat -e lists them)");
 }
 
+const std::vector<const char*> wanted_attributes = {
+    "document-format-supported", "printer-make-and-model", "printer-state",
+    "printer-state-message", "printer-state-reasons", "printer-is-accepting-jobs", "printer-type",
+    "device-uri", "media-default", "media-ready", "pwg-raster-document-resolution-supported",
+    "pwg-raster-document-type-supported", "pwg-raster-document-sheet-back", "urf-supported",
+    "printer-resolution-supported"};
+
+// What the IPP printer a raw queue sends to says of itself; null when it
+// cannot be asked.
+Ipp ask_device(const std::string& uri) {
+  Dest device(cupsGetDestWithURI(nullptr, uri.c_str()));
+  if (!device) return nullptr;
+  Connection connection = connect(device.get());
+  if (!connection.reached) return nullptr;
+  return ask(connection, device.get(), IPP_OP_GET_PRINTER_ATTRIBUTES, 0, wanted_attributes);
+}
+
 }  // namespace
 
 std::unique_ptr<PrintDestination> find_destination(const std::string& name) {
@@ -194,15 +240,9 @@ std::unique_ptr<PrintDestination> find_destination(const std::string& name) {
   Connection connection = connect(dest.get());
   if (!connection.reached) throw cannot_open(name, last_error());
   Info info(cupsCopyDestInfo(connection.http(), dest.get()));
-  if (!info) throw cannot_open(name, last_error());
-  Ipp printer = ask(connection, dest.get(), IPP_OP_GET_PRINTER_ATTRIBUTES, 0,
-                    {"document-format-supported", "printer-make-and-model", "printer-state",
-                     "printer-state-message", "printer-state-reasons",
-                     "printer-is-accepting-jobs", "printer-type", "media-default", "media-ready",
-                     "pwg-raster-document-resolution-supported",
-                     "pwg-raster-document-type-supported", "pwg-raster-document-sheet-back",
-                     "urf-supported", "printer-resolution-supported"});
-  if (!printer) throw cannot_open(name, last_error());
+  if (!info) throw cannot_open(name, failure_of(connection));
+  Ipp printer = ask(connection, dest.get(), IPP_OP_GET_PRINTER_ATTRIBUTES, 0, wanted_attributes);
+  if (!printer) throw cannot_open(name, failure_of(connection));
   ipp_attribute_t* accepting =
       ippFindAttribute(printer.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
   if (accepting && !ippGetBoolean(accepting, 0)) {
@@ -214,7 +254,16 @@ std::unique_ptr<PrintDestination> find_destination(const std::string& name) {
   }
   auto link =
       std::make_shared<Link>(Link{std::move(dest), std::move(connection), std::move(info)});
-  auto destination = std::make_unique<CupsDestination>(name, std::move(link), std::move(printer));
+  // A raw queue passes documents on to its device as they are: one that is
+  // an IPP printer says itself what it takes.
+  Ipp device;
+  const std::string device_uri = string_of(printer.get(), "device-uri");
+  if (offer_of(printer.get()).make_and_model == raw_queue_model &&
+      is_printer_address(device_uri)) {
+    device = ask_device(device_uri);
+  }
+  auto destination = std::make_unique<CupsDestination>(name, std::move(link), std::move(printer),
+                                                       std::move(device));
   if (destination->formats().empty()) throw takes_no_format(name, destination->listed_formats());
   return destination;
 }

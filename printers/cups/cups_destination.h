@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "printers/cups/cups_link.h"
+#include "printers/cups/job_outcome.h"
 #include "printers/cups/format_choice.h"
 #include "printers/cups/raster_choice.h"
 #include "ports/printers.h"
@@ -28,7 +29,9 @@ namespace vellumix {
 // run does not set itself, as lp sends them.
 class CupsDestination : public PrintDestination {
  public:
-  CupsDestination(std::string name, std::shared_ptr<Link> link, Ipp printer);
+  // device: for a raw queue whose device is an IPP printer, that printer's
+  // answer, whose formats, paper and raster pages then count; else null.
+  CupsDestination(std::string name, std::shared_ptr<Link> link, Ipp printer, Ipp device);
 
   std::vector<Format> formats() const override { return choice_.formats; }
   std::string default_paper() const override;
@@ -47,11 +50,15 @@ class CupsDestination : public PrintDestination {
   using Options = std::vector<std::pair<std::string, std::string>>;
   void add_page_options(const std::string& paper, Options& options);
   void add_saved_options(Options& options);
+  ipp_t* drawing_printer() const;
+  std::string option_value(const std::string& name, const std::string& value);
 
   std::string name_;
   std::shared_ptr<Link> link_;
   Ipp printer_;
+  Ipp device_;
   FormatChoice choice_;
+  JobPath path_;
 };
 
 }  // namespace vellumix

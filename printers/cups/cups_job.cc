@@ -1,8 +1,11 @@
 #include "printers/cups/cups_job.h"
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
+#include "printers/cups/job_outcome.h"
 #include "printers/interrupt_guard.h"
 #include "printers/job_progress.h"
 
@@ -14,6 +17,10 @@ namespace {
 // row may go unanswered before the printer counts as gone.
 constexpr auto poll_interval = std::chrono::milliseconds(250);
 constexpr int unanswered_limit = 8;
+// A busy printer (printing someone else's job) is asked again after a
+// growing delay, for up to ten minutes.
+constexpr auto busy_limit = std::chrono::minutes(10);
+constexpr int busy_delay_limit_s = 30;
 
 const char* job_state_name(int state) {
   switch (state) {
@@ -31,12 +38,14 @@ const char* job_state_name(int state) {
 class JobPrinter : public Printer {
  public:
   JobPrinter(std::string name, std::shared_ptr<Link> link, std::string mime,
-             std::vector<std::pair<std::string, std::string>> options, JobRequest request)
+             std::vector<std::pair<std::string, std::string>> options, JobRequest request,
+             JobPath path)
       : name_(std::move(name)),
         link_(std::move(link)),
         mime_(std::move(mime)),
         options_(std::move(options)),
-        request_(std::move(request)) {}
+        request_(std::move(request)),
+        path_(std::move(path)) {}
 
   ~JobPrinter() override {
     // A job left half sent (a failed write, an error in the run) must not
@@ -52,15 +61,17 @@ class JobPrinter : public Printer {
     // has begun to take.
     if (cupsWriteRequestData(link_->http(), data, size) != HTTP_STATUS_CONTINUE ||
         httpFlushWrite(link_->http()) < 0) {
-      throw PrinterError{"cannot write to printer \"" + name_ + "\": " + last_error()};
+      throw PrinterError{"cannot write to printer \"" + name_ + "\": " +
+                         failure_of(link_->connection)};
     }
+    path_.document_sent = true;
   }
   void flush() override {}
 
   void close() override {
     if (job_id_ == 0) return;
     if (failed(cupsFinishDestDocument(link_->http(), link_->dest(), link_->info()))) {
-      throw PrinterError{job() + " was refused: " + last_error()};
+      throw PrinterError{job() + " was refused: " + failure_of(link_->connection)};
     }
     finished_ = true;
     if (request_.wait) follow();
@@ -77,19 +88,49 @@ class JobPrinter : public Printer {
       count = cupsAddOption(option.c_str(), value.c_str(), count, &options);
     }
     int job_id = 0;
-    ipp_status_t status = cupsCreateDestJob(link_->http(), link_->dest(), link_->info(),
-                                            &job_id, request_.title.c_str(), count, options);
+    ipp_status_t status = create_job(count, options, job_id);
     cupsFreeOptions(count, options);
     if (failed(status) || job_id <= 0) {
-      throw PrinterError{"cannot write to printer \"" + name_ + "\": " + last_error()};
+      throw PrinterError{"cannot write to printer \"" + name_ + "\": " +
+                         (status == IPP_STATUS_ERROR_BUSY
+                              ? "it has been busy for 10 minutes: " + last_error()
+                              : failure_of(link_->connection))};
     }
     job_id_ = job_id;
+    path_.job_id = job_id;
     guard_.job_started([dest = link_->dest(), job_id] { cancel(dest, job_id); },
                       "the job was cancelled");
     if (cupsStartDestDocument(link_->http(), link_->dest(), link_->info(), job_id_,
                               request_.title.c_str(), mime_.c_str(), 0, nullptr,
                               1) != HTTP_STATUS_CONTINUE) {
-      throw PrinterError{job() + ": the document was not taken: " + last_error()};
+      throw PrinterError{job() + ": the document was not taken: " +
+                         failure_of(link_->connection)};
+    }
+  }
+
+  // Create-Job, asked again while the printer answers that it is busy,
+  // after 1, 2, 3, 5, 8 ... seconds (at most 30), as the progress line
+  // says, for up to ten minutes.
+  ipp_status_t create_job(int count, cups_option_t* options, int& job_id) {
+    const auto given_up = std::chrono::steady_clock::now() + busy_limit;
+    int delay = 1, next = 2;
+    std::optional<ProgressLine> progress;
+    for (;;) {
+      const ipp_status_t status = cupsCreateDestJob(link_->http(), link_->dest(), link_->info(),
+                                                    &job_id, request_.title.c_str(), count,
+                                                    options);
+      if (status != IPP_STATUS_ERROR_BUSY ||
+          std::chrono::steady_clock::now() + std::chrono::seconds(delay) > given_up) {
+        if (progress) progress->end();
+        return status;
+      }
+      if (!progress) progress.emplace(standard_error_terminal());
+      progress->show("printer \"" + name_ + "\" is busy (" + last_error() +
+                     "), asking again in " + std::to_string(delay) + " s");
+      std::this_thread::sleep_for(std::chrono::seconds(delay));
+      const int later = std::min(delay + next, busy_delay_limit_s);
+      delay = std::min(next, busy_delay_limit_s);
+      next = later;
     }
   }
 
@@ -102,23 +143,25 @@ class JobPrinter : public Printer {
                       {"job-state", "job-state-reasons", "job-printer-state-message",
                        "job-state-message", "job-impressions-completed"});
       if (!state) {
-        if (++unanswered < unanswered_limit) {
+        // One that waited the whole bound is not asked again.
+        if (!timed_out(link_->connection) && ++unanswered < unanswered_limit) {
           std::this_thread::sleep_for(poll_interval);
           continue;
         }
         progress.end();
-        throw PrinterError{job() + ": the printer no longer answers: " + last_error()};
+        throw PrinterError{job() + ": the printer no longer answers: " +
+                           failure_of(link_->connection)};
       }
       unanswered = 0;
-      int job_state = ippGetInteger(ippFindAttribute(state.get(), "job-state", IPP_TAG_ENUM), 0);
-      progress.show(shown_state(state.get(), job_state));
-      if (job_state == IPP_JSTATE_COMPLETED) return;
-      if (job_state >= IPP_JSTATE_CANCELED) {
+      const JobLook look = look_of(state.get());
+      progress.show(shown_state(state.get(), look.state));
+      const JobVerdict verdict = judge_job(look, path_);
+      if (verdict.kind == JobVerdict::Kind::printed) return;
+      if (verdict.kind != JobVerdict::Kind::going_on) {
         progress.end();
-        throw PrinterError{job() + " was " + job_state_name(job_state) + ": " +
-                           reasons(state.get())};
+        throw PrinterError{job() + verdict.words};
       }
-      if (job_state != IPP_JSTATE_PROCESSING) check_printer_takes_it(progress);
+      if (look.state != IPP_JSTATE_PROCESSING) check_printer_takes_it(progress);
       std::this_thread::sleep_for(poll_interval);
     }
   }
@@ -130,14 +173,17 @@ class JobPrinter : public Printer {
     return text;
   }
 
-  static std::string reasons(ipp_t* state) {
-    std::string line =
-        attribute_text(ippFindAttribute(state, "job-state-reasons", IPP_TAG_KEYWORD));
-    for (const char* name : {"job-printer-state-message", "job-state-message"}) {
-      std::string message = string_of(state, name);
-      if (!message.empty()) line += (line.empty() ? "" : "; ") + message;
+  static JobLook look_of(ipp_t* state) {
+    JobLook look;
+    look.state = ippGetInteger(ippFindAttribute(state, "job-state", IPP_TAG_ENUM), 0);
+    look.reasons = attribute_text(ippFindAttribute(state, "job-state-reasons", IPP_TAG_KEYWORD));
+    look.printer_message = string_of(state, "job-printer-state-message");
+    look.message = string_of(state, "job-state-message");
+    if (ipp_attribute_t* pages =
+            ippFindAttribute(state, "job-impressions-completed", IPP_TAG_INTEGER)) {
+      look.impressions = ippGetInteger(pages, 0);
     }
-    return line.empty() ? "no reason given" : line;
+    return look;
   }
 
   // A job that waits in a stopped queue would wait for as long as the
@@ -159,6 +205,7 @@ class JobPrinter : public Printer {
   std::string mime_;
   std::vector<std::pair<std::string, std::string>> options_;
   JobRequest request_;
+  JobPath path_;
   int job_id_ = 0;
   bool finished_ = false;
   InterruptGuard guard_;  // last: it stops watching before the rest goes
@@ -169,9 +216,9 @@ class JobPrinter : public Printer {
 std::unique_ptr<Printer> start_cups_job(std::string name, std::shared_ptr<Link> link,
                                         std::string mime,
                                         std::vector<std::pair<std::string, std::string>> options,
-                                        JobRequest request) {
+                                        JobRequest request, JobPath path) {
   return std::make_unique<JobPrinter>(std::move(name), std::move(link), std::move(mime),
-                                      std::move(options), std::move(request));
+                                      std::move(options), std::move(request), std::move(path));
 }
 
 }  // namespace vellumix

@@ -2,11 +2,15 @@
 
 #include <sys/socket.h>
 
+#include <cerrno>
+
 namespace vellumix {
 
 namespace {
 
 constexpr int connect_timeout_ms = 30000;
+// How long a printer may leave a request or the document unanswered.
+constexpr double answer_timeout_s = 60;
 
 // A destination made from an address has no queue: its connection goes to
 // the printer itself.
@@ -41,8 +45,20 @@ Connection connect(cups_dest_t* dest) {
   Connection connection;
   connection.resource = resource;
   connection.reached = http != nullptr;
-  if (!is_queue(dest)) connection.owned = std::move(http);
+  if (!is_queue(dest)) {
+    // With no callback to ask, a wait that long fails with ETIMEDOUT.
+    if (http) httpSetTimeout(http.get(), answer_timeout_s, nullptr, nullptr);
+    connection.owned = std::move(http);
+  }
   return connection;
+}
+
+bool timed_out(const Connection& connection) {
+  return connection.http() != nullptr && httpError(connection.http()) == ETIMEDOUT;
+}
+
+std::string failure_of(const Connection& connection) {
+  return timed_out(connection) ? "the printer has not answered for 60 s" : last_error();
 }
 
 Http connect_to_server() {

@@ -23,8 +23,16 @@ struct Connection {
 };
 
 // Connects to the printer `dest` names: a queue through its CUPS server,
-// an address (a record with no queue) to the printer itself.
+// an address (a record with no queue) to the printer itself, which may
+// then leave a request or the document unanswered for 60 s at most.
 Connection connect(cups_dest_t* dest);
+
+// True when the last request over the connection to a printer failed
+// because the printer had not answered for 60 s.
+bool timed_out(const Connection& connection);
+// Why the last request failed: "the printer has not answered for 60 s"
+// where it timed out, else what libcups said (last_error).
+std::string failure_of(const Connection& connection);
 
 // A connection of its own to the CUPS server libcups is set up for; null
 // when the server does not answer.

@@ -31,7 +31,7 @@ const std::string& FormatChoice::mime(Format format) const {
 
 FormatChoice choose_formats(const PrinterOffer& offer) {
   FormatChoice choice;
-  if (offer.make_and_model == "Local Raw Printer") {
+  if (offer.make_and_model == raw_queue_model) {
     const std::string raw = "application/vnd.cups-raw";
     choice.raw_queue = true;
     choice.pdf_mime = choice.ps_mime = choice.pwg_mime = choice.urf_mime = choice.raw_mime = raw;
@@ -49,6 +49,18 @@ FormatChoice choose_formats(const PrinterOffer& offer) {
   if (!choice.pwg_mime.empty()) choice.formats.push_back(Format::pwg);
   if (!choice.urf_mime.empty()) choice.formats.push_back(Format::urf);
   if (!choice.raw_mime.empty()) choice.formats.push_back(Format::raw);
+  return choice;
+}
+
+FormatChoice choose_formats_through_raw_queue(const PrinterOffer& device) {
+  PrinterOffer offer = device;
+  offer.cups_queue = false;
+  FormatChoice choice = choose_formats(offer);
+  choice.raw_queue = true;
+  for (std::string* mime : {&choice.pdf_mime, &choice.ps_mime, &choice.pwg_mime, &choice.urf_mime,
+                            &choice.raw_mime}) {
+    if (!mime->empty()) *mime = "application/vnd.cups-raw";
+  }
   return choice;
 }
 

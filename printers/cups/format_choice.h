@@ -43,6 +43,15 @@ struct FormatChoice {
 // first, each as application/vnd.cups-raw.
 FormatChoice choose_formats(const PrinterOffer& offer);
 
+// The model a CUPS raw queue gives itself.
+inline constexpr const char* raw_queue_model = "Local Raw Printer";
+
+// The formats a raw queue takes for its device, an IPP printer whose own
+// answer is `device`: those the printer takes, in the order above (plain
+// text too: it reaches the printer as it is), each as
+// application/vnd.cups-raw, and no page options.
+FormatChoice choose_formats_through_raw_queue(const PrinterOffer& device);
+
 // The refusal of a printer that takes none of the formats, for a
 // driverless printer that is still reached through a queue of its own,
 // whose filters make what it takes. `name` is the printer as the user gave

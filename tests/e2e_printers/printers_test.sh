@@ -347,6 +347,7 @@ unset LPDEST PRINTER VELLUMIX_PRINTER PAPERSIZE
   lpadmin -p rawfail -E -v "capture:$D/no-such-dir/out" -m raw &&
   lpadmin -p rawoff -E -v "capture:$D/rawoff.out" -m raw &&
   lpadmin -p rawrej -E -v "capture:$D/rawrej.out" -m raw &&
+  lpadmin -p rawipp -E -v "$PDF_URI" -m raw &&
   lpadmin -d rawq
 } 2>"$D/log/lpadmin.err" || setup_failed "lpadmin could not add the raw queues"   # "Raw queues are deprecated"
 lpadmin -p ev -E -v "$PDF_URI" -m everywhere 2>>"$D/log/lpadmin.err" ||
@@ -388,7 +389,7 @@ verdict() {
     for why in "${WHY[@]}"; do echo "    - $why"; done
     if [[ -s $D/stderr ]]; then
       echo "    program's stderr:"
-      head -n 12 "$D/stderr" | sed 's/^/    | /'
+      head -n 20 "$D/stderr" | sed 's/^/    | /'
     fi
     FAILED=$((FAILED + 1))
     FAILED_NAMES+=("$1")
@@ -664,6 +665,8 @@ PRINT_CASES=(
   "PWG-only printer with --paper=a4          | opt:$PWG_URI         | --paper=a4 pages.c                  | pwgp | pwg/600/8  | a4     | 0 | -"
   "PWG-only printer, both sides              | opt:$PWG_URI         | --option=sides=two-sided-long-edge pages.c | pwgp | pwg/600/8/duplex | letter | 0 | sides=two-sided-long-edge"
   "URF-only printer: 600 dpi W8 on Letter    | opt:$URF_URI         | hello.c pages.c                     | urfp | urf/600/8  | letter | 0 | -"
+  "raw queue to the PDF printer: PDF for it  | opt:printer:rawipp   | hello.c pages.c                     | pdfp | pdf | letter | 0 | -"
+  "an enum option by its keyword             | opt:$PDF_URI         | --option=print-quality=draft hello.c | pdfp | pdf | letter | 0 | print-quality=draft"
   "everywhere queue on the PWG-only printer  | opt:printer:evpwg    | pages.c                             | pwgp | pwg/600/8  | letter | 0 | -"
   "everywhere queue on the URF-only printer  | opt:printer:evurf    | --paper=a4 hello.c                  | urfp | urf/600/8  | a4     | 0 | -"
 )
@@ -753,6 +756,8 @@ REFUSED_CASES=(
   "ps to the everywhere queue           | printer:ev | --format=ps hello.c  | vellumix: printer \"printer:ev\" does not take --format=ps (it takes pdf)"
   "raw to the PDF printer by URI        | $PDF_URI   | --format=raw hello.c | vellumix: printer \"$PDF_URI\" does not take --format=raw (it takes pdf)"
   "pdf to the PostScript printer        | $PS_URI    | --format=pdf hello.c | vellumix: printer \"$PS_URI\" does not take --format=pdf (it takes ps)"
+  "raw to a raw queue on the PDF printer | printer:rawipp | --format=raw hello.c | vellumix: printer \"printer:rawipp\" does not take --format=raw (it takes pdf)"
+  "an enum option's unknown keyword     | $PDF_URI   | --option=print-quality=best hello.c | vellumix: printer \"$PDF_URI\" does not support print-quality=best (supported: draft, normal, high)"
   "two-sided on the one-sided queue     | printer:ev | --option=sides=two-sided-long-edge hello.c | vellumix: printer \"printer:ev\" does not support sides=two-sided-long-edge (supported: one-sided)"
   "two-sided on the one-sided printer   | $PDF_URI   | --option=sides=two-sided-long-edge hello.c | vellumix: printer \"$PDF_URI\" does not support sides=two-sided-long-edge (supported: one-sided)"
   "an option the queue does not know    | printer:ev | --option=frobnicate=yes hello.c | vellumix: printer \"printer:ev\" does not support the option \"frobnicate\""

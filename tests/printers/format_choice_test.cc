@@ -79,6 +79,30 @@ TEST(FormatChoice, ByWhatThePrinterLists) {
   }
 }
 
+// A raw queue whose device is an IPP printer takes what that printer takes,
+// each passed on as it is.
+TEST(FormatChoice, ThroughARawQueueWhatItsPrinterTakes) {
+  struct Case {
+    const char* what;
+    PrinterOffer device;
+    std::vector<Format> formats;
+  } cases[] = {
+      {"a PDF printer", {{"application/octet-stream", "application/pdf"}, "Example", false},
+       {Format::pdf}},
+      {"plain text reaches it as it is", {{"text/plain", "image/pwg-raster"}, "Example", false},
+       {Format::pwg, Format::raw}},
+      {"Apple raster only", {{"image/urf"}, "Example", false}, {Format::urf}},
+      {"none of ours", {{"image/jpeg"}, "Example", false}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FormatChoice choice = choose_formats_through_raw_queue(c.device);
+    EXPECT_EQ(choice.formats, c.formats);
+    EXPECT_TRUE(choice.raw_queue);
+    for (Format format : c.formats) EXPECT_EQ(choice.mime(format), cups_raw);
+  }
+}
+
 TEST(FormatChoice, APrinterOfNoneIsRefusedWithTheWayToAQueue) {
   struct Case {
     const char* name;
