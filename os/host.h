@@ -22,6 +22,7 @@ class OsHost : public Host {
   DefaultPaper default_paper() override;
   const CellWidths& cell_widths() override { return widths_; }
   std::string_view switch_chars() const override;
+  ProgramEnd run_program(const std::vector<std::string>& args, LineSink& out) override;
   // The input files, for the printers that refuse their own file.
   InputFiles& input_files() { return files_; }
 

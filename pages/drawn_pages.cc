@@ -28,7 +28,8 @@ std::string utf8_text(std::string_view text, Encoding encoding) {
 }  // namespace
 
 DrawnPages::DrawnPages(Surface& surface, const CellWidths& widths, const Paper& paper,
-                       int page_width, bool numbered, const PageLook& look, FooterFacts* facts)
+                       int page_width, bool numbered, const PageLook& look, FooterFacts* facts,
+                       ChangeFacts* changes)
     : surface_(surface),
       widths_(widths),
       look_(look),
@@ -39,7 +40,8 @@ DrawnPages::DrawnPages(Surface& surface, const CellWidths& widths, const Paper& 
       grid_(frames_.first),
       advance_(grid_.cell_width / grid_.type_size),
       syntax_(look.highlight),
-      symbols_(look.symbols, look.highlight) {
+      symbols_(look.symbols, look.highlight),
+      changes_(changes) {
   if (facts_) run_pages_ = facts_->run_pages();
 }
 
@@ -58,10 +60,15 @@ void DrawnPages::begin_file(std::string_view, std::string_view name, Encoding en
   outline_pending_ = true;
   syntax_.begin_file(name);
   symbols_.begin_file(name);
+  marks_.reset();
+  if (changes_) {
+    if (const std::vector<Hunk>* hunks = changes_->changes(name)) marks_.emplace(*hunks);
+  }
   if (look_.footer) {
     // The name as the outline has it, then when the file was changed.
     const std::string modified = facts_ ? facts_->modified(name) : std::string();
-    const std::string time = modified.empty() ? std::string() : "  " + modified;
+    std::string time = modified.empty() ? std::string() : "  " + modified;
+    if (marks_) time += "  " + changes_->label();
     footer_file_.resize(outline_.size() + time.size());
     footer_name_cells_ = decode_row(outline_, Encoding::utf8, widths_, footer_file_.data()).count;
     const std::size_t time_cells =
@@ -128,7 +135,18 @@ void DrawnPages::end_row(char* end, const RowFacts& facts) {
                        syntax_.cell_starts(size));
   }
   place_pending_ = text && !facts.continues;
+  if (!text) {
+    row_marks_ = LineMarks{};
+  } else if (!facts.continues) {
+    row_marks_ = marks_ ? marks_->at(facts.line) : LineMarks{};
+  } else {
+    row_marks_.removed_above = row_marks_.removed_below = false;
+  }
+  // Lines removed before line 1 are marked above it; all others below the
+  // line before them.
+  mark_above_ = row_marks_.removed_above && facts.line == 1 && !facts.continues;
   const long column = draw_row(cells_.data(), found.count);
+  if (row_marks_.removed_below && line_ <= grid_.rows) draw_removal_mark(grid_.top + line_ * grid_.pitch);
   if (text && !facts.continues) {
     symbols_.row(row.substr(std::min(facts.text_start, size)), facts.line, row_sheet_, row_top_,
                  surface_);
@@ -177,6 +195,14 @@ void DrawnPages::end_line(bool folds) {
     place_pending_ = false;
     row_sheet_ = sheets_begun_ - 1;
     row_top_ = grid_.top + line_ * grid_.pitch;
+    if (mark_above_ && line_ < grid_.rows) draw_removal_mark(row_top_);
+    mark_above_ = false;
+  }
+  // A changed line's bar beside each of its grid rows, in the margin left
+  // of the line numbers.
+  if (row_marks_.change != LineChange::none && line_ < grid_.rows) {
+    surface_.margin_mark(grid_.left - grid_.cell_width * 0.6, grid_.top + line_ * grid_.pitch,
+                         grid_.cell_width * 0.25, grid_.pitch);
   }
   if (glyph_count_ > 0 || folds) {
     const double baseline = grid_.baseline(line_);
@@ -211,6 +237,12 @@ void DrawnPages::draw_glyphs(double baseline) {
     surface_.draw(glyphs_.data() + from, to - from, baseline);
     from = to;
   }
+}
+
+// A short dash across the bar's place, between two rows.
+void DrawnPages::draw_removal_mark(double y) {
+  surface_.margin_mark(grid_.left - grid_.cell_width * 0.9, y - grid_.pitch * 0.1,
+                       grid_.cell_width * 0.85, grid_.pitch * 0.2);
 }
 
 void DrawnPages::skip_line(std::string_view line) {

@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ports/cell_widths.h"
 #include "listing/page_sink.h"
+#include "pages/change_facts.h"
 #include "pages/footer_facts.h"
 #include "pages/footer_line.h"
 #include "pages/grid.h"
@@ -62,8 +64,13 @@ class DrawnPages : public PageSink {
  public:
   // facts is asked only with look.footer; without facts the footer has no
   // times and no M.
+  // changes: with --changes, each file's changed lines get a bar in the
+  // left margin beside their rows and removed lines a mark between the
+  // rows where they were, drawn as paths (margin_mark); the footer names
+  // the revision after the file's time.
   DrawnPages(Surface& surface, const CellWidths& widths, const Paper& paper, int page_width,
-             bool numbered, const PageLook& look = {}, FooterFacts* facts = nullptr);
+             bool numbered, const PageLook& look = {}, FooterFacts* facts = nullptr,
+             ChangeFacts* changes = nullptr);
 
   // Counts the run's pages for the footer; every page is wanted.
   bool wants_next_page() override;
@@ -167,6 +174,13 @@ class DrawnPages : public PageSink {
   bool place_pending_ = false;  // the row's first grid row is yet to be drawn
   std::size_t row_sheet_ = 0;
   double row_top_ = 0;
+  // The changes (changes_): the file's marks, walked forward, and the text
+  // row's being drawn.
+  void draw_removal_mark(double y);
+  ChangeFacts* const changes_;
+  std::optional<ChangeMarks> marks_;
+  LineMarks row_marks_;
+  bool mark_above_ = false;  // lines removed before the row's first grid row
 };
 
 }  // namespace vellumix

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ports/cell_widths.h"
 #include "ports/io.h"
@@ -33,8 +34,24 @@ struct DefaultPaper {
   std::string source;
 };
 
+// Each line a program writes, as it comes, without its line end.
+class LineSink {
+ public:
+  virtual ~LineSink() = default;
+  virtual void line(std::string_view line) = 0;
+};
+
+// How a program the host ran ended: whether it started at all, its exit
+// status, and the first line it wrote to its standard error (or why it
+// could not be started).
+struct ProgramEnd {
+  bool started = false;
+  int status = 0;
+  std::string message;
+};
+
 // The operating system's services a run uses: its console, keyboard,
-// files, clock, default paper and character widths.
+// files, clock, default paper, character widths and other programs.
 class Host {
  public:
   virtual ~Host() = default;
@@ -52,6 +69,12 @@ class Host {
   virtual const CellWidths& cell_widths() = 0;
   // The characters that start an option on this system ("-" on POSIX).
   virtual std::string_view switch_chars() const = 0;
+  // Runs the program args[0], found on PATH, with args (no shell between),
+  // its standard input empty; each line of its standard output goes to
+  // `out` as it comes. A host that cannot run programs starts none.
+  virtual ProgramEnd run_program(const std::vector<std::string>& /*args*/, LineSink& /*out*/) {
+    return ProgramEnd{false, 0, "programs cannot be run here"};
+  }
 };
 
 }  // namespace vellumix

@@ -41,6 +41,9 @@ struct RunOptions {
   // --outline=files|symbols. Syntax chosen by each file, a footer and the
   // definitions in the outline unless told.
   PageLook look = run_look();
+  // --changes[=REV]: the lines changed since REV (HEAD when not given)
+  // marked in the margin of drawn pages.
+  std::optional<std::string> changes;
 
   static PageLook run_look() {
     PageLook look;

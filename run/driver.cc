@@ -11,6 +11,7 @@
 #include "pages/drawn_pages.h"
 #include "pages/missing_glyphs_note.h"
 #include "ports/errors.h"
+#include "run/changes.h"
 #include "run/command.h"
 #include "run/help_text.h"
 #include "run/name_list.h"
@@ -214,8 +215,11 @@ int print_onto(const Command& command, const RunPlan& plan, NameList* names, Wor
     surface = document.get();
   }
   RunFooterFacts facts(world.host, footer_run_pages(command, plan.settings, world.host));
+  std::optional<GitChanges> changes;
+  if (command.options.changes) changes.emplace(world.host, console, *command.options.changes);
   DrawnPages pages(*surface, world.host.cell_widths(), *plan.paper, plan.settings.page_width,
-                   plan.settings.number_lines, command.options.look, &facts);
+                   plan.settings.number_lines, command.options.look, &facts,
+                   changes ? &*changes : nullptr);
   int status =
       print_files(command, plan.settings, names, world.host, pages, console, world.editorconfig);
   pages.finish();

@@ -7,6 +7,7 @@
 #include "pages/paper.h"
 #include "ports/drawing.h"
 #include "ports/errors.h"
+#include "run/changes.h"
 #include "syntax/languages.h"
 #include "text/title_limit.h"
 
@@ -16,7 +17,8 @@ namespace {
 
 constexpr const char* see_help = " (see vellumix --help)";
 
-enum class Takes { nothing, text };
+// optional: "--name" alone takes the rule's `absent` value.
+enum class Takes { nothing, text, optional };
 
 // Each option checks and stores its value; false for a bad value, with
 // `why` saying what a good one looks like.
@@ -24,6 +26,7 @@ struct OptionRule {
   std::string_view name;
   Takes takes;
   bool (*apply)(std::string_view value, Command& command, std::string& why);
+  std::string_view absent = {};
 };
 
 // 1..limit in plain decimal digits, nothing else.
@@ -200,6 +203,16 @@ bool apply_outline(std::string_view value, Command& command, std::string& why) {
   return true;
 }
 
+// A revision as git takes it, never an option of git's.
+bool apply_changes(std::string_view value, Command& command, std::string& why) {
+  if (!is_revision(value)) {
+    why = "a revision git knows (HEAD, a branch, a tag, a commit), not starting with \"-\"";
+    return false;
+  }
+  command.options.changes = std::string(value);
+  return true;
+}
+
 bool apply_colour(std::string_view, Command& command, std::string&) {
   command.options.look.colour = true;
   return true;
@@ -232,6 +245,7 @@ const OptionRule rules[] = {
     {"nup-file-break", Takes::nothing, apply_nup_file_break},
     {"footer", Takes::text, apply_footer},
     {"outline", Takes::text, apply_outline},
+    {"changes", Takes::optional, apply_changes, "HEAD"},
     {"color", Takes::nothing, apply_colour},
     {"highlight", Takes::text, apply_highlight},
 };
@@ -271,6 +285,7 @@ void apply_long_option(const std::string& text, Command& command) {
     throw wrong("option \"" + text + "\" needs a value: \"--" + std::string(name) +
                 "=...\"");
   }
+  if (rule->takes == Takes::optional && !has_value) value = rule->absent;
   std::string why;
   if (!rule->apply(value, command, why)) {
     throw wrong("bad value in \"" + text + "\": " + why);
