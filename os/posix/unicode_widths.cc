@@ -5,6 +5,9 @@
 namespace vellumix {
 
 int UnicodeCellWidths::width(char32_t code_point) const {
+  // Printable ASCII, nearly every character of a source file, without the
+  // library's table walk.
+  if (code_point >= 0x20 && code_point < 0x7f) return 1;
   if (code_point > 0x10ffff) return 1;
   int width = utf8proc_charwidth(utf8proc_int32_t(code_point));
   // Unassigned and private-use characters still take their cell.

@@ -63,30 +63,42 @@ class FaceCodes {
  public:
   FaceCodes(DocumentGlyphs& glyphs, Face face) : glyphs_(glyphs), face_(face) {}
 
-  // Codes the glyph; true when its slot is another than the glyph's
-  // before (or it is the first).
-  bool next(const Glyph& glyph) {
-    code_ = glyphs_.code(glyph, face_);
-    const std::uint32_t slot = GlyphCodes::slot_of(code_);
+  GlyphCodes::Code code(const Glyph& glyph) { return glyphs_.code(glyph, face_); }
+  // Takes the code's slot as the one drawn in; true when it is another
+  // than the one before (or the first).
+  bool take(GlyphCodes::Code code) {
+    const std::uint32_t slot = GlyphCodes::slot_of(code);
     if (slot == slot_) return false;
     slot_ = slot;
     made_ = glyphs_.synthetic(slot, face_);
     return true;
   }
+  bool in_slot(GlyphCodes::Code code) const { return GlyphCodes::slot_of(code) == slot_; }
 
-  GlyphCodes::Code code() const { return code_; }
   std::uint32_t slot() const { return slot_; }
-  unsigned char byte() const { return GlyphCodes::byte_of_code(code_); }
-  // The code's advance in ems.
-  double width() const { return glyphs_.width(code_); }
+  // What the slot's font needs made in the face.
   const FontSet::Synthetic& made() const { return made_; }
+  // The code's advance in ems.
+  double width(GlyphCodes::Code code) const { return glyphs_.width(code); }
 
  private:
   DocumentGlyphs& glyphs_;
   const Face face_;
-  GlyphCodes::Code code_ = 0;
   std::uint32_t slot_ = no_slot;
   FontSet::Synthetic made_;
 };
+
+// Room for `size` more bytes at the end of out, written through the
+// pointer returned; end_room() then cuts out to where the writing ended.
+// Glyph bytes go straight into a content stream this way, a byte at a
+// time, with no check of the room left for each.
+inline char* room(std::string& out, std::size_t size) {
+  const std::size_t used = out.size();
+  out.resize(used + size);
+  return &out[used];
+}
+inline void end_room(std::string& out, const char* end) {
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
 
 }  // namespace vellumix

@@ -37,6 +37,18 @@ class DocumentOutput {
     sent_ += text_.size();
     text_.clear();
   }
+  // Sends what text() holds, then these bytes as they are (no copy).
+  void send_bytes(const char* data, std::size_t size) {
+    send();
+    if (size == 0) return;
+    try {
+      out_.write(data, size);
+    } catch (...) {
+      error_ = std::current_exception();
+      throw;
+    }
+    sent_ += size;
+  }
   void flush() {
     send();
     try {

@@ -22,6 +22,27 @@ void PdfText::fresh() {
   drawn_bold_ = false;
 }
 
+namespace {
+
+// A byte in a string, escaped where PDF needs it; two at most.
+inline char* put_byte(char* out, unsigned char byte) {
+  switch (byte) {
+    case '(': case ')': case '\\':
+      *out++ = '\\';
+      *out++ = static_cast<char>(byte);
+      return out;
+    case '\r': case '\n':
+      *out++ = '\\';
+      *out++ = byte == '\r' ? 'r' : 'n';
+      return out;
+    default:
+      *out++ = static_cast<char>(byte);
+      return out;
+  }
+}
+
+}  // namespace
+
 void PdfText::draw(std::string& out, const Glyph* glyphs, std::size_t count, double y,
                    const Style& style, double x_scale, double y_scale) {
   if (!in_text_) {
@@ -29,7 +50,6 @@ void PdfText::draw(std::string& out, const Glyph* glyphs, std::size_t count, dou
     in_text_ = true;
   }
   if (style.colour != drawn_colour_) set_colour(out, style.colour);
-  if (run_.size() < 2 * count) run_.resize(2 * count);
   FaceCodes codes(glyphs_, style.face);
   double pen = 0;
   bool placed = false;
@@ -37,9 +57,11 @@ void PdfText::draw(std::string& out, const Glyph* glyphs, std::size_t count, dou
     pen = pen_x_;
     placed = true;
   }
-  for (std::size_t i = 0; i < count; ++i) {
+  std::size_t i = 0;
+  while (i < count) {
     const Glyph& glyph = glyphs[i];
-    codes.next(glyph);
+    GlyphCodes::Code code = codes.code(glyph);
+    codes.take(code);
     const std::uint32_t slot = codes.slot();
     const FontSet::Synthetic& made = codes.made();
     if (slot != slot_ || made.bold != drawn_bold_) {
@@ -67,9 +89,23 @@ void PdfText::draw(std::string& out, const Glyph* glyphs, std::size_t count, dou
       placed = true;
       pen = glyph.x;
     }
-    in_string_ = true;
-    append_byte(codes.byte());
-    pen += codes.width() * written_x_scale_;
+    if (!in_string_) {
+      out += '(';
+      in_string_ = true;
+    }
+    // This glyph and those after it in its slot, each where the one
+    // before ended: straight into the string.
+    char* at = room(out, 2 * (count - i));
+    for (;;) {
+      at = put_byte(at, GlyphCodes::byte_of_code(code));
+      pen += codes.width(code) * written_x_scale_;
+      if (++i == count) break;
+      const Glyph& next = glyphs[i];
+      if (std::fabs(next.x - pen) > position_slack) break;
+      code = codes.code(next);
+      if (!codes.in_slot(code)) break;
+    }
+    end_room(out, at);
   }
   close_string(out);
   pen_known_ = placed;
@@ -181,32 +217,9 @@ void PdfText::move_to(std::string& out, double x, double y, bool oblique, bool r
 
 void PdfText::close_string(std::string& out) {
   if (!in_string_) return;
-  out += '(';
-  out.append(run_.data(), run_used_);
-  run_used_ = 0;
   out += quote_ ? ")'\n" : ")Tj\n";
   in_string_ = false;
   quote_ = false;
-}
-
-// Into the open string's bytes (draw makes room for two a glyph).
-void PdfText::append_byte(unsigned char byte) {
-  char* out = run_.data() + run_used_;
-  switch (byte) {
-    case '(': case ')': case '\\':
-      out[0] = '\\';
-      out[1] = static_cast<char>(byte);
-      run_used_ += 2;
-      break;
-    case '\r': case '\n':
-      out[0] = '\\';
-      out[1] = byte == '\r' ? 'r' : 'n';
-      run_used_ += 2;
-      break;
-    default:
-      out[0] = static_cast<char>(byte);
-      run_used_ += 1;
-  }
 }
 
 }  // namespace vellumix

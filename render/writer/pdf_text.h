@@ -48,13 +48,10 @@ class PdfText {
   void move_to(std::string& out, double x, double y, bool oblique, bool row_start, double x_scale,
                double y_scale);
   void close_string(std::string& out);
-  void append_byte(unsigned char byte);
 
   DocumentGlyphs& glyphs_;
   bool in_text_ = false;
-  bool in_string_ = false;
-  std::vector<char> run_;  // the open string's bytes, escaped: its first run_used_
-  std::size_t run_used_ = 0;
+  bool in_string_ = false;  // its bytes are written as they come
   bool quote_ = false;  // the open string is shown on the next line
   // A colour's operators are written once and kept: highlighted rows
   // change colour every few words, among a handful of colours.

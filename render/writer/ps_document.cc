@@ -27,7 +27,9 @@ constexpr const char* prolog =
     "%%BeginProlog\n"
     "/vellumix 20 dict def vellumix begin\n"
     "/M /moveto load def /S /show load def /G /setgray load def /RG /setrgbcolor load def\n"
-    "/SF { exch findfont exch makefont setfont } bind def\n"
+    // A font of the page: its name, the document's font and the matrix
+    // (MF), made once a page and then selected by that name (SF).
+    "/MF { exch findfont exch makefont def } bind def /SF /setfont load def\n"
     // A row: at a place that starts the line (P), or on the next line (R).
     "/P { 2 copy /vy exch def /vx exch def moveto } bind def\n"
     "/R { /vy vy vl sub def vx vy moveto show } bind def\n"
@@ -72,6 +74,21 @@ std::string media_name(double width, double height) {
   return name;
 }
 
+// A byte in a string, where it can be read as it is, else as an octal
+// escape (four at most), so the document is 7-bit text that any spooler
+// passes.
+inline char* put_byte(char* out, unsigned char byte) {
+  if (byte >= 0x20 && byte < 0x7f && byte != '(' && byte != ')' && byte != '\\') {
+    *out++ = static_cast<char>(byte);
+    return out;
+  }
+  out[0] = '\\';
+  out[1] = static_cast<char>('0' + (byte >> 6));
+  out[2] = static_cast<char>('0' + ((byte >> 3) & 7));
+  out[3] = static_cast<char>('0' + (byte & 7));
+  return out + 4;
+}
+
 class PsDocument final : public Surface {
  public:
   PsDocument(const FontChoice& font, ByteSink& out) : glyphs_(font), out_(out) {}
@@ -87,13 +104,6 @@ class PsDocument final : public Surface {
   void begin_sheet(double width, double height) override {
     out_.check();
     if (in_sheet_ || finished_) throw std::logic_error("begin_sheet: a sheet is open or the document is finished");
-    if (pages_file_ == nullptr) {
-      pages_file_ = std::tmpfile();
-      if (pages_file_ == nullptr) {
-        throw std::runtime_error(std::string("cannot make the document's temporary file: ") +
-                                 std::strerror(errno));
-      }
-    }
     in_sheet_ = true;
     ++sheets_;
     width_ = width;
@@ -105,7 +115,9 @@ class PsDocument final : public Surface {
     box_width_ = std::max(box_width_, width);
     box_height_ = std::max(box_height_, height);
 
-    page_.clear();
+    // Room for the pages held and a sheet beyond, so the holding never
+    // doubles its size.
+    if (page_.capacity() < spool_piece) page_.reserve(spool_piece + spool_piece / 4);
     page_ += "%%Page: ";
     append_integer(page_, sheets_);
     page_ += ' ';
@@ -122,6 +134,7 @@ class PsDocument final : public Surface {
     slot_ = no_slot;
     marks_.clear();
     matrices_.clear();
+    page_fonts_.clear();
     matrix_ = no_matrix;
     drawn_colour_ = Colour{};
     pen_known_ = false;
@@ -141,7 +154,6 @@ class PsDocument final : public Surface {
     if (!in_sheet_) throw std::logic_error("draw: no sheet is open");
     if (count == 0) return;
     if (style_.colour != drawn_colour_) set_colour(style_.colour);
-    if (run_.size() < 4 * count) run_.resize(4 * count);
     const double y = height_ - baseline;
     // A row drawn in pieces (one a style) goes on where the piece before
     // it ended.
@@ -151,19 +163,17 @@ class PsDocument final : public Surface {
     bold_ = false;
     FaceCodes codes(glyphs_, style_.face);
     std::size_t matrix = no_matrix;
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t i = 0;
+    while (i < count) {
       const Glyph& glyph = glyphs[i];
-      if (codes.next(glyph)) matrix = matrix_for(codes.made().oblique);
+      GlyphCodes::Code code = codes.code(glyph);
+      if (codes.take(code)) matrix = matrix_for(codes.made().oblique);
       const std::uint32_t slot = codes.slot();
       const FontSet::Synthetic& made = codes.made();
       if (slot != slot_ || matrix != matrix_ || made.bold != bold_) {
         close_string();
         if (slot != slot_ || matrix != matrix_) {
-          page_ += "/VXF";
-          append_integer(page_, slot);
-          page_ += " T";
-          append_integer(page_, matrix);
-          page_ += " SF\n";
+          select_font(slot, matrix);
           slot_ = slot;
           matrix_ = matrix;
         }
@@ -187,9 +197,23 @@ class PsDocument final : public Surface {
         }
         pen_known_ = true;
       }
-      open_string();
-      append_byte(codes.byte());
-      pen_ = glyph.x + codes.width() * x_scale_;
+      if (!in_string_) {
+        page_ += '(';
+        in_string_ = true;
+      }
+      // This glyph and those after it in its slot, each where the one
+      // before ended: straight into the string.
+      char* at = room(page_, 4 * (count - i));
+      for (;;) {
+        at = put_byte(at, GlyphCodes::byte_of_code(code));
+        pen_ = glyphs[i].x + codes.width(code) * x_scale_;
+        if (++i == count) break;
+        const Glyph& next = glyphs[i];
+        if (std::fabs(next.x - pen_) > position_slack) break;
+        code = codes.code(next);
+        if (!codes.in_slot(code)) break;
+      }
+      end_room(page_, at);
     }
     close_string();
   }
@@ -253,7 +277,7 @@ class PsDocument final : public Surface {
     in_sheet_ = false;
     close_string();
     page_ += "end restore showpage\n";
-    if (std::fwrite(page_.data(), 1, page_.size(), pages_file_) != page_.size()) temporary_failed();
+    if (page_.size() >= spool_piece) spill();
   }
 
   void finish() override {
@@ -284,6 +308,21 @@ class PsDocument final : public Surface {
     bool oblique;
   };
 
+  // The pages held go to the temporary file, made at the first spill.
+  void spill() {
+    if (pages_file_ == nullptr) {
+      pages_file_ = std::tmpfile();
+      if (pages_file_ == nullptr) {
+        throw std::runtime_error(std::string("cannot make the document's temporary file: ") +
+                                 std::strerror(errno));
+      }
+      // The pages go in pieces of a megabyte: no buffer of its own.
+      std::setvbuf(pages_file_, nullptr, _IONBF, 0);
+    }
+    if (std::fwrite(page_.data(), 1, page_.size(), pages_file_) != page_.size()) temporary_failed();
+    page_.clear();
+  }
+
   [[noreturn]] void temporary_failed() {
     throw std::runtime_error(std::string("cannot write the document's temporary file: ") +
                              std::strerror(errno));
@@ -307,6 +346,28 @@ class PsDocument final : public Surface {
     append_number(page_, y_scale_);
     page_ += " 0 0] def\n";
     return matrices_.size() - 1;
+  }
+
+  // The page's font of the slot in the matrix, made at its first use
+  // there (F<n>), then selected by its name.
+  void select_font(std::uint32_t slot, std::size_t matrix) {
+    std::size_t f = 0;
+    while (f < page_fonts_.size() && (page_fonts_[f].slot != slot || page_fonts_[f].matrix != matrix)) {
+      ++f;
+    }
+    if (f == page_fonts_.size()) {
+      page_fonts_.push_back(PageFont{slot, matrix});
+      page_ += "/F";
+      append_integer(page_, f);
+      page_ += " /VXF";
+      append_integer(page_, slot);
+      page_ += " T";
+      append_integer(page_, matrix);
+      page_ += " MF\n";
+    }
+    page_ += 'F';
+    append_integer(page_, f);
+    page_ += " SF\n";
   }
 
   void set_colour(const Colour& colour) {
@@ -361,35 +422,14 @@ class PsDocument final : public Surface {
     page_ += " P";
   }
 
-  void open_string() { in_string_ = true; }
   void close_string() {
     if (!in_string_) return;
-    page_ += '(';
-    page_.append(run_.data(), run_used_);
-    run_used_ = 0;
     // Its own line, so whatever follows is a new token.
     page_ += next_line_ ? ")R\n" : bold_ ? ")B\n" : ")S\n";
     next_line_ = false;
     in_string_ = false;
     // A made bold leaves no current point.
     if (bold_) pen_known_ = false;
-  }
-
-  // Into the open string's bytes (draw makes room for four a glyph):
-  // everything outside printable ASCII as an octal escape, so the
-  // document is 7-bit text that any spooler passes.
-  void append_byte(unsigned char byte) {
-    char* out = run_.data() + run_used_;
-    if (byte >= 0x20 && byte < 0x7f && byte != '(' && byte != ')' && byte != '\\') {
-      out[0] = static_cast<char>(byte);
-      run_used_ += 1;
-      return;
-    }
-    out[0] = '\\';
-    out[1] = static_cast<char>('0' + (byte >> 6));
-    out[2] = static_cast<char>('0' + ((byte >> 3) & 7));
-    out[3] = static_cast<char>('0' + (byte & 7));
-    run_used_ += 4;
   }
 
   void write_header() {
@@ -496,27 +536,34 @@ class PsDocument final : public Surface {
     }
   }
 
+  // The pages after the fonts: those in the temporary file, read back in
+  // pieces of the spool's size, then those held.
   void copy_pages() {
-    if (std::fflush(pages_file_) != 0) temporary_failed();
-    std::rewind(pages_file_);
-    std::vector<char> piece(DocumentOutput::piece);
     out_.send();
-    for (;;) {
-      const std::size_t got = std::fread(piece.data(), 1, piece.size(), pages_file_);
-      if (got > 0) {
-        out_.text().append(piece.data(), got);
-        out_.send();
+    if (pages_file_ != nullptr) {
+      spill();
+      std::rewind(pages_file_);
+      page_.resize(spool_piece);
+      for (;;) {
+        const std::size_t got = std::fread(&page_[0], 1, page_.size(), pages_file_);
+        out_.send_bytes(page_.data(), got);
+        if (got < page_.size()) {
+          if (std::ferror(pages_file_)) temporary_failed();
+          break;
+        }
       }
-      if (got < piece.size()) {
-        if (std::ferror(pages_file_)) temporary_failed();
-        break;
-      }
+      page_.clear();
     }
+    out_.send_bytes(page_.data(), page_.size());
+    page_.clear();
   }
 
   DocumentGlyphs glyphs_;
   DocumentOutput out_;
-  std::FILE* pages_file_ = nullptr;  // the pages so far, until finish()
+  // The pages are held until finish(), a megabyte at most in memory, the
+  // rest in a temporary file.
+  static constexpr std::size_t spool_piece = 1024 * 1024;
+  std::FILE* pages_file_ = nullptr;
   std::vector<Media> media_;
   double box_width_ = 0, box_height_ = 0;
   std::uint64_t sheets_ = 0;
@@ -529,10 +576,8 @@ class PsDocument final : public Surface {
   Style style_;
   double mark_advance_ = 0;
 
-  std::string page_;  // the open sheet's code
-  bool in_string_ = false;
-  std::vector<char> run_;  // the open string's bytes, escaped: its first run_used_
-  std::size_t run_used_ = 0;
+  std::string page_;  // the pages held, the open sheet's code at their end
+  bool in_string_ = false;  // its bytes are written as they come
   bool bold_ = false;
   bool pen_known_ = false;
   double pen_y_ = 0;  // the baseline pen_ is on
@@ -542,6 +587,11 @@ class PsDocument final : public Surface {
   double pen_ = 0;
   std::uint32_t slot_ = no_slot;
   std::vector<Matrix> matrices_;  // defined on this page
+  struct PageFont {
+    std::uint32_t slot;
+    std::size_t matrix;
+  };
+  std::vector<PageFont> page_fonts_;  // made on this page
   struct MarkType {
     double x_scale, y_scale;
   };
