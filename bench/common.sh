@@ -40,6 +40,19 @@ made() {  # made NAME MODE SIZE: makes $data/NAME unless it is there already
   fi
 }
 
+# pieces FILE N DIR: FILE cut at line ends into N files DIR/NNNNN.c, once,
+# and their bytes joined again in DIR.c (the same bytes as FILE).
+pieces() {
+  if [ "$(cat "$3.done" 2>/dev/null)" != "$generator" ]; then
+    say "cutting $(basename "$1") into $2 files ..."
+    rm -rf "$3" "$3.c"
+    mkdir -p "$3"
+    (cd "$3" && split -n "l/$2" -a 5 -d --additional-suffix=.c "$1" "")
+    cat "$3"/*.c >"$3.c"
+    echo "$generator" >"$3.done"
+  fi
+}
+
 # --- the targets ------------------------------------------------------------
 # verdict GOAL VALUE: "met" or "missed". GOAL is "<= X", "< X", ">= X",
 # "A .. B" or "within X%" (VALUE then a signed percentage); a goal in

@@ -1,7 +1,10 @@
 // Runs one command and prints its wall time and peak resident memory:
 //
 //   measure [-r N] [-o FILE] -- COMMAND [ARG...]
-//   -> "<seconds> <peak RSS in KiB> <exit status>"
+//   -> "<seconds> <peak RSS in KiB> <exit status> <CPU seconds>"
+//
+// The CPU seconds are the command's user and system time together, its
+// children's included.
 //
 // With -o the command's standard output goes to FILE, created or truncated
 // by the child after the clock has started, so that opening the output
@@ -9,7 +12,7 @@
 //
 // With -r the command runs N times, one after another, and the line gives
 // the median wall time of one run, the largest peak of any run and the
-// first status that was not 0 (else 0). A start-up takes a millisecond or
+// first status that was not 0 (else 0), and the median CPU time of one run. A start-up takes a millisecond or
 // two, which one run cannot time against the noise of a shared machine;
 // timing each run here keeps the shell's own fork and exec out of it.
 #include <algorithm>
@@ -48,6 +51,7 @@ double now() {
 
 struct Run {
   double seconds;
+  double cpu_seconds;
   long peak_kib;
   int code;
 };
@@ -63,6 +67,8 @@ bool run_once(const char* out, char** command, Run& run) {
   if (wait4(child, &status, 0, &usage_of_child) < 0) return false;
   run.seconds = now() - start;
   run.peak_kib = usage_of_child.ru_maxrss;
+  auto seconds_of = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  run.cpu_seconds = seconds_of(usage_of_child.ru_utime) + seconds_of(usage_of_child.ru_stime);
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return true;
 }
@@ -88,17 +94,20 @@ int main(int argc, char** argv) {
   if (i >= argc || std::strcmp(argv[i], "--") != 0 || i + 1 >= argc) usage();
   char** command = argv + i + 1;
 
-  std::vector<double> seconds;
+  std::vector<double> seconds, cpu_seconds;
   long peak_kib = 0;
   int code = 0;
   for (long n = 0; n < repeats; ++n) {
     Run run;
     if (!run_once(out, command, run)) return 1;
     seconds.push_back(run.seconds);
+    cpu_seconds.push_back(run.cpu_seconds);
     peak_kib = std::max(peak_kib, run.peak_kib);
     if (code == 0) code = run.code;
   }
   std::sort(seconds.begin(), seconds.end());
-  std::printf("%.6f %ld %d\n", seconds[seconds.size() / 2], peak_kib, code);
+  std::sort(cpu_seconds.begin(), cpu_seconds.end());
+  std::printf("%.6f %ld %d %.6f\n", seconds[seconds.size() / 2], peak_kib, code,
+              cpu_seconds[cpu_seconds.size() / 2]);
   return 0;
 }

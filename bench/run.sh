@@ -5,7 +5,8 @@
 #
 #   bench/run.sh            the full run: 200 MB corpus, 1 GB file, 10,000
 #                           and 100,000 small files, start-up on a one-line
-#                           file, median of 5 runs
+#                           file, 2,000 small files against their bytes in
+#                           one file, median of 5 runs
 #   bench/run.sh --quick    a few MB, one run each: checks that it all works
 #
 # Options (after --quick, to override it):
@@ -13,6 +14,8 @@
 #   --big MB      size of the large file for the memory check (1000)
 #   --small MB    size of the small file for the memory check (10)
 #   --many "N M"  file counts of the two wildcard directories ("10000 100000")
+#   --files N     small files listed in one run, against their bytes in one
+#                 file (2000)
 #   --runs N      runs per figure; the median is shown (5)
 #   --starts N    start-ups timed in each run of the start-up figures (200)
 #   --work DIR    where the build, tools, corpus and outputs go (build-bench/)
@@ -22,23 +25,25 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-corpus_mb=200 big_mb=1000 small_mb=10 many="10000 100000" runs=5 starts=200
+corpus_mb=200 big_mb=1000 small_mb=10 many="10000 100000" files=2000 runs=5 starts=200
 work=$root/build-bench binary="" baseline=""
 
 while [ $# -gt 0 ]; do
   case $1 in
-    --quick) corpus_mb=4 big_mb=8 small_mb=1 many="200 2000" runs=1 starts=20 ;;
+    --quick) corpus_mb=4 big_mb=8 small_mb=1 many="200 2000" files=200 runs=1 starts=20 ;;
     --corpus) corpus_mb=$2; shift ;;
     --big) big_mb=$2; shift ;;
     --small) small_mb=$2; shift ;;
     --many) many=$2; shift ;;
+    --files) files=$2; shift ;;
     --runs) runs=$2; shift ;;
     --starts) starts=$2; shift ;;
     --work) work=$2; shift ;;
     --binary) binary=$2; shift ;;
     --baseline) baseline=$2; shift ;;
     *) echo "usage: $0 [--quick] [--corpus MB] [--big MB] [--small MB] [--many \"N M\"]" \
-            "[--runs N] [--starts N] [--work DIR] [--binary FILE] [--baseline FILE]" >&2
+            "[--files N] [--runs N] [--starts N] [--work DIR] [--binary FILE]" \
+            "[--baseline FILE]" >&2
        exit 2 ;;
   esac
   shift
@@ -55,6 +60,12 @@ made "$tree" tree "$corpus_mb"
 made "big-${big_mb}MB.c" file "$big_mb"
 made "small-${small_mb}MB.c" file "$small_mb"
 for n in $many; do made "many-$n" many "$n"; done
+# The small files: a file of C source cut at line ends into $files files
+# of a few KB each; their bytes in one file are that file.
+made "pieces-src.c" file 8
+pieces "$data/pieces-src.c" "$files" "$data/pieces-$files"
+small_files=("$data/pieces-$files"/*.c)
+joined=$data/pieces-$files.c
 # The start-up figures list one short line, so that what is timed is the
 # start and the end of a run, not the listing.
 one_line=$data/one-line.c
@@ -160,6 +171,15 @@ for n in $many; do
   (cd "$data/many-$n" && row "many:$n" /dev/null "$binary" '*.c')
 done
 
+say "timing $files small files against their bytes in one file, side by side ..."
+: >"$log"; : >"$log.joined"
+for ((i = 0; i < runs; i++)); do
+  once "$log" 1 /dev/null "$binary" "${small_files[@]}"
+  once "$log.joined" 1 /dev/null "$binary" "$joined"
+done
+echo "files:many $(median "$log" 1) $(median "$log" 2)" >>"$results"
+echo "files:joined $(median "$log.joined" 1) $(median "$log.joined" 2)" >>"$results"
+
 # --- the tables -------------------------------------------------------------
 echo "Input: $input_mb MB in ${#inputs[@]} files; numbered listing $(awk -v l="$listing_bytes" \
   -v b="$input_bytes" 'BEGIN { printf "%.2f", l / b }') times the input. Median of $runs run(s)."
@@ -201,6 +221,12 @@ for n in $many; do
   awk -v k="many:$n" -v n="$n" '$1 == k { printf "| %d files | %.3f | %d |\n", n, $2, $3 }' "$results"
 done
 
+echo
+echo "| $files small files (listed to /dev/null) | Wall time (s) | Peak RSS (KiB) |"
+echo "|---|---:|---:|"
+awk '$1 == "files:many" { printf "| in one run | %.3f | %d |\n", $2, $3 }
+     $1 == "files:joined" { printf "| their bytes in one file | %.3f | %d |\n", $2, $3 }' "$results"
+
 set -- $many
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.2f", k / 1024 }'; }
@@ -231,3 +257,5 @@ target "vellumix --version time / pr -n -e4 time, a one-line file" "<= 2" \
 target "vellumix time / pr -n -e4 time, a one-line file to a file" "<= 2" \
   "$(ratio "$(figure start:vellumix 2)" "$(figure start:pr_-n_-e4 2)")"
 target "Wildcard time, $2 files / $1 files" "<= 12" "$(ratio "$(figure "many:$2" 2)" "$(figure "many:$1" 2)")"
+target "$files small files, time / their bytes in one file" "<= 1.3" \
+  "$(ratio "$(figure files:many 2)" "$(figure files:joined 2)")"

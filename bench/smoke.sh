@@ -20,22 +20,23 @@ figures='^\| [^|]+( \| [^|]+)* \| [0-9]+(\.[0-9]+)? \|$'
 judged='^\| [^|]+ \| [^|]+ \| [0-9]+\.[0-9]+ \| (met|missed) \|$'
 
 # Without a baseline: 10 rows of listing figures, 2 of memory, 3 of
-# start-up and 2 of wildcards; 10 targets judged, and the raw throughput's
-# two rows say that there is nothing to hold them against.
+# start-up, 2 of wildcards and 2 of small files; 11 targets judged, and
+# the raw throughput's two rows say that there is nothing to hold them
+# against.
 table=$2/table.md
 bash "$here/run.sh" --quick --binary "$1" --work "$2" >"$table"
 cat "$table"
-count "$table" "$figures" 17
-count "$table" "$judged" 10
+count "$table" "$figures" 19
+count "$table" "$judged" 11
 count "$table" '^\| Raw listing throughput, to [^|]+ \| unchanged \| [0-9]+ \| no baseline \|$' 2
 
 # With a baseline (the same binary, on smaller inputs): its two listing
 # rows, and the throughput against it judged too.
 table=$2/baseline.md
-bash "$here/run.sh" --quick --corpus 1 --big 1 --small 1 --many "20 40" --starts 5 \
+bash "$here/run.sh" --quick --corpus 1 --big 1 --small 1 --many "20 40" --files 20 --starts 5 \
   --binary "$1" --baseline "$1" --work "$2" >"$table"
 cat "$table"
-count "$table" "$figures" 19
+count "$table" "$figures" 21
 count "$table" '^\| (file|/dev/null) \| baseline( \| [0-9.]+){3} \|$' 2
-count "$table" "$judged" 12
+count "$table" "$judged" 13
 count "$table" '^\| Raw listing throughput / the baseline.s, to [^|]+ \| >= 0.95 \| [0-9.]+ \| (met|missed) \|$' 2

@@ -24,6 +24,9 @@ class Printer : public ByteSink {
   // gives the surface to draw them on, instead of taking the bytes of a
   // PDF or PostScript document; nullptr for the others.
   virtual Surface* surface() { return nullptr; }
+  // A terminal, which a person reads as it is written: a raw listing goes
+  // to it a file at a time, not only a buffer at a time.
+  virtual bool is_terminal() const { return false; }
 };
 
 // True for the names of printers of the system's printing system:

@@ -203,8 +203,13 @@ std::unique_ptr<Printer> open_run_printer(const Command& command, World& world, 
 int print_onto(const Command& command, const RunPlan& plan, NameList* names, World& world,
                Printer& printer, Console& console) {
   if (plan.format == Format::raw) {
-    RawListing pages(printer);
-    return print_files(command, plan.settings, names, world.host, pages, console, nullptr);
+    // A file at a time where someone waits for it: a terminal, and a run
+    // whose names come in a list, which may come slowly (a pipe), so what
+    // is printed goes out before the run waits for the next name.
+    RawListing pages(printer, printer.is_terminal() || names != nullptr);
+    const int status = print_files(command, plan.settings, names, world.host, pages, console, nullptr);
+    pages.flush();
+    return status;
   }
   // A printer that draws by itself has its own surface; the others take a
   // document's bytes.

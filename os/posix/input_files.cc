@@ -66,7 +66,12 @@ OpenedFile InputFiles::open(const std::string& path) {
     ::close(fd);
     return OpenedFile{nullptr, reason};
   }
-  if (S_ISREG(info.st_mode)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // A file of a read or two gains nothing from read-ahead advice: it
+  // would cost a call a file in a run of many small ones.
+  constexpr off_t small_file = 64 * 1024;
+  if (S_ISREG(info.st_mode) && info.st_size >= small_file) {
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  }
   return OpenedFile{std::make_unique<FileSource>(fd), ""};
 }
 

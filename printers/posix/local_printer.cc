@@ -27,7 +27,7 @@ namespace {
 class FilePrinter : public Printer {
  public:
   FilePrinter(int fd, std::string name, bool regular)
-      : fd_(fd), name_(std::move(name)), empty_first_(regular) {}
+      : fd_(fd), name_(std::move(name)), empty_first_(regular), terminal_(::isatty(fd) == 1) {}
   ~FilePrinter() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -40,6 +40,7 @@ class FilePrinter : public Printer {
   }
 
   void flush() override {}
+  bool is_terminal() const override { return terminal_; }
 
   void close() override {
     int fd = fd_;
@@ -57,6 +58,7 @@ class FilePrinter : public Printer {
   int fd_;
   std::string name_;
   bool empty_first_;
+  bool terminal_;
 };
 
 // How the command is started: its standard input is the pipe's reading

@@ -22,7 +22,10 @@ PrinterError failure(const char* what, const std::string& name) {
 class DevicePrinter : public Printer {
  public:
   DevicePrinter(HANDLE handle, std::string name, bool empty_first)
-      : handle_(handle), name_(std::move(name)), empty_first_(empty_first) {}
+      : handle_(handle), name_(std::move(name)), empty_first_(empty_first) {
+    DWORD mode = 0;
+    terminal_ = GetConsoleMode(handle_, &mode) != 0;
+  }
   ~DevicePrinter() override {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   }
@@ -35,6 +38,7 @@ class DevicePrinter : public Printer {
   }
 
   void flush() override {}
+  bool is_terminal() const override { return terminal_; }
 
   void close() override {
     HANDLE handle = handle_;
@@ -51,6 +55,7 @@ class DevicePrinter : public Printer {
   HANDLE handle_;
   std::string name_;
   bool empty_first_;
+  bool terminal_ = false;
 };
 
 }  // namespace

@@ -36,7 +36,8 @@ TEST_F(HostileRun, PrinterThatFailsEndsTheRunWithStatus1) {
     std::string announced, message;
   };
   const Case cases[] = {
-      {"/dev/full", false, announcement("A.C"),
+      // The listing goes out a buffer at a time: two small files, one write.
+      {"/dev/full", false, announcement("A.C") + announcement("B.C"),
        printer_write_failed("cannot write to printer \"/dev/full\": No space left on device")},
       {path("missing/dir/printer"), false, "",
        printer_open_failed(path("missing/dir/printer"), "No such file or directory")},

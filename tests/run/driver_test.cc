@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <numeric>
 #include <optional>
 
 #include "ports/errors.h"
@@ -22,6 +23,8 @@ class RecordingSystem : public testing::FakeHost, public Printers, public Drawin
  public:
   operator World() { return World{*this, *this, *this}; }
   std::string printed;
+  std::vector<std::size_t> writes;  // the printer's, by size
+  bool printer_is_terminal = false;
   bool printer_opens = true;
   bool fail_writes = false;
   bool fail_close = false;
@@ -48,6 +51,8 @@ class RecordingSystem : public testing::FakeHost, public Printers, public Drawin
     if (!printer_opens) throw PrinterError{"cannot open printer \"" + name + "\": No way"};
     auto sink = std::make_unique<Recording>();
     sink->into = &printed;
+    sink->writes_into = &writes;
+    sink->terminal = printer_is_terminal;
     sink->fail = fail_close;
     if (fail_writes) sink->fail_after = 0;
     return sink;
@@ -66,9 +71,13 @@ class RecordingSystem : public testing::FakeHost, public Printers, public Drawin
  private:
   struct Recording : testing::StringSink {
     std::string* into = nullptr;
+    std::vector<std::size_t>* writes_into = nullptr;
+    bool terminal = false;
     bool fail = false;
+    bool is_terminal() const override { return terminal; }
     void close() override {
       *into = bytes;
+      *writes_into = writes;
       if (fail) throw PrinterError{"cannot close printer \"lpt1\": Disk gone"};
     }
   };
@@ -185,7 +194,10 @@ TEST(RunDriver, WriteOrCloseFailureEndsWithStatusOne) {
     RecordingSystem system;
     system.fail_writes = fail_writes;
     system.fail_close = !fail_writes;
-    system.files_.files["a.c"] = {"a\n"};
+    // Printed bytes go out a buffer at a time: a.c fills more than one.
+    std::string lines;
+    for (int i = 0; i < 150000; ++i) lines += "a\n";
+    system.files_.files["a.c"] = {lines};
     system.files_.files["b.c"] = {"b\n"};
     EXPECT_EQ(run_driver(typed({"a.c", "b.c"}), system), 1);
     const std::string& err = system.console_.err_text;
@@ -197,6 +209,31 @@ TEST(RunDriver, WriteOrCloseFailureEndsWithStatusOne) {
     if (fail_writes) {
       EXPECT_EQ(system.files_.opened, std::vector<std::string>{"a.c"});
     }
+  }
+}
+
+// Many small files go to the printer in one write, not one a file; a
+// terminal, which someone reads as it is written, gets a file at a time,
+// and so does a run whose names come in a list (which may come slowly).
+TEST(RunDriver, SmallFilesGoOutABufferAtATimeButToATerminalAFileAtATime) {
+  struct Case {
+    bool terminal;
+    bool listed;
+    std::size_t writes;
+  } cases[] = {{false, false, 1}, {true, false, 3}, {false, true, 3}};
+  for (const Case& c : cases) {
+    RecordingSystem system;
+    system.printer_is_terminal = c.terminal;
+    for (const char* name : {"a.c", "b.c", "c.c"}) system.files_.files[name] = {"x\n"};
+    ArgumentList line = typed({"a.c", "b.c", "c.c"});
+    if (c.listed) {
+      system.files_.files["list"] = {std::string("a.c\0b.c\0c.c\0", 12)};
+      line = typed({"--files0-from=list"});
+    }
+    EXPECT_EQ(run_driver(line, system), 0);
+    EXPECT_EQ(system.writes.size(), c.writes) << c.terminal << c.listed;
+    EXPECT_EQ(system.printed.size(), std::accumulate(system.writes.begin(), system.writes.end(),
+                                                     std::size_t(0)));
   }
 }
 
