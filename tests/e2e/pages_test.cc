@@ -152,11 +152,13 @@ TEST_F(RunOfFivePages, TitleIsEveryHeadersAsGiven) {
 }
 
 TEST_F(RunOfFivePages, TitleWithAControlCharacterIsRefused) {
-  for (const std::string& title : {std::string("bold \x1b" "E"), std::string("two\nlines"),
-                                  std::string()}) {
+  // The message shows the escape as "\e": it never reaches the terminal.
+  const std::pair<std::string, std::string> titles[] = {
+      {"bold \x1b" "E", "bold \\eE"}, {"two\nlines", "two\nlines"}, {"", ""}};
+  for (const auto& [title, shown] : titles) {
     Outcome outcome = run(args({"--title=" + title}));
     EXPECT_EQ(outcome.exit_status, 2);
-    EXPECT_EQ(outcome.err, "vellumix: bad value in \"--title=" + title +
+    EXPECT_EQ(outcome.err, "vellumix: bad value in \"--title=" + shown +
                                "\": a title of 1 to 200 bytes with no control characters (tab, "
                                "line end, escape, ...)" + kHelp);
     EXPECT_FALSE(exists("printer.out"));

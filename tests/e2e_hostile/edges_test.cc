@@ -186,5 +186,29 @@ TEST_F(Edges, AFullDiskBehindALinkLeavesNothing) {
   EXPECT_EQ(left, std::vector<std::string>{});
 }
 
+// A name with control characters reaches the terminal with each of them
+// escaped, on standard output and standard error alike, as the terminal
+// itself reads the program's output back; the listing keeps the title's
+// bytes.
+TEST_F(Edges, NamesReachTheTerminalWithTheirControlsEscaped) {
+  const std::string retitle = "a\x1b]0;pwned\x07.c";
+  const std::string coloured = "b\x1b[31m\x01\x7f.c";
+  write_file(retitle, "int a;\n");
+  PtySession session(command({retitle, coloured}));
+  ASSERT_EQ(session.start_error(), "");
+  Outcome outcome = session.wait_for_exit(kWaitMs);
+  ASSERT_FALSE(outcome.timed_out);
+  EXPECT_EQ(outcome.exit_status, 2);
+  const std::string& screen = outcome.out;
+  EXPECT_NE(screen.find("Now printing \"A\\e]0;PWN.C\"..."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("vellumix: cannot open \"b\\e[31m\\x01\\x7f.c\": No such file"),
+            std::string::npos)
+      << screen;
+  for (char control : {'\x1b', '\x07', '\x01', '\x7f'}) {
+    EXPECT_EQ(screen.find(control), std::string::npos) << int(control) << " in " << screen;
+  }
+  EXPECT_NE(printer().find("A\x1b]0;PWN.C"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace e2e
