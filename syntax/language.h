@@ -49,6 +49,9 @@ struct Span {
   bool char_literal = false;
   // A string followed by ':' is a key, drawn as a keyword (JSON, YAML).
   bool key_if_colon = false;
+  // $name, $1 and ${...} inside are drawn as preprocessor (a shell's
+  // double quotes).
+  bool interpolates = false;
   // Opens with `open`, any number of `level` bytes, then `level_open`;
   // closes with `level_close`, as many `level` bytes, then `level_end`
   // (when not 0): Lua's [==[ ]==], CMake's #[[ ]], Rust's r#" "#.
@@ -123,11 +126,34 @@ struct Language {
   // Fortran's fixed form: 'C', 'c', '*' or '!' in column 1 comments out
   // the line.
   bool column_one_comments = false;
-  // $name, $1, $@ and ${...} are preprocessor (shells, make).
+  // $name, $1, $@ and ${...} are preprocessor (shells, make, Perl).
   bool dollar_variables = false;
+  // The bytes after '$' that make a variable of their own ($@, $?, $#).
+  std::string_view dollar_specials = "@<^*?%+|$#!-";
   // <<END (and <<-END, <<~END, <<'END', <<"END"): the lines after this
   // one, up to a line that is END, are a string (shells, Perl, Ruby).
   bool heredocs = false;
+  // A shell's "<< END", blanks before the word (elsewhere only before a
+  // quoted word: Perl's << "END").
+  bool heredoc_blank_word = false;
+  // Outside any span it makes the next byte plain: a shell's \' and \".
+  char escape_outside = 0;
+  // Keywords only as whole words of a shell command line: not within
+  // --function, */printf or a=b.
+  bool shell_words = false;
+  // A word after '.' or "->" is a member's name, never a keyword.
+  bool member_access = false;
+  // '/' where a value cannot stand (after an operator, '(' or ',', a
+  // keyword, at a line's start) opens a regular expression up to its
+  // unescaped '/' on the same line (JS, TS, Perl, Ruby).
+  bool regex_literals = false;
+  // Perl's q qq qw qr m s tr y with any delimiters, brackets nesting.
+  bool quote_operators = false;
+  // Ruby's %q() %Q[] %w[] %i[] %r{} %x() and %() with any delimiters.
+  bool percent_literals = false;
+  // A line whose first word is one of these ends a string going on from
+  // the line before: a shell's fi, done and esac (a quote left open).
+  Keywords closing_words;
   std::array<std::uint8_t, 256> bytes{};
 };
 
@@ -162,7 +188,9 @@ constexpr Language finished(Language language) {
                  (language.preprocessor != 0 && byte == static_cast<unsigned char>(language.preprocessor)) ||
                  (language.annotation != 0 && byte == static_cast<unsigned char>(language.annotation)) ||
                  (language.dollar_variables && c == '$') || (language.dot_words && c == '.') ||
-                 (language.dot_directives && c == '.') || (language.heredocs && c == '<');
+                 (language.dot_directives && c == '.') || (language.heredocs && c == '<') ||
+                 (language.escape_outside != 0 && byte == static_cast<unsigned char>(language.escape_outside)) ||
+                 (language.regex_literals && c == '/') || (language.percent_literals && c == '%');
     for (std::size_t s = 0; s < language.span_count; ++s) {
       if (!language.spans[s].open.empty() &&
           static_cast<unsigned char>(language.spans[s].open[0]) == byte) {

@@ -110,6 +110,11 @@ constexpr Span first_on_line(Span span) {
   return span;
 }
 
+constexpr Span interpolating(Span span) {
+  span.interpolates = true;
+  return span;
+}
+
 constexpr Span key_if_colon(Span span) {
   span.key_if_colon = true;
   return span;
@@ -193,6 +198,7 @@ VELLUMIX_WORDS(sh_words,
   "if then else elif fi case esac for select while until do done in function time coproc "
   "return exit break continue local export readonly declare typeset unset shift source alias "
   "eval exec set trap test echo printf read cd true false let wait");
+VELLUMIX_WORDS(sh_closing_words, "fi done esac");
 VELLUMIX_WORDS(make_words,
   "include -include sinclude ifeq ifneq ifdef ifndef else endif define endef export unexport "
   "override vpath undefine private");
@@ -217,7 +223,16 @@ VELLUMIX_WORDS(sql_words,
   "like limit max min not null numeric offset on or order outer over partition precision "
   "primary procedure real references replace return returns revoke right rollback select "
   "serial set smallint sum table text then time timestamp to transaction trigger true truncate "
-  "union unique update values varchar view when where with");
+  "union unique update values varchar view when where with "
+  "using schema type domain any some out inout restrict cascade strict immutable stable "
+  "volatile parallel safe unsafe setof returning security definer invoker called input "
+  "variadic window lateral natural except intersect nulls first last fetch only rows row "
+  "array interval extension sequence role user comment cost deferrable initially deferred "
+  "immediate action no materialized recursive temporary temp unlogged owner owned usage "
+  "execute filter within ilike similar escape collate analyze explain do loop raise notice "
+  "exception perform elsif next query cursor foreach exit continue before after instead each "
+  "statement of new old conflict nothing privileges public zone varying character "
+  "current_user session_user current_timestamp current_date local leakproof support");
 VELLUMIX_WORDS(pascal_words,
   "absolute abstract and array as asm begin boolean byte cardinal case char class const "
   "constructor destructor div do double downto else end except exit exports extended false "
@@ -253,6 +268,11 @@ VELLUMIX_WORDS(fortran_words,
   "intent interface intrinsic kind len logical module none open optional out parameter pointer "
   "precision print private procedure program public pure read real recursive result return "
   "save select stop subroutine target then to type use where while write "
+  "only value bind import contiguous abstract asynchronous class deferred enum enumerator "
+  "extends final flush generic impure inquire namelist non_overridable nopass pass "
+  "protected rewind sequence volatile wait backspace endfile entry equivalence include "
+  "concurrent critical error endfunction endsubroutine endmodule endprogram endselect "
+  "endtype endinterface endassociate endblock "
   ".and. .or. .not. .eqv. .neqv. .true. .false. .eq. .ne. .lt. .le. .gt. .ge.");
 VELLUMIX_WORDS(css_words, "important");
 VELLUMIX_WORDS(json_words, "true false null");
@@ -280,6 +300,7 @@ constexpr Language c_family(std::string_view name, Keywords words) {
 
 constexpr Language make_c() {
   Language language = c_family("c", keywords(c_words));
+  language.member_access = true;
   add(language, quoted("\""));
   add(language, char_literal("'"));
   language.string_prefixes = "LuU8";
@@ -289,6 +310,7 @@ constexpr Language make_c() {
 
 constexpr Language make_cpp() {
   Language language = c_family("cpp", keywords(cpp_words));
+  language.member_access = true;
   add(language, quoted("\""));
   add(language, char_literal("'"));
   language.string_prefixes = "LuU8R";
@@ -300,6 +322,7 @@ constexpr Language make_cpp() {
 
 constexpr Language make_csharp() {
   Language language = c_family("csharp", keywords(csharp_words));
+  language.member_access = true;
   add(language, long_string("\"\"\"", "\"\"\"", 0));
   add(language, verbatim("@\""));
   add(language, verbatim("$@\""));
@@ -313,6 +336,7 @@ constexpr Language make_csharp() {
 
 constexpr Language make_java() {
   Language language = c_family("java", keywords(java_words));
+  language.member_access = true;
   add(language, long_string("\"\"\"", "\"\"\""));
   add(language, quoted("\""));
   add(language, char_literal("'"));
@@ -327,6 +351,8 @@ constexpr Language make_javascript(std::string_view name, Keywords words) {
   add(language, quoted("\""));
   add(language, quoted("'"));
   add(language, long_string("`", "`"));
+  language.member_access = true;
+  language.regex_literals = true;
   language.word_extra = "$";
   language.word_start_extra = "$";
   return language;
@@ -340,6 +366,7 @@ constexpr Language make_typescript() {
 
 constexpr Language make_go() {
   Language language = c_family("go", keywords(go_words));
+  language.member_access = true;
   add(language, quoted("\""));
   add(language, long_string("`", "`", 0));
   add(language, char_literal("'"));
@@ -349,6 +376,7 @@ constexpr Language make_go() {
 constexpr Language make_rust() {
   Language language = named("rust");
   language.keywords = keywords(rust_words);
+  language.member_access = true;
   add(language, line_comment("//"));
   Span comment = block_comment("/*", "*/");
   comment.nests = true;
@@ -367,6 +395,7 @@ constexpr Language make_rust() {
 constexpr Language make_python() {
   Language language = named("python");
   language.keywords = keywords(python_words);
+  language.member_access = true;
   add(language, line_comment("#"));
   add(language, long_string("\"\"\"", "\"\"\""));
   add(language, long_string("'''", "'''"));
@@ -381,12 +410,18 @@ constexpr Language make_sh() {
   Language language = named("sh");
   language.keywords = keywords(sh_words);
   add(language, at_word_start(line_comment("#")));
-  add(language, long_string("\"", "\""));
+  add(language, long_string("$'", "'"));
+  add(language, interpolating(long_string("$\"", "\"")));
+  add(language, interpolating(long_string("\"", "\"")));
   add(language, long_string("'", "'", 0));
   add(language, long_string("`", "`"));
   add(language, piece("${", "}", TokenClass::preprocessor, true));
   language.dollar_variables = true;
   language.heredocs = true;
+  language.heredoc_blank_word = true;
+  language.escape_outside = '\\';
+  language.shell_words = true;
+  language.closing_words = keywords(sh_closing_words);
   return language;
 }
 
@@ -397,8 +432,8 @@ constexpr Language make_make() {
   add(language, at_word_start(line_comment("#")));
   add(language, piece("$(", ")", TokenClass::preprocessor, true));
   add(language, piece("${", "}", TokenClass::preprocessor, true));
-  add(language, quoted("\""));
-  add(language, quoted("'"));
+  add(language, interpolating(quoted("\"")));
+  add(language, interpolating(quoted("'")));
   language.dollar_variables = true;
   language.word_extra = "-";
   language.word_start_extra = "-";
@@ -430,6 +465,10 @@ constexpr Language make_perl() {
   add(language, long_string("'", "'"));
   add(language, long_string("`", "`"));
   language.heredocs = true;
+  language.quote_operators = true;
+  language.regex_literals = true;
+  language.dollar_variables = true;
+  language.dollar_specials = "@<^*?%+|$#!-&`'\"/\\,;.0_()[]";
   return language;
 }
 
@@ -445,6 +484,9 @@ constexpr Language make_ruby() {
   add(language, long_string("`", "`"));
   language.word_extra = "?!";
   language.heredocs = true;
+  language.percent_literals = true;
+  language.regex_literals = true;
+  language.member_access = true;
   return language;
 }
 
@@ -462,6 +504,9 @@ constexpr Language make_lua() {
 constexpr Language make_sql() {
   Language language = named("sql");
   language.keywords = keywords(sql_words, true);
+  // $1, a function's parameter; $$ is no variable.
+  language.dollar_variables = true;
+  language.dollar_specials = "";
   add(language, line_comment("--"));
   add(language, block_comment("/*", "*/"));
   add(language, doubled("'", true));
@@ -557,8 +602,8 @@ constexpr Language make_yaml() {
   Language language = named("yaml", Shape::yaml);
   language.keywords = keywords(json_words, true);
   add(language, at_word_start(line_comment("#")));
-  add(language, at_word_start(key_if_colon(quoted("\""))));
-  add(language, at_word_start(key_if_colon(doubled("'", false))));
+  add(language, at_word_start(key_if_colon(long_string("\"", "\""))));
+  add(language, at_word_start(key_if_colon(doubled("'", true))));
   return language;
 }
 

@@ -32,9 +32,21 @@ class CommonPass : public Pass {
   std::size_t heredoc_open(std::size_t i);
   void heredoc_line(int state);
   std::size_t word(std::size_t i);
+  bool keyword_here(std::size_t i, std::size_t j) const;
+  std::size_t quote_operator(std::size_t i, std::size_t j);
+  std::size_t percent_literal(std::size_t i);
+  std::size_t run_quote(std::size_t from, std::size_t j, unsigned char close, int parts_left,
+                        int depth);
+  std::size_t quote_line(int state);
+  std::size_t regex_at(std::size_t i);
+  std::size_t dollar_end(std::size_t i) const;
+  bool closes_open_string() const;
   std::size_t number(std::size_t i);
   void preprocessor_line(std::size_t i);
   bool column_one_comment() const;
+
+  // The last token could end a value: a '/' after it divides (JS, Perl).
+  bool value_before_ = false;
 };
 
 int CommonPass::run(int state) {
@@ -47,9 +59,19 @@ int CommonPass::run(int state) {
   state &= ~(max_braces << brace_shift);
 
   std::size_t i = 0;
+  if ((state & kind_mask) == in_span && lang_.closing_words.count != 0 && closes_open_string()) {
+    state = normal;
+  }
   switch (state & kind_mask) {
     case in_span:
       i = run_span(0, 0, static_cast<std::size_t>((state >> 4) & 0xF), (state >> 8) & 0xFF);
+      break;
+    case in_quote:
+      i = quote_line(state);
+      break;
+    case in_block:
+      if (yaml_block_line(state)) return next_;
+      i = line_start();
       break;
     case in_raw:
       i = run_raw(0, 0, static_cast<std::size_t>((state >> 8) & 0x1F), (state >> 16) & 0xFFF);
@@ -113,6 +135,7 @@ void CommonPass::code(std::size_t i) {
     }
     if ((f & byte_digit) || (c == '.' && (flags(i + 1) & byte_digit))) {
       i = number(i);
+      value_before_ = true;
       continue;
     }
     if (f & byte_word) {
@@ -123,6 +146,7 @@ void CommonPass::code(std::size_t i) {
       if (c == '{' && braces_ < max_braces) ++braces_;
       if (c == '}' && braces_ > 0) --braces_;
     }
+    value_before_ = c == ')' || c == ']';
     ++i;
   }
 }
@@ -131,29 +155,34 @@ void CommonPass::code(std::size_t i) {
 // the index after it, or 0 when none begins there.
 std::size_t CommonPass::opened(std::size_t i) {
   unsigned char c = s_[i];
+  if (lang_.escape_outside != 0 && c == static_cast<unsigned char>(lang_.escape_outside)) {
+    value_before_ = true;
+    return i + 2 < n_ ? i + 2 : n_;
+  }
   for (std::size_t k = 0; k < lang_.span_count; ++k) {
     const Span& span = lang_.spans[k];
     if (span.open.empty() || static_cast<unsigned char>(span.open[0]) != c) continue;
     int level = 0;
     std::size_t length = open_length(span, i, level);
-    if (length != 0) return run_span(i, i + length, k, level);
+    if (length != 0) {
+      std::size_t end = run_span(i, i + length, k, level);
+      if (span.type != TokenClass::comment) value_before_ = true;
+      return end;
+    }
   }
+  if (c == '/' && lang_.regex_literals && !value_before_) return regex_at(i);
+  if (c == '%' && lang_.percent_literals && !value_before_) return percent_literal(i);
   if (lang_.annotation != 0 && c == static_cast<unsigned char>(lang_.annotation) &&
       (flags(i + 1) & byte_word)) {
     std::size_t end = word_end(i + 1);
     mark(i, end, TokenClass::preprocessor);
     return end;
   }
-  if (lang_.dollar_variables && c == '$' && i + 1 < n_) {
-    unsigned char next = s_[i + 1];
-    std::size_t end = 0;
-    if (lang_.bytes[next] & byte_word) {
-      end = word_end(i + 1);
-    } else if ((lang_.bytes[next] & byte_digit) || contains_byte("@<^*?%+|$#!-", next)) {
-      end = i + 2;
-    }
+  if (lang_.dollar_variables && c == '$') {
+    std::size_t end = dollar_end(i);
     if (end != 0) {
       mark(i, end, TokenClass::preprocessor);
+      value_before_ = true;
       return end;
     }
   }
@@ -240,14 +269,26 @@ std::size_t CommonPass::run_span(std::size_t from, std::size_t j, std::size_t in
   // The bytes that may matter; the others are passed over at once.
   auto close_first = static_cast<unsigned char>(span.level != 0 ? span.level_close : span.close[0]);
   auto open_first = static_cast<unsigned char>(span.nests ? span.open[0] : close_first);
+  auto interpolation = static_cast<unsigned char>(span.interpolates ? '$' : close_first);
   while (j < n_) {
     unsigned char c = s_[j];
-    if (c != close_first && c != open_first && (escape == 0 || c != escape)) {
+    if (c != close_first && c != open_first && c != interpolation && (escape == 0 || c != escape)) {
       ++j;
       continue;
     }
     if (escape != 0 && c == escape) {
       j += 2;
+      continue;
+    }
+    if (span.interpolates && c == '$') {
+      std::size_t end = dollar_end(j);
+      if (end == 0) {
+        ++j;
+        continue;
+      }
+      mark(from, j, span.type);
+      mark(j, end, TokenClass::preprocessor);
+      from = j = end;
       continue;
     }
     if (span.level != 0) {
@@ -341,7 +382,11 @@ std::size_t CommonPass::heredoc_open(std::size_t i) {
   std::size_t j = i + 2;
   bool indented = j < n_ && (s_[j] == '-' || s_[j] == '~');
   if (indented) ++j;
-  if (lang_.dollar_variables) j = skip_blanks(j);
+  std::size_t word_at = skip_blanks(j);
+  if (word_at > j && (lang_.heredoc_blank_word ||
+                      (word_at < n_ && (s_[word_at] == '"' || s_[word_at] == '\'')))) {
+    j = word_at;
+  }
   unsigned char quote = 0;
   if (j < n_ && (s_[j] == '\'' || s_[j] == '"')) {
     quote = s_[j];
@@ -375,6 +420,11 @@ void CommonPass::heredoc_line(int state) {
 std::size_t CommonPass::word(std::size_t i) {
   std::size_t j = word_end(i + 1);
   std::size_t size = j - i;
+  if (lang_.quote_operators && size <= 2) {
+    std::size_t end = quote_operator(i, j);
+    if (end != 0) return end;
+  }
+  value_before_ = true;
   if (!lang_.string_prefixes.empty() && size <= 3 && j < n_) {
     bool prefix = true;
     for (std::size_t k = i; k < j; ++k) prefix = prefix && contains_byte(lang_.string_prefixes, s_[k]);
@@ -395,8 +445,11 @@ std::size_t CommonPass::word(std::size_t i) {
       }
     }
   }
-  if ((!lang_.keywords_first_word || i == first_) && lang_.keywords.contains(s_ + i, size)) {
+  if ((!lang_.keywords_first_word || i == first_) && lang_.keywords.contains(s_ + i, size) &&
+      keyword_here(i, j)) {
     mark(i, j, TokenClass::keyword);
+    // After most keywords an expression begins: return /re/, typeof /x/.
+    value_before_ = false;
   } else if (lang_.directives.contains(s_ + i, size)) {
     mark(i, j, TokenClass::preprocessor);
   } else if (lang_.calls_are_keywords) {
@@ -407,10 +460,226 @@ std::size_t CommonPass::word(std::size_t i) {
     std::size_t after = skip_blanks(j);
     std::size_t before = i;
     while (before > 0 && (lang_.bytes[s_[before - 1]] & byte_space)) --before;
+    // A vendor's prefix belongs to the name: -moz-hyphens.
+    std::size_t start = i;
+    while (start > 0 && s_[start - 1] == '-') --start;
+    before = start;
+    while (before > 0 && (lang_.bytes[s_[before - 1]] & byte_space)) --before;
     bool starts = before == 0 || s_[before - 1] == '{' || s_[before - 1] == ';';
-    if (starts && after < n_ && s_[after] == ':') mark(i, j, TokenClass::keyword);
+    if (starts && after < n_ && s_[after] == ':') mark(start, j, TokenClass::keyword);
   }
   return j;
+}
+
+// Whether the keyword-listed word from i to j stands where it is a keyword:
+// not a member's name after '.' or "->", not a piece of a longer shell word.
+bool CommonPass::keyword_here(std::size_t i, std::size_t j) const {
+  if (lang_.member_access && i > 0) {
+    std::size_t before = i;
+    while (before > 0 && (lang_.bytes[s_[before - 1]] & byte_space)) --before;
+    if (before > 0 && s_[before - 1] == '.' && !(before > 1 && s_[before - 2] == '.')) return false;
+    if (before > 1 && s_[before - 1] == '>' && s_[before - 2] == '-') return false;
+  }
+  if (lang_.shell_words) {
+    if (i > 0 && !contains_byte(" \t;|&(){}`!", s_[i - 1])) return false;
+    if (j < n_ && !contains_byte(" \t;|&()}`<>", s_[j])) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The close of a bracket that opens a quoted part, or 0.
+unsigned char closing_bracket(unsigned char open) {
+  switch (open) {
+    case '(': return ')';
+    case '[': return ']';
+    case '{': return '}';
+    case '<': return '>';
+    default: return 0;
+  }
+}
+
+unsigned char opening_bracket(unsigned char close) {
+  switch (close) {
+    case ')': return '(';
+    case ']': return '[';
+    case '}': return '{';
+    case '>': return '<';
+    default: return 0;
+  }
+}
+
+// A byte that may open a quoted part: punctuation, not a blank, a word
+// byte or what would make the word a name (a hash key {s}, s => 1, s, x).
+bool quote_delimiter(unsigned char c) {
+  return c > ' ' && c < 0x7F && !ascii_letter(c) && !(c >= '0' && c <= '9') && c != '_' &&
+         !contains_byte(",;)]}>=", c);
+}
+
+}  // namespace
+
+// Perl's quote-like operators from their word (i to j): q qq qw qr m take
+// one part, s tr y two, each between delimiters; brackets nest and the
+// second part of s{}{} has brackets of its own. 0 when the word is none.
+std::size_t CommonPass::quote_operator(std::size_t i, std::size_t j) {
+  std::size_t size = j - i;
+  int parts = 0;
+  if (size == 1) {
+    unsigned char c = s_[i];
+    if (c == 'q' || c == 'm') parts = 1;
+    if (c == 's' || c == 'y') parts = 2;
+  } else if (s_[i] == 'q' && contains_byte("qwr", s_[i + 1])) {
+    parts = 1;
+  } else if (s_[i] == 't' && s_[i + 1] == 'r') {
+    parts = 2;
+  }
+  if (parts == 0) return 0;
+  // $s, @m, %y, ->s, Foo::s and -s (a file test) are names.
+  if (i > 0 && contains_byte("$@%&*>:-", s_[i - 1])) return 0;
+  std::size_t k = j;
+  if (k < n_ && (lang_.bytes[s_[k]] & byte_space)) {
+    // After blanks only a bracket opens (a '#' there is a comment).
+    k = skip_blanks(k);
+    if (k >= n_ || closing_bracket(s_[k]) == 0) return 0;
+  }
+  if (k >= n_ || !quote_delimiter(s_[k])) return 0;
+  unsigned char open = s_[k];
+  unsigned char close = closing_bracket(open) != 0 ? closing_bracket(open) : open;
+  return run_quote(i, k + 1, close, parts - 1, 0);
+}
+
+// Ruby's %q() %Q[] %w[] %W[] %i[] %I[] %r{} %s() %x() and %(): 0 when
+// the '%' at i is none.
+std::size_t CommonPass::percent_literal(std::size_t i) {
+  std::size_t k = i + 1;
+  if (k < n_ && contains_byte("qQwWiIrsx", s_[k])) ++k;
+  if (k >= n_ || !quote_delimiter(s_[k]) || s_[k] == '=') return 0;
+  // "% x" and "%=" are operators; %w and its kin need their delimiter.
+  if (k == i + 1 && closing_bracket(s_[k]) == 0 && s_[k] != '|' && s_[k] != '!') return 0;
+  unsigned char close = closing_bracket(s_[k]) != 0 ? closing_bracket(s_[k]) : s_[k];
+  return run_quote(i, k + 1, close, 0, 0);
+}
+
+// A quoted part from j up to its unescaped close (counting nested
+// brackets), then the parts still to come and any letters of flags after
+// the last; marked as a string from `from`. Goes on over line ends.
+std::size_t CommonPass::run_quote(std::size_t from, std::size_t j, unsigned char close,
+                                  int parts_left, int depth) {
+  unsigned char open = opening_bracket(close);
+  while (j < n_) {
+    unsigned char c = s_[j];
+    if (c == '\\') {
+      j += 2;
+      continue;
+    }
+    if (open != 0 && c == open) {
+      if (depth < max_quote_depth) ++depth;
+    } else if (c == close) {
+      if (depth > 0) {
+        --depth;
+      } else if (parts_left == 0) {
+        ++j;
+        while (j < n_ && ascii_letter(s_[j])) ++j;
+        mark(from, j, TokenClass::string);
+        value_before_ = true;
+        return j;
+      } else {
+        --parts_left;
+        if (open != 0) {
+          // s{...}{...}: the next part opens with a bracket of its own.
+          std::size_t k = skip_blanks(j + 1);
+          if (k >= n_) {
+            // The next part opens on a line to come.
+            mark(from, n_, TokenClass::string);
+            next_ = quote_state(0, parts_left, 0);
+            return n_;
+          }
+          if (closing_bracket(s_[k]) == 0) {
+            mark(from, j + 1, TokenClass::string);
+            return j + 1;
+          }
+          close = closing_bracket(s_[k]);
+          open = s_[k];
+          j = k;
+        }
+      }
+    }
+    ++j;
+  }
+  mark(from, n_, TokenClass::string);
+  next_ = quote_state(close, parts_left, depth);
+  return n_;
+}
+
+// A line that begins within a quoted part, or (its close 0) between the
+// bracketed parts of s{}{}; gives where the common rules go on.
+std::size_t CommonPass::quote_line(int state) {
+  auto close = static_cast<unsigned char>((state >> 4) & 0xFF);
+  int parts_left = (state >> 12) & 3;
+  if (close != 0) return run_quote(0, 0, close, parts_left, (state >> 14) & 0xFF);
+  if (first_ == n_) {
+    next_ = state;
+    return n_;
+  }
+  unsigned char opening = closing_bracket(s_[first_]);
+  if (opening == 0) return first_;
+  return run_quote(first_, first_ + 1, opening, parts_left, 0);
+}
+
+// A regular expression's literal from the '/' at i to its close on the same
+// line ('/' within [...] or escaped does not close), with its flags; 0
+// when the line holds no close (then the '/' divides).
+std::size_t CommonPass::regex_at(std::size_t i) {
+  bool in_class = false;
+  for (std::size_t j = i + 1; j < n_; ++j) {
+    unsigned char c = s_[j];
+    if (c == '\\') {
+      ++j;
+    } else if (c == '[') {
+      in_class = true;
+    } else if (c == ']') {
+      in_class = false;
+    } else if (c == '/' && !in_class) {
+      ++j;
+      while (j < n_ && ascii_letter(s_[j])) ++j;
+      mark(i, j, TokenClass::string);
+      value_before_ = true;
+      return j;
+    }
+  }
+  return 0;
+}
+
+// The end of a variable at the '$' at i: $name, $1, $@ and the other
+// special ones, ${...} up to its '}' on the line; 0 when none.
+std::size_t CommonPass::dollar_end(std::size_t i) const {
+  if (i + 1 >= n_) return 0;
+  unsigned char next = s_[i + 1];
+  if (lang_.bytes[next] & byte_word) return word_end(i + 1);
+  if ((lang_.bytes[next] & byte_digit) || contains_byte(lang_.dollar_specials, next)) return i + 2;
+  if (next == '{') {
+    for (std::size_t j = i + 2; j < n_; ++j) {
+      if (s_[j] == '}') return j + 1;
+    }
+  }
+  if (next == '(' && lang_.shape == Shape::make) {
+    // make's $(name), $(call f,$(x)): up to the bracket that closes it.
+    int depth = 0;
+    for (std::size_t j = i + 1; j < n_; ++j) {
+      if (s_[j] == '(') ++depth;
+      if (s_[j] == ')' && --depth == 0) return j + 1;
+    }
+  }
+  return 0;
+}
+
+// Whether this line's first word is one that a string cannot go on into:
+// the string going on was a quote left open, and ends where its line did.
+bool CommonPass::closes_open_string() const {
+  std::size_t end = word_end(first_);
+  if (end == first_ || !lang_.closing_words.contains(s_ + first_, end - first_)) return false;
+  return end == n_ || contains_byte(" \t;)|&", s_[end]);
 }
 
 // A number: digits, letters of bases, suffixes and exponents, '_' and
@@ -438,6 +707,11 @@ std::size_t CommonPass::number(std::size_t i) {
       continue;
     }
     break;
+  }
+  // In a shell a number is a whole word (2>&1, exit 1), not a word's digits.
+  if (lang_.shell_words && ((i > 0 && !contains_byte(" \t;|&(){}`<>=", s_[i - 1])) ||
+                            (j < n_ && !contains_byte(" \t;|&()}`<>", s_[j])))) {
+    return j;
   }
   mark(i, j, TokenClass::number);
   return j;
@@ -536,6 +810,14 @@ bool state_is_valid(const Language* language, int state) {
       return language->heredocs && (rest & 0xE) == 0 && length >= 1 && length <= max_heredoc_word &&
              (rest >> 24) == 0;
     }
+    case in_quote: {
+      auto close = static_cast<unsigned char>(rest & 0xFF);
+      bool delimiter = close == 0 || opening_bracket(close) != 0 || quote_delimiter(close);
+      return (language->quote_operators || language->percent_literals) && delimiter &&
+             ((rest >> 8) & 3) <= 1 && (rest >> 18) == 0;
+    }
+    case in_block:
+      return language->shape == Shape::yaml && (rest >> 8) == 0;
     case in_raw:
       return language->raw_strings && (rest & 0xF) == 0 && ((rest >> 4) & 0xFF) <= 16 &&
              ((rest >> 9) & 0x7) == 0 && (rest >> 24) == 0;

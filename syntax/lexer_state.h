@@ -27,6 +27,11 @@ enum Kind : int {
   in_raw = 5,
   in_heredoc = 6,
   in_text = 7,  // HTML's script or style text, bits 4-5: 1 script, 2 style
+  in_quote = 8,  // Perl's q{} s///, Ruby's %w[]: bits 4-11 the close byte,
+                 // 12-13 the parts still to come after this one, 14-21 the
+                 // depth in brackets
+  in_block = 9,  // YAML's block scalar: bits 4-11 the indentation its lines
+                 // go beyond
 };
 
 constexpr int kind_mask = 0xF;
@@ -47,6 +52,12 @@ constexpr int heredoc_state(bool indented, std::size_t length, int hash) {
   return in_heredoc | (indented ? 1 : 0) << 4 | static_cast<int>(length) << 8 | hash << 16;
 }
 constexpr int tag_state(int quote, int raw) { return in_tag | quote << 4 | raw << 6; }
+constexpr int max_quote_depth = 255;
+constexpr int quote_state(unsigned char close, int parts_left, int depth) {
+  return in_quote | close << 4 | parts_left << 12 | depth << 14;
+}
+constexpr int max_block_indent = 255;
+constexpr int block_state(std::size_t indent) { return in_block | static_cast<int>(indent) << 4; }
 constexpr int hunk_state(int old_lines, int new_lines) {
   return in_hunk | old_lines << 4 | new_lines << 17;
 }

@@ -45,7 +45,8 @@ std::size_t Pass::ini_start() {
   return end + 1;
 }
 
-// YAML: document markers, directives, and a plain key before ": ".
+// YAML: document markers, directives, a plain key before ": ", and the
+// value after the key or a list's "- ".
 std::size_t Pass::yaml_start() {
   if (first_ == 0 && (at(0, "---") || at(0, "...")) && (n_ == 3 || s_[3] == ' ')) {
     mark(0, 3, TokenClass::heading);
@@ -56,16 +57,100 @@ std::size_t Pass::yaml_start() {
     return n_;
   }
   std::size_t i = first_;
-  while (i + 1 < n_ && s_[i] == '-' && s_[i + 1] == ' ') i = skip_blanks(i + 2);
-  if (i >= n_ || contains_byte("#\"'{[&*!|>%@`,?-", s_[i])) return i;
-  for (std::size_t end = i; end < n_; ++end) {
-    if (s_[end] == ':' && (end + 1 == n_ || s_[end + 1] == ' ')) {
-      mark(i, end, TokenClass::keyword);
-      return end + 1;
-    }
-    if (s_[end] == '#' && end > i && s_[end - 1] == ' ') break;
+  std::size_t parent = first_;
+  while (i + 1 < n_ && s_[i] == '-' && s_[i + 1] == ' ') {
+    parent = i;
+    i = skip_blanks(i + 2);
   }
-  return i;
+  if (i >= n_) return i;
+  if (!contains_byte("#\"'{[&*!|>%@`,?-", s_[i])) {
+    for (std::size_t end = i; end < n_; ++end) {
+      if (s_[end] == ':' && (end + 1 == n_ || s_[end + 1] == ' ')) {
+        mark(i, end, TokenClass::keyword);
+        return yaml_value(end + 1, i);
+      }
+      if (s_[end] == '#' && end > i && s_[end - 1] == ' ') break;
+    }
+  }
+  return yaml_value(i, parent);
+}
+
+// A value from i: quoted or flow values and comments are the common rules';
+// a block scalar's indicator ('|' or '>', with its own) makes the lines
+// indented beyond `parent` a string; a plain scalar is drawn a number or a
+// keyword only when it is one whole, else plain (quotes within it too).
+std::size_t Pass::yaml_value(std::size_t i, std::size_t parent) {
+  i = skip_blanks(i);
+  // Anchors and tags stand before the value.
+  while (i < n_ && (s_[i] == '&' || s_[i] == '!')) {
+    while (i < n_ && s_[i] != ' ') ++i;
+    i = skip_blanks(i);
+  }
+  if (i >= n_) return n_;
+  unsigned char c = s_[i];
+  if (contains_byte("\"'{[#*", c)) return i;
+  if (c == '|' || c == '>') {
+    std::size_t k = i + 1;
+    while (k < n_ && (s_[k] == '+' || s_[k] == '-' || (s_[k] >= '1' && s_[k] <= '9'))) ++k;
+    std::size_t after = skip_blanks(k);
+    if (after == n_ || (s_[after] == '#' && after > k)) {
+      heredoc_ = block_state(parent < max_block_indent ? parent : max_block_indent);
+      return k;
+    }
+  }
+  std::size_t end = i;
+  while (end < n_ && !(s_[end] == '#' && (lang_.bytes[s_[end - 1]] & byte_space))) ++end;
+  std::size_t last = end;
+  while (last > i && (lang_.bytes[s_[last - 1]] & byte_space)) --last;
+  if (yaml_number(i, last)) {
+    mark(i, last, TokenClass::number);
+  } else if (lang_.keywords.contains(s_ + i, last - i)) {
+    mark(i, last, TokenClass::keyword);
+  }
+  return end;
+}
+
+// Whether the bytes from i to end are one number: 12, -3.5, 1e9, 0x1F,
+// 0o17, .5.
+bool Pass::yaml_number(std::size_t i, std::size_t end) const {
+  if (i < end && (s_[i] == '-' || s_[i] == '+')) ++i;
+  if (end - i > 2 && s_[i] == '0' && (s_[i + 1] == 'x' || s_[i + 1] == 'o')) {
+    for (std::size_t k = i + 2; k < end; ++k) {
+      if (!(lang_.bytes[s_[k]] & byte_hex)) return false;
+    }
+    return true;
+  }
+  bool digits = false;
+  bool dot = false;
+  std::size_t k = i;
+  for (; k < end; ++k) {
+    unsigned char c = s_[k];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && !dot) {
+      dot = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return false;
+  if (k < end && (s_[k] == 'e' || s_[k] == 'E')) {
+    ++k;
+    if (k < end && (s_[k] == '-' || s_[k] == '+')) ++k;
+    std::size_t exponent = k;
+    while (k < end && s_[k] >= '0' && s_[k] <= '9') ++k;
+    if (k == exponent) return false;
+  }
+  return k == end;
+}
+
+// A line of a block scalar: blank, or indented beyond its key's line.
+bool Pass::yaml_block_line(int state) {
+  auto parent = static_cast<std::size_t>((state >> 4) & 0xFF);
+  if (first_ != n_ && first_ <= parent) return false;
+  mark(first_, n_, TokenClass::string);
+  next_ = state;
+  return true;
 }
 
 // make: a target (what comes before a rule's ':') at the start of a line.

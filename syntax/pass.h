@@ -57,6 +57,9 @@ class Pass {
   // The line languages' rules (line_rules.cc).
   std::size_t ini_start();
   std::size_t yaml_start();
+  std::size_t yaml_value(std::size_t i, std::size_t parent);
+  bool yaml_number(std::size_t i, std::size_t end) const;
+  bool yaml_block_line(int state);
   std::size_t make_start();
   int diff_line(int state);
 

@@ -21,6 +21,7 @@ or preprocessor, ...).
 
 import glob
 import os
+import re
 import subprocess
 import sys
 
@@ -79,6 +80,8 @@ SETS = [
     ("pascal", "delphi", ["/usr/share/doc/fp-units-*/*/examples/*/*.pas"]),
 ]
 MAX_FILES = 5
+
+NUMBER_RE = re.compile(r"[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?|0x[0-9a-fA-F]+|0o[0-7]+")
 
 PLAIN, KEYWORD, COMMENT, STRING, PREPROCESSOR, NUMBER, ADDED, REMOVED, HEADING = ".kcspn+-h"
 
@@ -139,6 +142,9 @@ class Context:
     html   the brackets of a tag may be keywords (we draw the tag whole);
            a script's and a style's text may be plain (we draw it plain)
     xml    the brackets of a tag may be keywords
+    yaml   a block scalar's text (Name.Constant) may be a string; a plain
+           scalar that is one whole number a number; a directive line
+           preprocessor; a document marker a heading
     css    a selector (Name.Tag, Name.Class) and a value word
            (Keyword.Constant) may be plain; an at-rule's word preprocessor
     """
@@ -148,12 +154,17 @@ class Context:
         self.depth = 0        # make: within $( )
         self.raw_text = 0     # html: 1 after <script or <style, 2 within its text
         self.previous = ""
+        self.line_start = True
+        self.directive = False    # yaml: on a %YAML or %TAG line
 
     def accepted(self, ttype, value):
         accepted = reference_classes(ttype)
         language = self.language
-        if language == "cmake" and ttype is Token.Literal.String:
-            accepted += PLAIN
+        if language == "cmake":
+            if ttype is Token.Literal.String:
+                accepted += PLAIN
+            if value in ("${", "$ENV{", "}", "$<", ">"):
+                accepted += PREPROCESSOR
         elif language == "make":
             if ttype in Token.Keyword and value in ("$(", "${"):
                 self.depth += 1
@@ -177,6 +188,22 @@ class Context:
                     self.raw_text = 1
                 elif self.raw_text == 1 and ttype in Token.Punctuation and ">" in value:
                     self.raw_text = 2
+        elif language == "yaml":
+            # A block scalar's text (Name.Constant) is a string; a plain
+            # scalar that is one whole number a number, true/false/null a
+            # keyword; a directive line preprocessor; --- a heading.
+            if ttype in Token.Name.Constant:
+                accepted += STRING
+            if NUMBER_RE.fullmatch(value.strip()):
+                accepted += NUMBER
+            if ttype in Token.Literal.Scalar.Plain and value.strip().lower() in ("true", "false", "null"):
+                accepted += KEYWORD
+            if value.startswith("%") and self.line_start:
+                self.directive = True
+            if self.directive:
+                accepted += PREPROCESSOR
+            if value.strip() in ("---", "..."):
+                accepted += HEADING
         elif language == "css":
             if ttype in Token.Name.Tag or ttype in Token.Name.Class or ttype in Token.Keyword.Constant:
                 accepted += PLAIN
@@ -186,6 +213,10 @@ class Context:
                 accepted += PREPROCESSOR
         if value.strip():
             self.previous = value
+            self.line_start = False
+        if "\n" in value:
+            self.line_start = True
+            self.directive = False
         return accepted
 
 

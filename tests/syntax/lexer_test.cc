@@ -88,6 +88,109 @@ TEST(Lexer, WhatGoesOnFromLineToLine) {
   }
 }
 
+// Every quoting form a language knows, in the shapes real files have: the
+// string, comment or expression ends where the language ends it.
+TEST(Lexer, QuotingFormsEndWhereTheLanguageEndsThem) {
+  struct Case {
+    const char* language;
+    std::vector<std::string> lines;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // A shell's escapes outside quotes, $'...', and variables within
+      // double quotes.
+      {"sh", {"echo 'it'\\''s' \\\"q\\\" $'a\\'b' \"x $y\""},
+       "kkkk.ssss..sss.......sssssss.ssspps"},
+      // Keywords only as whole words of a command line; numbers too.
+      {"sh", {"grep -e --function */printf a=if x1 2>&1"}, "....................................n..n"},
+      {"sh", {"cat << EOF", "it's", "EOF", "if"}, "....ssssss|ssss|sss|kk"},
+      // Perl's quote-like operators with any delimiters, brackets nesting.
+      {"perl", {"my @w = qw(a 'b c); $s =~ s{a'}{b\"}g;"}, "kk......ssssssssss..pp....ssssssssss"},
+      {"perl", {"tr/a-z'/A-Z/; y/'/\"/; m#it's#; q[a [n'] b]"},
+       "ssssssssssss..ssssss..sssssss..sssssssssss"},
+      {"perl", {"print << \"EOT\";", "it's", "EOT", "if ($1) {}"}, "kkkkk.ssssssss|ssss|sss|kk..pp"},
+      {"perl", {"my @f = split /'/, $x; $y = $a / $b / 2;"}, "kk......kkkkk.sss..pp..pp...pp...pp...n"},
+      // JavaScript: a regular expression where a value cannot stand; a
+      // keyword after '.' is a member.
+      {"javascript", {"s = s.replace(/\\/*$/, \"\") // x"}, "..............ssssss..ss..cccc"},
+      {"javascript", {"var re = /[\"'/]/g, n = a / b / c;"}, "kkk......ssssssss"},
+      {"javascript", {"config.get(x); if (x) return /a/.test(y);"}, "...............kk.....kkkkkk.sss"},
+      // Ruby's %-literals and regular expressions; '%' as an operator.
+      {"ruby", {"a = %w[it's b] + %q(x\"y) + %r{'}", "d = 5 % 3"},
+       "....ssssssssss...sssssss...sssss|....n...n"},
+      {"ruby", {"b = x =~ /it's/ ? 1 : 2"}, ".........ssssss...n...n"},
+      // YAML: a block scalar's lines are a string; a plain scalar is a
+      // number or a keyword only when it is one whole, and quotes within
+      // it are text.
+      {"yaml",
+       {"run: |", "  echo \"it's\" # x", "  make -j4", "os: macos-12", "n: 12", "q: it's \"x\"", "t: true"},
+       "kkk|..sssssssssssssss|..ssssssss|kk|k..nn|k|k..kkkk"},
+      {"yaml", {"- name: x", "  run: >-", "    a: b", "  with: 1"}, "..kkkk|..kkk|....ssss|..kkkk..n"},
+      // Keywords a language has, and only where they are keywords.
+      {"sql", {"SELECT $1 USING ANY RETURNING STRICT"}, "kkkkkk.pp.kkkkk.kkk.kkkkkkkkk.kkkkkk"},
+      {"fortran", {"use m, only: a", "integer, value, bind(c) :: n"}, "kkk....kkkk|kkkkkkk..kkkkk..kkkk"},
+      {"css", {"p { -moz-hyphens: auto; margin: -1px }"}, "....kkkkkkkkkkkk........kkkkkk...nnn"},
+      {"python", {"m = self.match(x) if not re.match"}, "..................kk.kkk"},
+      {"c", {"p->if_x = s.default; x.for = 1;"}, ".............................n"},
+      {"go", {"x.type = v.range"}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lex(c.language, c.lines), c.expected) << c.language << ": " << c.lines.front();
+  }
+}
+
+// A language's trickiest quoting forms, each followed by a line of plain
+// code: the form ends where it should (or, where it cannot be right, at
+// its line's end), and the code after it is drawn plain.
+TEST(Lexer, NoQuotingFormRunsOn) {
+  struct Case {
+    const char* language;
+    std::vector<std::vector<std::string>> forms;
+  };
+  const Case cases[] = {
+      {"sh",
+       {{"echo 'it'\\''s'"}, {"echo \\\"a"}, {"echo $'a\\'b'"}, {"echo $\"a\""},
+        {"x=\"$(printf '%s' \"$y\")\""}, {"echo ${x:-'a'}"}, {"cat <<'EOF'", "it's", "EOF"},
+        {"cat <<-EOF", "\t\"", "\tEOF"}, {"msg='left open", "fi"}, {"  x=\"open", "  done"}}},
+      {"perl",
+       {{"qw(a 'b)"}, {"q{it's}"}, {"qq{a \"b\" {c}}"}, {"m/it's/"}, {"s/'/\"/g"}, {"s{a}", "{'}x"},
+        {"tr/'//"}, {"y/'//"}, {"$x =~ /\"/"}, {"print << \"EOT\";", "it's", "EOT"},
+        {"my $s = $';"}, {"split /'/, $x"}, {"=pod", "it's", "=cut"}}},
+      {"javascript",
+       {{"s.replace(/\\/*$/, \"\")"}, {"x = /'/"}, {"x = /\"/g"}, {"x = /[/]'/"}, {"'a\\'b'"},
+        {"x = \"open"}, {"`a ${b} c`"}, {"`a", "b`"}, {"/* a */ x = 1 / 2"}}},
+      {"typescript", {{"x = /'/"}, {"'a\\'b'"}, {"x = 'open"}}},
+      {"python",
+       {{"'''a'''"}, {"r'\\d'"}, {"f\"{x!r}\""}, {"b'\\''"}, {"'open"}, {"\"\"\"a", "b\"\"\""}}},
+      {"c", {{"\"a\\\"b\""}, {"'\\''"}, {"\"open"}, {"'\"'"}, {"/* a", "b */"}}},
+      {"cpp", {{"R\"x(a)\"b)x\""}, {"u8\"a\""}, {"'\\''"}, {"1'000'000"}}},
+      {"csharp", {{"@\"a\"\"b\""}, {"$\"{a}\""}, {"\"\"\"a\"\"\""}}},
+      {"java", {{"\"a\\\"b\""}, {"'\\''"}, {"\"\"\"", "a\"", "\"\"\""}}},
+      {"go", {{"`a\"b`"}, {"'\\''"}, {"\"a\\\"b\""}}},
+      {"rust", {{"r#\"a\"b\"#"}, {"b'\\''"}, {"&'a str"}, {"/* a /* b */ c */"}}},
+      {"ruby",
+       {{"%w[it's]"}, {"%q(a\"b)"}, {"%r{'}"}, {"x =~ /'/"}, {"x = <<~EOS", "it's", "EOS"},
+        {"'a\\'b'"}, {"=begin", "it's", "=end"}}},
+      {"lua", {{"[==[ a ]] ]==]"}, {"--[[ x ]]"}, {"'a\\'b'"}, {"\"open"}}},
+      {"yaml",
+       {{"run: |", "  it's \"x"}, {"os: macos-12"}, {"q: it's"}, {"k: \"a\\\"b\""}, {"k: 'it''s'"}}},
+      {"sql", {{"'it''s'"}, {"\"a\"\"b\""}, {"-- it's"}}},
+      {"make", {{"x = it's"}, {"\techo \"a'b\""}, {"$(x)'"}}},
+      {"cmake", {{"[==[ a ]] ]==]"}, {"\"a\\\"b\""}}},
+      {"css", {{"a { content: \"a\\\"b\"; }"}, {"a { b: '\\'' }"}}},
+      {"toml", {{"a = 'it\\'"}, {"b = \"\"\"x\"\"\""}}},
+      {"pascal", {{"s := 'it''s';"}, {"{ a }"}}},
+      {"fortran", {{"s = 'it''s'"}, {"s = \"a\"\"b\""}}},
+  };
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& form : c.forms) {
+      Lexer lexer(language_named(c.language));
+      lex(lexer, form);
+      EXPECT_EQ(lex(lexer, {"zz yy"}), "") << c.language << ": " << form.front();
+    }
+  }
+}
+
 TEST(Lexer, ResetForgetsWhatWentOn) {
   Lexer lexer(language_named("c"));
   std::vector<TokenClass> classes(8);
