@@ -281,6 +281,30 @@ VELLUMIX_WORDS(toml_words, "true false inf nan");
 #undef VELLUMIX_WORDS
 
 // --- The languages ----------------------------------------------------------
+//
+// Where a string or comment ends, and where a run-on is bounded because
+// going on could not be right (a quote left open must not colour the rest
+// of the file):
+//   c, cpp, csharp, java, go, javascript, typescript, python, lua, css,
+//   toml, json,  "..." and '...' end at their line's end unless it ends in
+//   make         a backslash; only the long forms (/* */, triple quotes,
+//                template strings, raw strings, C#'s @"...") go on.
+//   javascript, typescript, perl, ruby   a regular expression is one only
+//                where the token before the slash leaves no value, and only
+//                when it closes on its own line; else the slash divides.
+//   sh           '...' and "..." go on over lines, but a line whose first
+//                word is fi, done or esac ends them (it closes a block the
+//                string began in); \ outside quotes escapes one byte.
+//   perl, ruby   quotes, q{} and %w[] go on over lines, as the languages
+//                allow; heredocs end at their word's line.
+//   yaml         a block scalar ends at the first line not indented beyond
+//                its key; quotes count only at a scalar's start, so an
+//                apostrophe within a plain scalar opens nothing.
+//   sql          '...' goes on over lines (SQL's strings may); "..." ends
+//                at the line's end. pascal, fortran: every quote ends at
+//                its line's end.
+//   markup       attribute values and comments go on; a tag never closed
+//                ends at the next '<'.
 
 constexpr Language named(std::string_view name, Shape shape = Shape::code) {
   Language language{};
