@@ -32,6 +32,9 @@ class InterruptGuard {
 
   // `cancel` runs on the system's interrupt thread.
   void job_started(std::function<void()> cancel, std::string note);
+  // The same for a cancel that says itself what it did: the note is what
+  // it returns.
+  void job_started(std::function<std::string()> cancel);
   void job_ended();
 
  private:

@@ -113,6 +113,20 @@ void print_list(NameList& names, const std::string& list_name, FilePrinting& pri
   }
 }
 
+// The list of --pages as the note shows it: as given, or, when it is long,
+// its first three items and "...", so that a list of thousands of items
+// does not make a line of thousands.
+std::string pages_shown(const std::string& list) {
+  constexpr std::size_t longest = 40;
+  if (list.size() <= longest) return list;
+  std::size_t cut = 0;
+  for (int items = 0; items < 3 && cut != std::string::npos; ++items) {
+    cut = list.find(',', cut == 0 ? 0 : cut + 1);
+  }
+  if (cut == std::string::npos || cut > longest) cut = longest;
+  return list.substr(0, cut) + ",...";
+}
+
 // The note on --pages asking for more than the run has.
 std::string pages_in_run(std::uint64_t count) {
   if (count == 0) return "the run has no pages";
@@ -140,8 +154,8 @@ int print_files(const Command& command, const Settings& settings, NameList* name
     console.err("Error: No file names provided...\n\n");
   }
   if (chosen && options.pages->goes_past(chosen->pages())) {
-    console.err("vellumix: --pages=" + options.pages_text + ": " + pages_in_run(chosen->pages()) +
-                "\n");
+    console.err("vellumix: --pages=" + pages_shown(options.pages_text) + ": " +
+                pages_in_run(chosen->pages()) + "\n");
   }
   return printing.status();
 }

@@ -20,6 +20,7 @@
 #include "printers/posix/printer_failure.h"
 #include "printers/interrupt_guard.h"
 #include "printers/temporary_name.h"
+#include "text/visible_controls.h"
 
 namespace vellumix {
 
@@ -152,7 +153,9 @@ class DocumentFile : public Printer {
         target_(std::move(target.path)),
         earlier_identity_(target.earlier ? identity_of(*target.earlier) : "") {
     // Watched from before the temporary file exists until it is gone.
-    guard_.job_started([this] { remove_temporary(); }, "the unfinished document was removed");
+    guard_.job_started([this] {
+      return remove_temporary().value_or("the unfinished document was removed");
+    });
     try {
       create(target.earlier);
     } catch (...) {
@@ -182,7 +185,7 @@ class DocumentFile : public Printer {
 
  private:
   void create(const std::optional<struct stat>& earlier);
-  void remove_temporary();
+  std::optional<std::string> remove_temporary();
   void discard();
   // The temporary file removed, if it is still there, and no interrupt
   // reaching this object any more.
@@ -268,16 +271,27 @@ void DocumentFile::close() {
   sync_directory_of(target_);
 }
 
-// On the interrupt's thread: the run may still be writing, so the
-// descriptor stays open for it until the program ends.
-void DocumentFile::remove_temporary() {
+// Also on the interrupt's thread: the run may still be writing, so the
+// descriptor stays open for it until the program ends. A file that cannot
+// be removed (its directory's write permission taken away) gives the words
+// that name it, so that the user can remove it.
+std::optional<std::string> DocumentFile::remove_temporary() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  std::optional<std::string> failed;
+  if (!temporary_.empty() && ::unlink(temporary_.c_str()) != 0 && errno != ENOENT) {
+    failed = with_visible_controls("the unfinished document \"" + temporary_ +
+                                   "\" cannot be removed (" + std::strerror(errno) +
+                                   "): remove it yourself");
+  }
   temporary_.clear();
+  return failed;
 }
 
 void DocumentFile::discard() {
-  remove_temporary();
+  if (std::optional<std::string> failed = remove_temporary()) {
+    const std::string line = "vellumix: " + *failed + "\n";
+    write_all(STDERR_FILENO, line.data(), line.size());
+  }
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }

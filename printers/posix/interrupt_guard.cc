@@ -72,8 +72,7 @@ struct InterruptGuard::Watch {
   void cancel_job() {
     std::lock_guard<std::mutex> lock(mutex);
     if (!cancel) return;
-    cancel();
-    const std::string said = "\nvellumix: interrupted: " + note + "\n";
+    const std::string said = "\nvellumix: interrupted: " + cancel() + "\n";
     write_all(STDERR_FILENO, said.data(), said.size());
   }
 
@@ -81,8 +80,8 @@ struct InterruptGuard::Watch {
   sigset_t before;
   std::atomic<bool> done{false};
   std::mutex mutex;
-  std::function<void()> cancel;  // the open job's, under the mutex
-  std::string note;              // what it does, under the mutex
+  // The open job's cancel, under the mutex: it returns what it did.
+  std::function<std::string()> cancel;
   std::thread watcher;
 };
 
@@ -91,11 +90,18 @@ InterruptGuard::InterruptGuard() : watch_(std::make_unique<Watch>()) {}
 InterruptGuard::~InterruptGuard() = default;
 
 void InterruptGuard::job_started(std::function<void()> cancel, std::string note) {
-  std::lock_guard<std::mutex> lock(watch_->mutex);
-  watch_->cancel = std::move(cancel);
-  watch_->note = std::move(note);
+  if (!cancel) return job_started(std::function<std::string()>());
+  job_started([cancel = std::move(cancel), note = std::move(note)] {
+    cancel();
+    return note;
+  });
 }
 
-void InterruptGuard::job_ended() { job_started(nullptr, ""); }
+void InterruptGuard::job_started(std::function<std::string()> cancel) {
+  std::lock_guard<std::mutex> lock(watch_->mutex);
+  watch_->cancel = std::move(cancel);
+}
+
+void InterruptGuard::job_ended() { job_started(std::function<std::string()>()); }
 
 }  // namespace vellumix

@@ -16,14 +16,13 @@ namespace vellumix {
 namespace {
 
 std::mutex job_mutex;
-std::function<void()> job_cancel;  // the open job's, under job_mutex
-std::string job_note;              // what it does, under job_mutex
+// The open job's cancel, under job_mutex: it returns what it did.
+std::function<std::string()> job_cancel;
 
 BOOL WINAPI cancel_job_and_end(DWORD) {
   std::lock_guard<std::mutex> lock(job_mutex);
   if (job_cancel) {
-    job_cancel();
-    const std::string said = "\r\nvellumix: interrupted: " + job_note + "\r\n";
+    const std::string said = "\r\nvellumix: interrupted: " + job_cancel() + "\r\n";
     write_all(GetStdHandle(STD_ERROR_HANDLE), said.data(), said.size());
   }
   return FALSE;  // then the console as the pause left it, and the end
@@ -41,11 +40,18 @@ InterruptGuard::~InterruptGuard() {
 }
 
 void InterruptGuard::job_started(std::function<void()> cancel, std::string note) {
-  std::lock_guard<std::mutex> lock(job_mutex);
-  job_cancel = std::move(cancel);
-  job_note = std::move(note);
+  if (!cancel) return job_started(std::function<std::string()>());
+  job_started([cancel = std::move(cancel), note = std::move(note)] {
+    cancel();
+    return note;
+  });
 }
 
-void InterruptGuard::job_ended() { job_started(nullptr, ""); }
+void InterruptGuard::job_started(std::function<std::string()> cancel) {
+  std::lock_guard<std::mutex> lock(job_mutex);
+  job_cancel = std::move(cancel);
+}
+
+void InterruptGuard::job_ended() { job_started(std::function<std::string()>()); }
 
 }  // namespace vellumix

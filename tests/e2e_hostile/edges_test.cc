@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -208,6 +209,40 @@ TEST_F(Edges, NamesReachTheTerminalWithTheirControlsEscaped) {
     EXPECT_EQ(screen.find(control), std::string::npos) << int(control) << " in " << screen;
   }
   EXPECT_NE(printer().find("A\x1b]0;PWN.C"), std::string::npos);
+}
+
+// A temporary file that cannot be removed (the directory's write
+// permission was taken away during the run) is named in the message, so
+// that the user can remove it.
+TEST_F(Edges, ATemporaryThatCannotBeRemovedIsNamed) {
+  write_file("big.h", source_lines(200000));
+  fs::create_directories(path("w"));
+  Command command = this->command({"--printer=w/out.pdf", "big.h"});
+  if (std::optional<std::string> why = as_unprivileged(command, dir())) GTEST_SKIP() << *why;
+  if (command.user) {
+    ASSERT_EQ(::chown(path("w").c_str(), command.user->first, command.user->second), 0);
+  }
+  PtySession session(command);
+  ASSERT_EQ(session.start_error(), "");
+  bool made = false;
+  for (int tick = 0; tick < 2000 && !made; ++tick) {
+    made = !hidden("w").empty();
+    if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(made) << session.screen();
+  ASSERT_EQ(::chmod(path("w").c_str(), 0555), 0);
+  ::kill(session.pid(), SIGTERM);
+  Outcome outcome = session.wait_for_exit(kWaitMs);
+  ::chmod(path("w").c_str(), 0755);
+  ASSERT_FALSE(outcome.timed_out);
+  const std::vector<std::string> left = hidden("w");
+  if (outcome.signal == 0) GTEST_SKIP() << "the run ended before its signal";
+  EXPECT_EQ(outcome.signal, SIGTERM);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_NE(outcome.out.find("vellumix: interrupted: the unfinished document \"w/" + left[0] +
+                             "\" cannot be removed (Permission denied): remove it yourself"),
+            std::string::npos)
+      << outcome.out;
 }
 
 }  // namespace

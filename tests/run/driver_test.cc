@@ -173,6 +173,11 @@ TEST(RunDriver, PagesPastTheEndAreCountedInTheNote) {
       {{"--pages=1-", "empty.c"}, "vellumix: --pages=1-: the run has no pages\n"},
       {{"--pages=-3", "one.c", "one.c"}, "vellumix: --pages=-3: the run has 2 pages\n"},
       {{"--pages=2-", "one.c", "one.c"}, ""},
+      // A long list is cut after its third item.
+      {{"--pages=1,3,5,7,9,11,13,15,17,19,21,23,25,27,29,31", "one.c"},
+       "vellumix: --pages=1,3,5,...: the run has 1 page\n"},
+      {{"--pages=1,3,5,7,9,11,13,15,17,19,21,23,25,27,29", "one.c"},
+       "vellumix: --pages=1,3,5,7,9,11,13,15,17,19,21,23,25,27,29: the run has 1 page\n"},
   };
   for (const Case& c : cases) {
     RecordingSystem system;
