@@ -42,8 +42,11 @@ std::size_t line_end_length(const char* p, std::size_t available) {
 LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
     : source_(source),
       capacity_(std::max(buffer_size, 2 * (max_piece + 3))) {
-  // Zeroed, slack included, so whole-block tests read only set bytes.
-  buffer_.reset(new char[capacity_ + block_size]());
+  // Not zeroed (a run of many small files would clear 64 KiB a file):
+  // fill() sets the block after the bytes read, so whole-block tests read
+  // only set bytes.
+  buffer_.reset(new char[capacity_ + block_size]);
+  std::memset(buffer_.get(), 0, block_size);
 }
 
 // Makes at least `wanted` undelivered bytes available, unless the source
@@ -62,6 +65,7 @@ void LineReader::fill(std::size_t wanted) {
       read_failed_ = got < 0;
     }
   }
+  std::memset(buffer_.get() + end_, 0, block_size);
 }
 
 LineReader::Start LineReader::start() {

@@ -19,6 +19,7 @@ void PdfText::fresh() {
   leading_ = 0;
   slot_ = no_slot;
   drawn_colour_ = Colour{};
+  drawn_stroke_ = Colour{};
   drawn_bold_ = false;
 }
 
@@ -49,7 +50,7 @@ void PdfText::draw(std::string& out, const Glyph* glyphs, std::size_t count, dou
     out += "BT\n";
     in_text_ = true;
   }
-  if (style.colour != drawn_colour_) set_colour(out, style.colour);
+  if (style.colour != drawn_colour_) set_colour(out, style.colour, false);
   FaceCodes codes(glyphs_, style.face);
   double pen = 0;
   bool placed = false;
@@ -83,6 +84,7 @@ void PdfText::draw(std::string& out, const Glyph* glyphs, std::size_t count, dou
         drawn_bold_ = made.bold;
       }
     }
+    if (made.bold && drawn_stroke_ != style.colour) set_colour(out, style.colour, true);
     if (!placed || made.oblique != oblique_ || std::fabs(glyph.x - pen) > position_slack) {
       close_string(out);
       move_to(out, glyph.x, placed ? line_y_ : y, made.oblique, !placed, x_scale, y_scale);
@@ -120,35 +122,38 @@ void PdfText::end(std::string& out) {
   in_text_ = false;
 }
 
-void PdfText::set_colour(std::string& out, const Colour& colour) {
+// A colour's operators are written once and kept: highlighted rows change
+// colour every few words, among a handful of colours. The fill colour is
+// what text is drawn in; the stroke colour matters only to a made bold,
+// which strokes the glyphs' outlines too, and is set only for one.
+void PdfText::set_colour(std::string& out, const Colour& colour, bool stroke) {
   close_string(out);
-  drawn_colour_ = colour;
+  (stroke ? drawn_stroke_ : drawn_colour_) = colour;
   for (const ColourText& known : colour_texts_) {
     if (known.colour == colour) {
-      out += known.text;
+      out += stroke ? known.stroke : known.fill;
       return;
     }
   }
-  std::string text;
-  auto channel = [&](std::uint8_t c) {
+  ColourText made{colour, "", ""};
+  auto channel = [&](std::string& text, std::uint8_t c) {
     append_number(text, c / 255.0, 4);
     text += ' ';
   };
-  if (colour.red == colour.green && colour.green == colour.blue) {
-    channel(colour.red);
-    text += "g ";
-    channel(colour.red);
-    text += "G\n";
-  } else {
-    for (const char* op : {"rg ", "RG\n"}) {
-      channel(colour.red);
-      channel(colour.green);
-      channel(colour.blue);
-      text += op;
+  for (std::string* text : {&made.fill, &made.stroke}) {
+    if (colour.red == colour.green && colour.green == colour.blue) {
+      channel(*text, colour.red);
+    } else {
+      channel(*text, colour.red);
+      channel(*text, colour.green);
+      channel(*text, colour.blue);
     }
   }
-  out += text;
-  if (colour_texts_.size() < 16) colour_texts_.push_back(ColourText{colour, std::move(text)});
+  const bool gray = colour.red == colour.green && colour.green == colour.blue;
+  made.fill += gray ? "g\n" : "rg\n";
+  made.stroke += gray ? "G\n" : "RG\n";
+  out += stroke ? made.stroke : made.fill;
+  if (colour_texts_.size() < 16) colour_texts_.push_back(std::move(made));
 }
 
 // Starts the next string at x, y (points from the bottom left): on the

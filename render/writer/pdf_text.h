@@ -32,7 +32,9 @@ class PdfText {
   void forget_pen() { pen_known_ = false; }
   bool in_text() const { return in_text_; }
   // A colour or a made bold is set that would outlast the text object.
-  bool lasting() const { return drawn_colour_ != Colour{} || drawn_bold_; }
+  bool lasting() const {
+    return drawn_colour_ != Colour{} || drawn_stroke_ != Colour{} || drawn_bold_;
+  }
 
   // Draws the glyphs on the baseline y (points from the bottom), in type
   // x_scale by y_scale, opening a text object if none is open. A row drawn
@@ -44,7 +46,7 @@ class PdfText {
   void end(std::string& out);
 
  private:
-  void set_colour(std::string& out, const Colour& colour);
+  void set_colour(std::string& out, const Colour& colour, bool stroke);
   void move_to(std::string& out, double x, double y, bool oblique, bool row_start, double x_scale,
                double y_scale);
   void close_string(std::string& out);
@@ -53,11 +55,9 @@ class PdfText {
   bool in_text_ = false;
   bool in_string_ = false;  // its bytes are written as they come
   bool quote_ = false;  // the open string is shown on the next line
-  // A colour's operators are written once and kept: highlighted rows
-  // change colour every few words, among a handful of colours.
   struct ColourText {
     Colour colour;
-    std::string text;
+    std::string fill, stroke;  // its operators
   };
   std::vector<ColourText> colour_texts_;
   // Where the last piece of text ended, to go on from on its baseline.
@@ -73,7 +73,8 @@ class PdfText {
   double leading_ = 0;  // the line spacing set, in text space (negative down)
   double row_y_ = 0;    // where the last row started, in points
   std::uint32_t slot_ = no_slot;  // the font the text is in
-  Colour drawn_colour_;
+  Colour drawn_colour_;  // the fill colour
+  Colour drawn_stroke_;
   bool drawn_bold_ = false;
 };
 
