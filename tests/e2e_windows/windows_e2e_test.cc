@@ -182,7 +182,7 @@ TEST_F(WindowsRun, PrinterThatStopsTakingBytesEndsTheRunWithStatus1) {
     ConnectNamedPipe(pipe, nullptr);
     CloseHandle(pipe);
   });
-  write_file("LONG.C", lines_text(5000));  // more than the program collects before a write
+  write_file("LONG.C", lines_text(40000));  // more than the program collects before a write
   write_file("A.C", alpha);
   Outcome outcome = run_printing_to(name, "LONG.C A.C");
   // Should the program never have connected, this frees the reader.
