@@ -89,11 +89,37 @@ RunPlan plan_run(const Command& command, World& world) {
   return plan;
 }
 
-RunPlan plan_job(RunPlan plan, const RunOptions& options, PrintDestination& destination,
+// Drawn pages on the paper --option=media names: it is the paper drawn,
+// unless --paper names another, or it is none of the papers pages are
+// drawn on.
+RunOptions with_media_paper(const RunOptions& options) {
+  RunOptions drawn = options;
+  for (const auto& [name, value] : options.job_options) {
+    if (name != "media") continue;
+    const std::optional<Paper> media = paper_of_ipp_media(value);
+    if (!media) {
+      throw RunRefusal{status_wrong_option, "--option=media=" + value +
+                                                " is none of the papers pages are drawn on: "
+                                                "give the paper with --paper (" +
+                                                paper_names() + ")"};
+    }
+    const std::optional<Paper> asked = options.paper ? paper_named(*options.paper) : std::nullopt;
+    if (asked && asked->name != media->name) {
+      throw RunRefusal{status_wrong_option, "--option=media=" + value + " and --paper=" +
+                                                *options.paper +
+                                                " disagree: give the paper with --paper alone"};
+    }
+    drawn.paper = std::string(media->name);
+  }
+  return drawn;
+}
+
+RunPlan plan_job(RunPlan plan, const RunOptions& given, PrintDestination& destination,
                  World& world) {
   const std::string quoted = "printer \"" + plan.printer_name + "\" ";
   const std::vector<Format> formats = destination.formats();
-  plan.format = options.format ? *options.format : formats.front();
+  plan.format = given.format ? *given.format : formats.front();
+  const RunOptions options = plan.format == Format::raw ? given : with_media_paper(given);
   if (std::find(formats.begin(), formats.end(), plan.format) == formats.end()) {
     throw RunRefusal{status_printer_failed, quoted + "does not take --format=" +
                                                 format_name(plan.format) + " (it takes " +

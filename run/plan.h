@@ -40,10 +40,12 @@ RunPlan plan_run(const Command& command, World& world);
 
 // The plan of a job on a printer of the printing system, from what it
 // takes: the format (--format, else the first it takes), the job options,
-// then the paper (--paper, else the printer's own default, else the
-// system's) and font as plan_run finds them. Throws RunRefusal: status 1
-// for a format, an option or a paper the printer does not take, status 2
-// as plan_run does.
+// then the paper (--paper, else the one --option=media names, else the
+// printer's own default, else the system's) and font as plan_run finds
+// them, and the raster pages it takes. Throws RunRefusal: status 1 for a
+// format, an option or a paper the printer does not take, status 2 as
+// plan_run does, and for drawn pages whose --option=media is none of the
+// papers or another than --paper's.
 RunPlan plan_job(RunPlan plan, const RunOptions& options, PrintDestination& destination,
                  World& world);
 

@@ -84,6 +84,9 @@ ipp_t* CupsDestination::drawing_printer() const {
   return device_ ? device_.get() : printer_.get();
 }
 
+bool CupsDestination::cups_queue() const { return offer_of(printer_.get()).cups_queue; }
+std::string CupsDestination::device_uri() const { return string_of(printer_.get(), "device-uri"); }
+
 std::string CupsDestination::listed_formats() const {
   return attribute_text(document_formats(printer_.get()));
 }
@@ -264,7 +267,10 @@ std::unique_ptr<PrintDestination> find_destination(const std::string& name) {
   }
   auto destination = std::make_unique<CupsDestination>(name, std::move(link), std::move(printer),
                                                        std::move(device));
-  if (destination->formats().empty()) throw takes_no_format(name, destination->listed_formats());
+  if (destination->formats().empty()) {
+    throw takes_no_format(name, destination->listed_formats(), destination->cups_queue(),
+                          destination->device_uri());
+  }
   return destination;
 }
 

@@ -45,6 +45,9 @@ class CupsDestination : public PrintDestination {
   // The document formats the printer names itself, for a message when it
   // takes none of ours.
   std::string listed_formats() const;
+  // Whether it is a CUPS queue, and the device it sends to ("" for none).
+  bool cups_queue() const;
+  std::string device_uri() const;
 
  private:
   using Options = std::vector<std::pair<std::string, std::string>>;

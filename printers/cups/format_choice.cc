@@ -64,12 +64,23 @@ FormatChoice choose_formats_through_raw_queue(const PrinterOffer& device) {
   return choice;
 }
 
-RunRefusal takes_no_format(const std::string& name, const std::string& listed) {
+RunRefusal takes_no_format(const std::string& name, const std::string& listed, bool cups_queue,
+                           const std::string& device_uri) {
+  const std::string taken =
+      "printer \"" + name + "\" takes none of pdf, ps, pwg, urf, raw (it takes " + listed + ")";
+  if (!cups_queue) {
+    return RunRefusal{status_printer_failed,
+                      taken + ": set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m "
+                              "everywhere) and print to printer:QUEUE"};
+  }
+  const std::string address =
+      device_uri.compare(0, 6, "ipp://") == 0 || device_uri.compare(0, 7, "ipps://") == 0
+          ? " (--printer=" + device_uri + ")"
+          : "";
   return RunRefusal{status_printer_failed,
-                    "printer \"" + name + "\" takes none of pdf, ps, pwg, urf, raw (it takes " +
-                        listed +
-                        "): set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m "
-                        "everywhere) and print to printer:QUEUE"};
+                    taken + ": the queue cannot convert what vellumix makes (cups-filters is "
+                            "not installed); a driverless printer takes --format=pwg or "
+                            "--format=urf at its own address" + address};
 }
 
 }  // namespace vellumix

@@ -52,11 +52,15 @@ inline constexpr const char* raw_queue_model = "Local Raw Printer";
 // application/vnd.cups-raw, and no page options.
 FormatChoice choose_formats_through_raw_queue(const PrinterOffer& device);
 
-// The refusal of a printer that takes none of the formats, for a
-// driverless printer that is still reached through a queue of its own,
-// whose filters make what it takes. `name` is the printer as the user gave
-// it; `listed` its document formats as they are shown ("image/pwg-raster,
-// image/urf").
-RunRefusal takes_no_format(const std::string& name, const std::string& listed);
+// The refusal of a printer that takes none of the formats. `name` is the
+// printer as the user gave it; `listed` its document formats as they are
+// shown ("image/jpeg, application/vnd.hp-pcl"). A printer by its address
+// is pointed at a queue of its own, whose filters may make what it takes;
+// a CUPS queue (one that lists none of ours has no filters for them:
+// cups-filters is missing) at the printer's own address, its device_uri
+// where that is one, where PWG or Apple raster reaches a driverless
+// printer.
+RunRefusal takes_no_format(const std::string& name, const std::string& listed, bool cups_queue,
+                           const std::string& device_uri);
 
 }  // namespace vellumix

@@ -666,6 +666,7 @@ PRINT_CASES=(
   "PWG-only printer, both sides              | opt:$PWG_URI         | --option=sides=two-sided-long-edge pages.c | pwgp | pwg/600/8/duplex | letter | 0 | sides=two-sided-long-edge"
   "URF-only printer: 600 dpi W8 on Letter    | opt:$URF_URI         | hello.c pages.c                     | urfp | urf/600/8  | letter | 0 | -"
   "raw queue to the PDF printer: PDF for it  | opt:printer:rawipp   | hello.c pages.c                     | pdfp | pdf | letter | 0 | -"
+  "the paper follows --option=media          | opt:$PDF_URI         | --option=media=iso_a4_210x297mm pages.c | pdfp | pdf | a4 | 0 | media=iso_a4_210x297mm"
   "an enum option by its keyword             | opt:$PDF_URI         | --option=print-quality=draft hello.c | pdfp | pdf | letter | 0 | print-quality=draft"
   "everywhere queue on the PWG-only printer  | opt:printer:evpwg    | pages.c                             | pwgp | pwg/600/8  | letter | 0 | -"
   "everywhere queue on the URF-only printer  | opt:printer:evurf    | --paper=a4 hello.c                  | urfp | urf/600/8  | a4     | 0 | -"
@@ -784,6 +785,7 @@ NO_JOB_CASES=(
   "--option without = is a usage error       | printer:ev   | --option=x hello.c       | 2"
   "--option=copies without a value           | $PDF_URI     | --option=copies hello.c  | 2"
   "only a missing file, everywhere queue     | printer:ev   | missing.c                | 2"
+  "--option=media and --paper disagree       | $PDF_URI     | --option=media=iso_a4_210x297mm --paper=letter hello.c | 2"
   "only an empty file, everywhere queue      | printer:ev   | empty.c                  | 0"
   "missing and empty files, printer by URI   | $PDF_URI     | missing.c empty.c        | 2"
   "only an empty file, raw queue             | printer:rawq | empty.c                  | 0"
@@ -938,6 +940,41 @@ no_wait_case() {  # $1 destination: --no-wait ends once the document is sent
   settle
 }
 
+# A printer busy with someone else's job answers server-error-busy: the run
+# asks again until the printer is free, and then its job prints.
+busy_case() {
+  touch "$D/pdfp/ctl/hold"
+  mark
+  local pdf_mark other
+  pdf_mark=$(max_job_id "$PDF_URI")
+  ipptool -q -d filename="$D/fix.pdf" -d filetype=application/pdf "$PDF_URI" "$T/print-job.test" ||
+    differs "the other job could not be sent"
+  if await_processing_job "$PDF_URI" "$pdf_mark"; then
+    other=$JOB
+    start_bg --printer="$PDF_URI" hello.c
+    sleep 3
+    bg_alive || differs "the program ended while the printer was busy"
+    local refused
+    refused=$(grep -c 'Create-Job server-error-busy' "$D/log/pdfp.log")
+    ((refused > 0)) || differs "the printer never answered busy (its log has no server-error-busy)"
+    rm -f "$D/pdfp/ctl/hold"
+    end_bg 40
+    expect_status 0
+    local job
+    job=$(jobs_after "$PDF_URI" "$other")
+    if [[ $(wc -w <<< "$job") -eq 1 ]]; then
+      [[ $(job_attr "$PDF_URI" "$job" job-state) == completed ]] ||
+        differs "the run's job $job is $(job_attr "$PDF_URI" "$job" job-state)"
+    else
+      differs "expected one job of the run after the other one, found: $(echo $job)"
+    fi
+  else
+    rm -f "$D/pdfp/ctl/hold"
+  fi
+  verdict "a busy printer is asked again until it takes the job"
+  settle
+}
+
 # --- Cases: signals during a job -----------------------------------------------------
 # label | signal | destination | where the job is (cups or pdfp)
 SIGNAL_CASES=(
@@ -1074,6 +1111,7 @@ budget_left && canceled_case "the job is canceled at the printer while it prints
 echo "--- waiting for the job"
 budget_left && wait_case
 each no_wait_case printer:ev "$PDF_URI"
+budget_left && busy_case
 echo "--- signals during a job"
 each signal_case "${SIGNAL_CASES[@]}"
 echo "--- the printer or server dies during the job"

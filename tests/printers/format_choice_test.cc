@@ -103,23 +103,34 @@ TEST(FormatChoice, ThroughARawQueueWhatItsPrinterTakes) {
   }
 }
 
-TEST(FormatChoice, APrinterOfNoneIsRefusedWithTheWayToAQueue) {
+// A printer by its address is pointed at a queue; a queue that takes none
+// of ours has no filters (cups-filters is missing): it is pointed at its
+// printer's address, where raster reaches a driverless printer.
+TEST(FormatChoice, APrinterOfNoneIsRefusedWithAdviceThatFits) {
   struct Case {
     const char* name;
     const char* listed;
+    bool cups_queue;
+    const char* device;
     const char* line;
   } cases[] = {
-      {"printer:", "application/vnd.hp-pcl, image/jpeg",
+      {"ipp://127.0.0.1:8631/ipp/print", "image/jpeg", false, "",
+       "vellumix: printer \"ipp://127.0.0.1:8631/ipp/print\" takes none of pdf, ps, pwg, urf, "
+       "raw (it takes image/jpeg): set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m "
+       "everywhere) and print to printer:QUEUE"},
+      {"printer:ev", "application/vnd.cups-raster", true, "ipp://10.0.0.7/ipp/print",
+       "vellumix: printer \"printer:ev\" takes none of pdf, ps, pwg, urf, raw (it takes "
+       "application/vnd.cups-raster): the queue cannot convert what vellumix makes (cups-filters "
+       "is not installed); a driverless printer takes --format=pwg or --format=urf at its own "
+       "address (--printer=ipp://10.0.0.7/ipp/print)"},
+      {"printer:", "application/vnd.hp-pcl", true, "usb://Example/Laser",
        "vellumix: printer \"printer:\" takes none of pdf, ps, pwg, urf, raw (it takes "
-       "application/vnd.hp-pcl, image/jpeg): set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m everywhere) and "
-       "print to printer:QUEUE"},
-      {"ipp://127.0.0.1:8631/ipp/print", "image/jpeg",
-       "vellumix: printer \"ipp://127.0.0.1:8631/ipp/print\" takes none of pdf, ps, pwg, urf, raw (it "
-       "takes image/jpeg): set up a CUPS queue for it (lpadmin -p QUEUE -E -v URI -m everywhere) "
-       "and print to printer:QUEUE"},
+       "application/vnd.hp-pcl): the queue cannot convert what vellumix makes (cups-filters is "
+       "not installed); a driverless printer takes --format=pwg or --format=urf at its own "
+       "address"},
   };
   for (const Case& c : cases) {
-    RunRefusal refusal = takes_no_format(c.name, c.listed);
+    RunRefusal refusal = takes_no_format(c.name, c.listed, c.cups_queue, c.device);
     EXPECT_EQ(refusal.status(), status_printer_failed) << c.name;
     EXPECT_EQ(shown_line(refusal), c.line);
   }
