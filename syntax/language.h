@@ -52,6 +52,9 @@ struct Span {
   // $name, $1 and ${...} inside are drawn as preprocessor (a shell's
   // double quotes).
   bool interpolates = false;
+  // ${...} inside is code, drawn plain up to its '}' on the same line,
+  // where a quote does not close the span (JS's template strings).
+  bool holes = false;
   // Opens with `open`, any number of `level` bytes, then `level_open`;
   // closes with `level_close`, as many `level` bytes, then `level_end`
   // (when not 0): Lua's [==[ ]==], CMake's #[[ ]], Rust's r#" "#.

@@ -232,7 +232,8 @@ VELLUMIX_WORDS(sql_words,
   "execute filter within ilike similar escape collate analyze explain do loop raise notice "
   "exception perform elsif next query cursor foreach exit continue before after instead each "
   "statement of new old conflict nothing privileges public zone varying character "
-  "current_user session_user current_timestamp current_date local leakproof support");
+  "current_user session_user current_timestamp current_date local leakproof support "
+  "substring position trim extract overlay leading trailing both nullif greatest least");
 VELLUMIX_WORDS(pascal_words,
   "absolute abstract and array as asm begin boolean byte cardinal case char class const "
   "constructor destructor div do double downto else end except exit exports extended false "
@@ -374,7 +375,9 @@ constexpr Language make_javascript(std::string_view name, Keywords words) {
   Language language = c_family(name, words);
   add(language, quoted("\""));
   add(language, quoted("'"));
-  add(language, long_string("`", "`"));
+  Span template_string = long_string("`", "`");
+  template_string.holes = true;
+  add(language, template_string);
   language.member_access = true;
   language.regex_literals = true;
   language.word_extra = "$";

@@ -40,6 +40,8 @@ class CommonPass : public Pass {
   std::size_t quote_line(int state);
   std::size_t regex_at(std::size_t i);
   std::size_t dollar_end(std::size_t i) const;
+  std::size_t hole_end(std::size_t i) const;
+  std::size_t within_string(const Span& span, std::size_t& from, std::size_t j);
   bool closes_open_string() const;
   std::size_t number(std::size_t i);
   void preprocessor_line(std::size_t i);
@@ -135,7 +137,7 @@ void CommonPass::code(std::size_t i) {
     }
     if ((f & byte_digit) || (c == '.' && (flags(i + 1) & byte_digit))) {
       i = number(i);
-      value_before_ = true;
+      value_before_ = lang_.regex_literals;
       continue;
     }
     if (f & byte_word) {
@@ -146,7 +148,7 @@ void CommonPass::code(std::size_t i) {
       if (c == '{' && braces_ < max_braces) ++braces_;
       if (c == '}' && braces_ > 0) --braces_;
     }
-    value_before_ = c == ')' || c == ']';
+    if (lang_.regex_literals) value_before_ = c == ')' || c == ']';
     ++i;
   }
 }
@@ -268,11 +270,13 @@ std::size_t CommonPass::run_span(std::size_t from, std::size_t j, std::size_t in
   auto escape = static_cast<unsigned char>(span.escape);
   // The bytes that may matter; the others are passed over at once.
   auto close_first = static_cast<unsigned char>(span.level != 0 ? span.level_close : span.close[0]);
-  auto open_first = static_cast<unsigned char>(span.nests ? span.open[0] : close_first);
-  auto interpolation = static_cast<unsigned char>(span.interpolates ? '$' : close_first);
+  // (A span that interpolates never nests: its '$' takes the open's place.)
+  auto open_first = static_cast<unsigned char>(span.nests                          ? span.open[0]
+                                               : span.interpolates || span.holes ? '$'
+                                                                                 : close_first);
   while (j < n_) {
     unsigned char c = s_[j];
-    if (c != close_first && c != open_first && c != interpolation && (escape == 0 || c != escape)) {
+    if (c != close_first && c != open_first && (escape == 0 || c != escape)) {
       ++j;
       continue;
     }
@@ -280,15 +284,8 @@ std::size_t CommonPass::run_span(std::size_t from, std::size_t j, std::size_t in
       j += 2;
       continue;
     }
-    if (span.interpolates && c == '$') {
-      std::size_t end = dollar_end(j);
-      if (end == 0) {
-        ++j;
-        continue;
-      }
-      mark(from, j, span.type);
-      mark(j, end, TokenClass::preprocessor);
-      from = j = end;
+    if (c == '$' && (span.holes || span.interpolates)) {
+      j = within_string(span, from, j);
       continue;
     }
     if (span.level != 0) {
@@ -424,7 +421,7 @@ std::size_t CommonPass::word(std::size_t i) {
     std::size_t end = quote_operator(i, j);
     if (end != 0) return end;
   }
-  value_before_ = true;
+  value_before_ = lang_.regex_literals;
   if (!lang_.string_prefixes.empty() && size <= 3 && j < n_) {
     bool prefix = true;
     for (std::size_t k = i; k < j; ++k) prefix = prefix && contains_byte(lang_.string_prefixes, s_[k]);
@@ -460,9 +457,10 @@ std::size_t CommonPass::word(std::size_t i) {
     std::size_t after = skip_blanks(j);
     std::size_t before = i;
     while (before > 0 && (lang_.bytes[s_[before - 1]] & byte_space)) --before;
-    // A vendor's prefix belongs to the name: -moz-hyphens.
+    // A vendor's prefix belongs to the name: -moz-hyphens (a custom
+    // property's --name is a name of the author's, drawn plain).
     std::size_t start = i;
-    while (start > 0 && s_[start - 1] == '-') --start;
+    if (start > 0 && s_[start - 1] == '-' && !(start > 1 && s_[start - 2] == '-')) --start;
     before = start;
     while (before > 0 && (lang_.bytes[s_[before - 1]] & byte_space)) --before;
     bool starts = before == 0 || s_[before - 1] == '{' || s_[before - 1] == ';';
@@ -674,6 +672,46 @@ std::size_t CommonPass::dollar_end(std::size_t i) const {
   return 0;
 }
 
+// A '$' at j within a string: a template's ${...} drawn plain, or a
+// shell's variable drawn as preprocessor, the string's part before it
+// marked; gives where the string goes on (`from` its part's start).
+std::size_t CommonPass::within_string(const Span& span, std::size_t& from, std::size_t j) {
+  if (span.holes) {
+    std::size_t end = j + 1 < n_ && s_[j + 1] == '{' ? hole_end(j + 2) : 0;
+    if (end == 0) return j + 1;
+    mark(from, j + 2, span.type);
+    from = end - 1;  // the '}' is the string's again
+    return end;
+  }
+  std::size_t end = dollar_end(j);
+  if (end == 0) return j + 1;
+  mark(from, j, span.type);
+  mark(j, end, TokenClass::preprocessor);
+  from = end;
+  return end;
+}
+
+// The index after the '}' that closes a template's ${ whose code begins at
+// i, on the same line (braces counted, quoted text passed over); 0 when
+// the line holds none.
+std::size_t CommonPass::hole_end(std::size_t i) const {
+  int depth = 0;
+  for (std::size_t j = i; j < n_; ++j) {
+    unsigned char c = s_[j];
+    if (c == '"' || c == '\'' || c == '`') {
+      for (++j; j < n_ && s_[j] != c; ++j) {
+        if (s_[j] == '\\') ++j;
+      }
+      if (j >= n_) return 0;
+    } else if (c == '{') {
+      ++depth;
+    } else if (c == '}' && depth-- == 0) {
+      return j + 1;
+    }
+  }
+  return 0;
+}
+
 // Whether this line's first word is one that a string cannot go on into:
 // the string going on was a quote left open, and ends where its line did.
 bool CommonPass::closes_open_string() const {
@@ -712,6 +750,13 @@ std::size_t CommonPass::number(std::size_t i) {
   if (lang_.shell_words && ((i > 0 && !contains_byte(" \t;|&(){}`<>=", s_[i - 1])) ||
                             (j < n_ && !contains_byte(" \t;|&()}`<>", s_[j])))) {
     return j;
+  }
+  // In shells and makefiles a word of digits and letters is a name
+  // (01_compress, 2nd): a number is digits alone.
+  if (lang_.shell_words || lang_.shape == Shape::make) {
+    for (std::size_t k = i; k < j; ++k) {
+      if (!(s_[k] >= '0' && s_[k] <= '9') && s_[k] != '.') return j;
+    }
   }
   mark(i, j, TokenClass::number);
   return j;

@@ -4,7 +4,8 @@
 Runs the lexer (through syntax_classes) and Pygments (Debian's
 python3-pygments, run as a black box through its public API) on the same
 files, maps both to the classes the drawn pages show, and compares them
-character by character, blanks left out. Prints, per language, the share of
+character by character, blanks left out (and lines longer than the
+lexer lexes, which it draws plain on purpose). Prints, per language, the share of
 characters that agree and the longest run-on: the most lines in a row the
 lexer draws whole as a string or comment where Pygments draws them mostly
 as code (a string or comment that did not end where it should).
@@ -48,7 +49,10 @@ SETS = [
                     "/usr/bin/ldd", "/usr/bin/which.debianutils"]),
     ("javascript", "javascript", ["/usr/share/javascript/jquery/jquery.js",
                                   "/usr/share/javascript/underscore/underscore.js",
-                                  "/usr/share/doc/python3*/html/_static/*.js"]),
+                                  "/usr/share/gitweb/static/gitweb.js",
+                                  "/usr/share/doc/python3/_static/searchtools.js",
+                                  "/usr/share/doc/python3/_static/sphinx_highlight.js",
+                                  "/usr/share/doc/python3/_static/doctools.js"]),
     ("cmake", "cmake", ["/usr/share/cmake-*/Modules/FindThreads.cmake",
                         "/usr/share/cmake-*/Modules/FindZLIB.cmake",
                         "/usr/share/cmake-*/Modules/GNUInstallDirs.cmake",
@@ -59,15 +63,19 @@ SETS = [
                            "/usr/share/postgresql/*/system_views.sql",
                            "/usr/share/postgresql/*/system_functions.sql",
                            "/usr/share/postgresql/*/extension/*--1.0.sql"]),
-    ("fortran", "fortranfixed", ["/usr/share/cmake-*/Modules/FortranCInterface/*.f",
-                                 "/usr/share/cmake-*/Modules/CheckIPOSupported/*.f"]),
-    ("fortran", "fortran", ["/usr/share/cmake-*/Modules/FortranCInterface/*.f90"]),
+    # Pygments' fixed-form lexer reads a tab-indented line's first columns
+    # as its label field; these .f files are tab-indented free-form text.
+    ("fortran", "fortran", ["/usr/share/cmake-*/Modules/FortranCInterface/*.f90",
+                            "/usr/share/cmake-*/Modules/FortranCInterface/*.f",
+                            "/usr/share/cmake-*/Modules/CheckIPOSupported/*.f"]),
     ("go", "go", ["/usr/share/doc/git/contrib/persistent-https/*.go"]),
     ("yaml", "yaml", ["/usr/share/perl/5.*/CPAN/Kwalify/distroprefs.yml",
                       "/usr/share/doc/libbenchmark-dev/benchmark/_config.yml",
                       "/usr/share/lintian/data/archive/auto-rejection.yaml",
                       "/usr/share/doc/python3-yaml/examples/pygments-lexer/example.yaml"]),
-    ("css", "css", ["/usr/share/doc/python3*/html/_static/*.css", "/usr/share/javascript/*/*.css",
+    ("css", "css", ["/usr/share/gitweb/static/gitweb.css", "/usr/share/doc/python3/_static/basic.css",
+                    "/usr/share/doc/python3/_static/nature.css", "/usr/share/doc/nodejs/api/assets/style.css",
+                    "/usr/share/javascript/*/*.css",
                     "/usr/share/doc/*/html/*.css", "/usr/share/doc/*/*.css"]),
     ("html", "html", ["/usr/share/doc/python3*/html/*.html", "/usr/share/doc/*/html/index.html",
                       "/usr/share/doc/*/*.html"]),
@@ -79,7 +87,10 @@ SETS = [
                     "/etc/xdg/user-dirs.conf", "/usr/share/applications/*.desktop"]),
     ("pascal", "delphi", ["/usr/share/doc/fp-units-*/*/examples/*/*.pas"]),
 ]
-MAX_FILES = 5
+MAX_FILES = 6
+# The lexer draws a longer line plain (syntax/lexer.h): such lines are left
+# out of the count.
+MAX_LINE = 2048
 
 NUMBER_RE = re.compile(r"[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?|0x[0-9a-fA-F]+|0o[0-7]+")
 
@@ -138,7 +149,8 @@ class Context:
            string to CMake, and we draw only quoted ones as strings
     make   $(...) and ${...} whole (Pygments draws the brackets as a
            keyword, the name as text) may be preprocessor; a rule's target
-           (Name.Function) a keyword
+           (Name.Function) a keyword; a recipe's line, which Pygments draws
+           whole as preprocessor without lexing its shell text, anything
     html   the brackets of a tag may be keywords (we draw the tag whole);
            a script's and a style's text may be plain (we draw it plain)
     xml    the brackets of a tag may be keywords
@@ -146,7 +158,8 @@ class Context:
            scalar that is one whole number a number; a directive line
            preprocessor; a document marker a heading
     css    a selector (Name.Tag, Name.Class) and a value word
-           (Keyword.Constant) may be plain; an at-rule's word preprocessor
+           (Keyword.Constant) may be plain; an at-rule's word preprocessor;
+           a unit after its number (1px) a number; !important a keyword
     """
 
     def __init__(self, language):
@@ -154,6 +167,7 @@ class Context:
         self.depth = 0        # make: within $( )
         self.raw_text = 0     # html: 1 after <script or <style, 2 within its text
         self.previous = ""
+        self.previous_type = Token.Text
         self.line_start = True
         self.directive = False    # yaml: on a %YAML or %TAG line
 
@@ -174,6 +188,10 @@ class Context:
                 self.depth -= 1
             if ttype in Token.Name.Function:
                 accepted += KEYWORD
+            if ttype in Token.Comment.Preproc and value.startswith("\t"):
+                # A recipe's line, which Pygments leaves unlexed: its shell
+                # text may be drawn as we draw it.
+                accepted += PLAIN + KEYWORD + STRING + PREPROCESSOR + NUMBER + COMMENT
         elif language in ("html", "xml"):
             if ttype in Token.Punctuation and value.strip() in ("<", "/", ">", "/>", "</", "?>"):
                 accepted += KEYWORD
@@ -207,12 +225,17 @@ class Context:
         elif language == "css":
             if ttype in Token.Name.Tag or ttype in Token.Name.Class or ttype in Token.Keyword.Constant:
                 accepted += PLAIN
+            if ttype in Token.Keyword.Type and self.previous_type in Token.Literal.Number:
+                accepted += NUMBER  # a unit: 1px is one number
+            if ttype in Token.Comment.Preproc and value.startswith("!"):
+                accepted += KEYWORD + PLAIN  # !important
             if ttype in Token.Punctuation and value == "@":
                 accepted += PREPROCESSOR
             if ttype in Token.Keyword and self.previous == "@":
                 accepted += PREPROCESSOR
         if value.strip():
             self.previous = value
+            self.previous_type = ttype
             self.line_start = False
         if "\n" in value:
             self.line_start = True
@@ -259,6 +282,8 @@ def compare(tool, language, pygments_name, path, verbose):
     worst = []
     run = longest = 0
     for n, line in enumerate(lines):
+        if len(line.encode("utf-8", errors="replace")) > MAX_LINE:
+            continue  # drawn plain on purpose
         mine, theirs = ours[n] if n < len(ours) else [], ref[n]
         line_agree = line_total = 0
         mine_long = theirs_code = counted = 0

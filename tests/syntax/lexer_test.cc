@@ -115,6 +115,9 @@ TEST(Lexer, QuotingFormsEndWhereTheLanguageEndsThem) {
       {"javascript", {"s = s.replace(/\\/*$/, \"\") // x"}, "..............ssssss..ss..cccc"},
       {"javascript", {"var re = /[\"'/]/g, n = a / b / c;"}, "kkk......ssssssss"},
       {"javascript", {"config.get(x); if (x) return /a/.test(y);"}, "...............kk.....kkkkkk.sss"},
+      // A template's ${...} is code: a backtick within it does not close
+      // the template.
+      {"javascript", {"t = `a ${f(`x`)} b` + 1"}, "....sssss......ssss...n"},
       // Ruby's %-literals and regular expressions; '%' as an operator.
       {"ruby", {"a = %w[it's b] + %q(x\"y) + %r{'}", "d = 5 % 3"},
        "....ssssssssss...sssssss...sssss|....n...n"},
@@ -158,7 +161,7 @@ TEST(Lexer, NoQuotingFormRunsOn) {
         {"my $s = $';"}, {"split /'/, $x"}, {"=pod", "it's", "=cut"}}},
       {"javascript",
        {{"s.replace(/\\/*$/, \"\")"}, {"x = /'/"}, {"x = /\"/g"}, {"x = /[/]'/"}, {"'a\\'b'"},
-        {"x = \"open"}, {"`a ${b} c`"}, {"`a", "b`"}, {"/* a */ x = 1 / 2"}}},
+        {"x = \"open"}, {"`a ${b} c`"}, {"`a ${f(`x`)} b`"}, {"`a", "b`"}, {"/* a */ x = 1 / 2"}}},
       {"typescript", {{"x = /'/"}, {"'a\\'b'"}, {"x = 'open"}}},
       {"python",
        {{"'''a'''"}, {"r'\\d'"}, {"f\"{x!r}\""}, {"b'\\''"}, {"'open"}, {"\"\"\"a", "b\"\"\""}}},
