@@ -28,10 +28,6 @@ int main(int argc, char** argv) {
   try {
     return vellumix::run_driver(args,
                                 vellumix::World{host, printers, *drawing, editorconfig.get()});
-  } catch (const std::bad_alloc&) {
-    // The same status as running out while the arguments are expanded.
-    host.console().err("Fatal Error:  Not enough memory to go on!\n\n");
-    return 255;
   } catch (const vellumix::Failure& failure) {
     // A failure the driver does not report still unwinds everything (a
     // document's temporary file is removed) rather than ending the process
@@ -39,6 +35,13 @@ int main(int argc, char** argv) {
     host.console().err(vellumix::shown_line(failure) + "\n");
     return failure.status();
   } catch (const std::exception& failure) {
+    // Out of memory wherever it was found (an allocation, a thread, a
+    // mapping): the same line and status as running out while the
+    // arguments are expanded.
+    if (vellumix::is_out_of_memory(failure)) {
+      host.console().err("Fatal Error:  Not enough memory to go on!\n\n");
+      return 255;
+    }
     host.console().err(vellumix::shown_line(failure) + "\n");
     return vellumix::status_printer_failed;
   }

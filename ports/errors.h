@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cerrno>
 #include <exception>
+#include <new>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace vellumix {
@@ -57,6 +60,16 @@ class ModuleFailure : public Failure {
   explicit ModuleFailure(std::string reason)
       : Failure(status_printer_failed, std::move(reason)) {}
 };
+
+// Whether a failure is the system running out of memory: an allocation
+// that failed, or a system call that found no memory or could not make a
+// thread (ENOMEM, EAGAIN). Every such failure ends the run the same way.
+inline bool is_out_of_memory(const std::exception& failure) {
+  if (dynamic_cast<const std::bad_alloc*>(&failure)) return true;
+  const auto* system = dynamic_cast<const std::system_error*>(&failure);
+  return system && system->code().category() == std::generic_category() &&
+         (system->code().value() == ENOMEM || system->code().value() == EAGAIN);
+}
 
 // The line the user reads for a failure, of the family or not: the one
 // place the program's name is put before it.

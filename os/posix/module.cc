@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,16 @@ void* load_module_entry(const std::string& file_name, const char* entry) {
     // is reported, not passed over for an older one installed elsewhere.
     if (cut_short(path)) throw ModuleFailure{path + ": file too short"};
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) throw ModuleFailure{loader_error()};
+    if (module == nullptr) {
+      const std::string error = loader_error();
+      // The loader could not map a library, or allocate, for want of
+      // memory: the run is out of memory, not the module broken.
+      if (error.find("failed to map segment") != std::string::npos ||
+          error.find("annot allocate memory") != std::string::npos) {
+        throw std::bad_alloc();
+      }
+      throw ModuleFailure{error};
+    }
     ::dlerror();
     void* address = ::dlsym(module, entry);
     if (address == nullptr) throw ModuleFailure{path + ": no " + entry + " in it"};

@@ -30,6 +30,7 @@ std::unique_ptr<Surface> SystemDrawing::open_document(Format format, const std::
   } catch (const RunRefusal& refusal) {
     throw PrinterError{refusal.line()};
   } catch (const std::runtime_error& failure) {
+    if (is_out_of_memory(failure)) throw;
     throw PrinterError{failure.what()};
   }
 }

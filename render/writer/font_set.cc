@@ -3,10 +3,14 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_ADVANCES_H
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <initializer_list>
 #include <optional>
+#include <new>
 #include <stdexcept>
 
 #include "listing/control_pictures.h"
@@ -18,9 +22,26 @@ namespace {
 
 // Opens a font file's face with FreeType; null when it cannot be loaded
 // or has no outlines to embed.
+// Whether `size` bytes and a little more can be had now.
+bool room_for(std::size_t size) {
+  void* room = std::malloc(size + (1u << 20));
+  std::free(room);
+  return room != nullptr;
+}
+
 FT_Face open_face(FT_Library library, const std::string& file, int index) {
   FT_Face face = nullptr;
-  if (FT_New_Face(library, file.c_str(), index, &face) != 0) return nullptr;
+  const FT_Error error = FT_New_Face(library, file.c_str(), index, &face);
+  if (error != 0) {
+    // A font file FreeType could not map or read for want of memory is no
+    // broken font: the run is out of memory.
+    struct stat status;
+    if (error == FT_Err_Out_Of_Memory ||
+        (::stat(file.c_str(), &status) == 0 && !room_for(std::size_t(status.st_size)))) {
+      throw std::bad_alloc();
+    }
+    return nullptr;
+  }
   if (!FT_IS_SFNT(face) || !FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
     FT_Done_Face(face);
     return nullptr;

@@ -245,5 +245,38 @@ TEST_F(Edges, ATemporaryThatCannotBeRemovedIsNamed) {
       << outcome.out;
 }
 
+// Out of memory wherever it is met (loading the drawing's libraries, a
+// thread, the font, the document's buffers) ends the run the one way:
+// status 255 and one line, the earlier file kept and no temporary left.
+TEST_F(Edges, OutOfMemoryEndsTheRunWithOneLineAndStatus255) {
+  write_file("a.h", source_lines(3000));
+  const std::string earlier = "%PDF-1.4 an earlier document";
+  // The program under an address space of `megabytes`, set by the shell.
+  auto limited = [&](int megabytes, const std::vector<std::string>& args) {
+    Command command = shell("", args);
+    command.args[1] = "ulimit -v " + std::to_string(megabytes * 1024) + "; " + command.args[1];
+    return e2e::run(command);
+  };
+  if (limited(64, {"--version"}).exit_status != 0) {
+    GTEST_SKIP() << "the program cannot start under a 64 MB address space (a sanitizer build)";
+  }
+  int ran_out = 0;
+  for (int megabytes = 8; megabytes <= 56; megabytes += 4) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MB");
+    write_file("old.pdf", earlier);
+    Outcome outcome = limited(megabytes, {"--quiet", "--printer=old.pdf", "a.h"});
+    if (outcome.exit_status == 0) {
+      EXPECT_TRUE(whole_pdf(read_file(path("old.pdf"))));
+      continue;
+    }
+    ++ran_out;
+    EXPECT_EQ(outcome.exit_status, 255) << outcome.err;
+    EXPECT_EQ(outcome.err, "Fatal Error:  Not enough memory to go on!\n\n");
+    EXPECT_EQ(read_file(path("old.pdf")), earlier);
+    EXPECT_EQ(hidden(), std::vector<std::string>{});
+  }
+  EXPECT_GT(ran_out, 0);
+}
+
 }  // namespace
 }  // namespace e2e
