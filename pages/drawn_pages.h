@@ -10,6 +10,7 @@
 #include "ports/cell_widths.h"
 #include "listing/page_sink.h"
 #include "pages/change_facts.h"
+#include "pages/contents.h"
 #include "pages/footer_facts.h"
 #include "pages/footer_line.h"
 #include "pages/grid.h"
@@ -84,6 +85,14 @@ class DrawnPages : public PageSink {
   void end_file() override;
   // A document has nothing to push out before a pause.
   void flush() override {}
+
+  // Draws the contents sheets of the run's files (pages/contents.h) on
+  // sheets of their own, each frame of a sheet taking the next sheet of
+  // the layout, in the rows' type; the first with an outline entry,
+  // "Contents". They have no footer and are not pages of the listing: the
+  // footer's numbers and --pages do not count them. Call before the first
+  // file or after the last.
+  void draw_contents(const std::vector<ContentsEntry>& entries);
 
   // Ends the document if any sheet was drawn; a run that drew nothing
   // leaves the surface untouched. Call once, after the last file.

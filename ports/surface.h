@@ -83,7 +83,8 @@ class Surface {
   // A definition in the file last given to outline() (title in UTF-8): an
   // entry under the file's, `level` deeper than the file's own children,
   // pointing at y (the top of the row it starts on) on the sheet begun
-  // `sheet`-th, counting from 0. Only a document with an outline keeps it.
+  // `sheet`-th, counting from 0; level -1: an entry of its own beside the
+  // files' (the contents). Only a document with an outline keeps it.
   virtual void outline_symbol(std::string_view /*title*/, int /*level*/, std::size_t /*sheet*/,
                               double /*y*/) {}
   // A mark in a margin of the current sheet: a rectangle from (x, top),

@@ -44,6 +44,10 @@ struct RunOptions {
   // --changes[=REV]: the lines changed since REV (HEAD when not given)
   // marked in the margin of drawn pages.
   std::optional<std::string> changes;
+  // --toc[=start|end]: a contents sheet before the files (or after them,
+  // and always after input that can be read only once).
+  enum class Contents { none, start, end };
+  Contents contents = Contents::none;
 
   static PageLook run_look() {
     PageLook look;

@@ -13,6 +13,7 @@
 #include "ports/errors.h"
 #include "run/changes.h"
 #include "run/command.h"
+#include "run/contents.h"
 #include "run/help_text.h"
 #include "run/name_list.h"
 #include "run/page_count.h"
@@ -189,6 +190,19 @@ std::uint64_t footer_run_pages(const Command& command, const Settings& settings,
   return count_run_pages(names, settings, host);
 }
 
+// The contents of a run whose files can be read twice: not from a list,
+// not standard input, no pipe.
+std::optional<std::vector<ContentsEntry>> run_contents(const Command& command,
+                                                       const Settings& settings, Host& host) {
+  if (command.options.files0_from) return std::nullopt;
+  std::vector<std::string> names;
+  for (const Argument& file : command.files) {
+    if (is_standard_input(file)) return std::nullopt;
+    names.push_back(file.text);
+  }
+  return count_contents(names, settings, host);
+}
+
 void report_printer_failure(Console& console, const char* fatal, const PrinterError& error) {
   console.err(fatal);
   console.err(shown_line(error) + "\n\n");
@@ -239,8 +253,21 @@ int print_onto(const Command& command, const RunPlan& plan, NameList* names, Wor
   DrawnPages pages(*surface, world.host.cell_widths(), *plan.paper, plan.settings.page_width,
                    plan.settings.number_lines, command.options.look, &facts,
                    changes ? &*changes : nullptr);
+  // The contents: counted before the first file is drawn where the files
+  // can be read twice, else gathered as they are drawn and put after them.
+  const RunOptions::Contents place = command.options.contents;
+  std::optional<std::vector<ContentsEntry>> contents;
+  if (place != RunOptions::Contents::none) {
+    contents = run_contents(command, plan.settings, world.host);
+    if (contents && place == RunOptions::Contents::start) pages.draw_contents(*contents);
+  }
+  std::optional<ContentsGatherer> gatherer;
+  if (place != RunOptions::Contents::none && !contents) gatherer.emplace(world.host, &pages);
+  PageSink& sink = gatherer ? static_cast<PageSink&>(*gatherer) : pages;
   int status =
-      print_files(command, plan.settings, names, world.host, pages, console, world.editorconfig);
+      print_files(command, plan.settings, names, world.host, sink, console, world.editorconfig);
+  if (gatherer) pages.draw_contents(gatherer->entries());
+  if (contents && place == RunOptions::Contents::end) pages.draw_contents(*contents);
   pages.finish();
   const std::string note = missing_glyphs_note(surface->missing_glyphs());
   if (!note.empty()) console.err(note + "\n");

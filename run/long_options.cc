@@ -213,6 +213,15 @@ bool apply_changes(std::string_view value, Command& command, std::string& why) {
   return true;
 }
 
+bool apply_toc(std::string_view value, Command& command, std::string& why) {
+  if (value != "start" && value != "end") {
+    why = "start (the contents before the files, as --toc alone) or end (after them)";
+    return false;
+  }
+  command.options.contents = value == "start" ? RunOptions::Contents::start : RunOptions::Contents::end;
+  return true;
+}
+
 bool apply_colour(std::string_view, Command& command, std::string&) {
   command.options.look.colour = true;
   return true;
@@ -246,6 +255,7 @@ const OptionRule rules[] = {
     {"footer", Takes::text, apply_footer},
     {"outline", Takes::text, apply_outline},
     {"changes", Takes::optional, apply_changes, "HEAD"},
+    {"toc", Takes::optional, apply_toc, "start"},
     {"color", Takes::nothing, apply_colour},
     {"highlight", Takes::text, apply_highlight},
 };

@@ -29,6 +29,7 @@ void PdfOutline::add(std::string clean, bool sheet_open, std::size_t sheets) {
 }
 
 void PdfOutline::add_symbol(std::string_view clean, int level, std::size_t sheet, double top) {
+  if (level < 0) return push(clean, sheet, std::max(top, 0.0), 0);
   // Under the last entry at most one deeper: no file, no entry.
   if (entries_.empty()) return;
   const int depth = std::min(1 + std::max(level, 0), int(entries_.back().depth) + 1);

@@ -24,7 +24,8 @@ class PdfOutline {
   // with none open, of the next one begun.
   void add(std::string clean, bool sheet_open, std::size_t sheets);
   // A definition under the last file, `level` deeper than the file's
-  // children, at `top` (points from the bottom) of sheet `sheet`.
+  // children, at `top` (points from the bottom) of sheet `sheet`; level
+  // -1: an entry beside the files'.
   void add_symbol(std::string_view clean, int level, std::size_t sheet, double top);
   // The sheet of index `sheet` (from 0) begins: the titles given since
   // the last one point at it.

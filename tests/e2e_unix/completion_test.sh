@@ -71,9 +71,9 @@ mkdir sub
 offers vellumix --
 expect "all long options" "$(lines --printer= --files0-from= --tabs= --quiet --format= --paper= \
   --font= --encoding= --option= --no-wait --pages= --title= --highlight= --color --nup= \
-  --nup-file-break --footer= --outline= --changes --help --version)"
+  --nup-file-break --footer= --outline= --changes --toc --help --version)"
 offers vellumix a.c --t
-expect "--t" "$(lines --tabs= --title=)"
+expect "--t" "$(lines --tabs= --title= --toc)"
 offers vellumix a.c --ta
 expect "--ta" "--tabs=" nospace
 offers vellumix --q
