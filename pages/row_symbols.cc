@@ -13,7 +13,8 @@ void RowSymbols::begin_file(std::string_view name) {
       language = highlight_.language;
     } else {
       language = syntax::language_for_name(name);
-      language_pending_ = language == nullptr;
+      language_pending_ = syntax::language_needs_first_line(name);
+      if (language_pending_) name_.assign(name.data(), name.size());
     }
   }
   finder_ = syntax::SymbolFinder(language);
@@ -26,7 +27,7 @@ void RowSymbols::settle_language(std::string_view first_line) {
   if (first_line.substr(0, utf8_byte_order_mark.size()) == utf8_byte_order_mark) {
     first_line.remove_prefix(utf8_byte_order_mark.size());
   }
-  const syntax::Language* language = syntax::language_for_first_line(first_line);
+  const syntax::Language* language = syntax::language_for_file(name_, first_line);
   finder_ = syntax::SymbolFinder(language);
   active_ = syntax::SymbolFinder::finds_in(language);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "pages/page_look.h"
@@ -13,7 +14,7 @@ namespace vellumix {
 // The definitions in a file's drawn rows, for the document's outline:
 // each given to the surface as an entry under the file's, pointing at the
 // top of the row its line starts on. The file's language is the one
-// --highlight gives, else its name's, else its first line's (also when
+// --highlight gives, else what its name and first line say (also when
 // the rows are drawn plain). The lines of pages left out are followed,
 // so a comment goes on, but what starts on them has no place and gives
 // no entry. Only the place of a definition whose body is still to come
@@ -63,6 +64,7 @@ class RowSymbols {
   syntax::SymbolFinder finder_{nullptr};
   bool active_ = false;
   bool language_pending_ = false;
+  std::string name_;  // the file's name, while its first line is to come
   Place here_;
   Place pending_;
 };

@@ -14,7 +14,8 @@ void RowSyntax::begin_file(std::string_view name) {
     language = highlight_.language;
   } else if (highlight_.mode == Highlight::Mode::automatic) {
     language = syntax::language_for_name(name);
-    language_pending_ = language == nullptr;
+    language_pending_ = syntax::language_needs_first_line(name);
+    if (language_pending_) name_.assign(name.data(), name.size());
   }
   lexer_ = syntax::Lexer(language);
   highlighted_ = language != nullptr;
@@ -25,7 +26,7 @@ void RowSyntax::settle_language(std::string_view first_line) {
   if (first_line.substr(0, utf8_byte_order_mark.size()) == utf8_byte_order_mark) {
     first_line.remove_prefix(utf8_byte_order_mark.size());
   }
-  const syntax::Language* language = syntax::language_for_first_line(first_line);
+  const syntax::Language* language = syntax::language_for_file(name_, first_line);
   lexer_ = syntax::Lexer(language);
   highlighted_ = language != nullptr;
 }

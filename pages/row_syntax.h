@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,7 +13,7 @@
 namespace vellumix {
 
 // The syntax of a file's text rows as the drawn pages show it: the file's
-// language (the one given, else its name's, else its first line's) and the
+// language (the one given, else what its name and first line say) and the
 // class of each cell of the row being drawn. The lexer's state goes on
 // from row to row, and over the lines of pages left out (follow), so a
 // comment goes on where it did in the whole listing. Line numbers and a
@@ -47,13 +48,14 @@ class RowSyntax {
 
  private:
   // The file's language once its first line is known, when its name did
-  // not tell.
+  // not tell or told only weakly (a .conf that is XML).
   void settle_language(std::string_view first_line);
 
   const Highlight highlight_;
   syntax::Lexer lexer_{nullptr};
   bool highlighted_ = false;       // the file has a language
-  bool language_pending_ = false;  // to be told by its first line
+  bool language_pending_ = false;
+  std::string name_;  // the file's name, while its first line is to come  // to be told by its first line
   std::vector<syntax::TokenClass> classes_;  // of each byte of the row
   std::vector<std::uint32_t> starts_;
   bool starts_in_use_ = false;

@@ -705,6 +705,7 @@ struct NameRule {
 // Whole file names, before extensions are looked at.
 constexpr NameRule whole_names[] = {
     {"makefile", &make_language},     {"gnumakefile", &make_language},
+    {"makefile.in", &make_language},  {"makefile.am", &make_language},
     {"cmakelists.txt", &cmake_language}, {".bashrc", &sh_language},
     {".bash_profile", &sh_language},  {".bash_logout", &sh_language},
     {".profile", &sh_language},       {".zshrc", &sh_language},
@@ -719,6 +720,7 @@ constexpr NameRule extensions[] = {
     {"cc", &cpp_language},      {"cpp", &cpp_language},      {"cxx", &cpp_language},
     {"c++", &cpp_language},     {"hpp", &cpp_language},      {"hh", &cpp_language},
     {"hxx", &cpp_language},     {"h++", &cpp_language},      {"ipp", &cpp_language},
+    {"tcc", &cpp_language},     {"inl", &cpp_language},
     {"cs", &csharp_language},   {"java", &java_language},
     {"js", &javascript_language}, {"mjs", &javascript_language}, {"cjs", &javascript_language},
     {"jsx", &javascript_language}, {"ts", &typescript_language}, {"tsx", &typescript_language},
@@ -727,6 +729,7 @@ constexpr NameRule extensions[] = {
     {"py", &python_language},   {"pyw", &python_language},   {"pyi", &python_language},
     {"sh", &sh_language},       {"bash", &sh_language},      {"zsh", &sh_language},
     {"ksh", &sh_language},      {"mk", &make_language},      {"mak", &make_language},
+    {"am", &make_language},
     {"cmake", &cmake_language}, {"pl", &perl_language},      {"pm", &perl_language},
     {"t", &perl_language},      {"rb", &ruby_language},      {"rake", &ruby_language},
     {"gemspec", &ruby_language}, {"lua", &lua_language},     {"sql", &sql_language},
@@ -741,7 +744,21 @@ constexpr NameRule extensions[] = {
     {"svg", &xml_language},     {"css", &css_language},      {"json", &json_language},
     {"yaml", &yaml_language},   {"yml", &yaml_language},     {"toml", &toml_language},
     {"ini", &ini_language},     {"cfg", &ini_language},      {"conf", &ini_language},
+    {"service", &ini_language}, {"socket", &ini_language},   {"timer", &ini_language},
+    {"desktop", &ini_language},
     {"diff", &diff_language},   {"patch", &diff_language},
+};
+
+// Extensions that say little: several kinds of file wear them, so what the
+// first line says ("#!", "<?xml", a root tag) goes first.
+constexpr std::string_view weak_extensions[] = {"cfg", "conf", "inc", "cnf", "t"};
+
+// Other names --highlight takes, and the language each stands for.
+constexpr NameRule aliases[] = {
+    {"js", &javascript_language}, {"ts", &typescript_language}, {"bash", &sh_language},
+    {"shell", &sh_language},      {"c++", &cpp_language},       {"cxx", &cpp_language},
+    {"py", &python_language},     {"python3", &python_language}, {"yml", &yaml_language},
+    {"golang", &go_language},     {"patch", &diff_language},
 };
 
 // The programs of "#!" lines, with any version after them taken off.
@@ -809,7 +826,19 @@ const Language* language_named(std::string_view name) {
   for (const Language* language : all_languages) {
     if (language->name == name) return language;
   }
+  for (const NameRule& alias : aliases) {
+    if (alias.name == name) return alias.language;
+  }
   return nullptr;
+}
+
+const std::vector<std::string_view>& language_aliases() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> list;
+    for (const NameRule& alias : aliases) list.push_back(alias.name);
+    return list;
+  }();
+  return names;
 }
 
 const std::vector<std::string_view>& language_names() {
@@ -829,6 +858,67 @@ const Language* language_for_name(std::string_view path) {
   std::size_t dot = name.find_last_of('.');
   if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return nullptr;
   return look_up(extensions, name.substr(dot + 1));
+}
+
+namespace {
+
+// The extension of a path's last component, without its dot; empty when
+// it has none.
+std::string_view extension_of(std::string_view path) {
+  std::size_t slash = path.find_last_of("/\\");
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  std::size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return name.substr(dot + 1);
+}
+
+bool weak_name(std::string_view path) {
+  std::string_view extension = extension_of(path);
+  for (std::string_view weak : weak_extensions) {
+    if (same_ignoring_case(weak, extension)) return true;
+  }
+  return false;
+}
+
+// A first line that opens with a tag: "<name" and a blank, '>' or "/>".
+bool root_tag(std::string_view line) {
+  if (line.size() < 2 || line[0] != '<' || !ascii_letter(static_cast<unsigned char>(line[1]))) {
+    return false;
+  }
+  std::size_t end = 1;
+  while (end < line.size() && (ascii_letter(static_cast<unsigned char>(line[end])) ||
+                               (line[end] >= '0' && line[end] <= '9') || line[end] == ':' ||
+                               line[end] == '-' || line[end] == '_' || line[end] == '.')) {
+    ++end;
+  }
+  return end == line.size() || line[end] == ' ' || line[end] == '\t' || line[end] == '>' ||
+         line[end] == '/';
+}
+
+}  // namespace
+
+bool language_needs_first_line(std::string_view path) {
+  return language_for_name(path) == nullptr || weak_name(path);
+}
+
+const Language* language_for_file(std::string_view path, std::string_view first_line) {
+  const Language* by_name = language_for_name(path);
+  if (by_name != nullptr && !weak_name(path)) return by_name;
+  if (starts_with(first_line, utf8_byte_order_mark)) first_line.remove_prefix(utf8_byte_order_mark.size());
+  if (by_name != nullptr) {
+    // A weak extension gives way to a "#!" line's program and to markup.
+    if (starts_with(first_line, "#!")) {
+      if (const Language* program = interpreter_of(first_line.substr(2))) return program;
+      return by_name;
+    }
+    if (starts_with(first_line, "<?xml") || starts_with_ignoring_case(first_line, "<!DOCTYPE") ||
+        root_tag(first_line)) {
+      const Language* markup = language_for_first_line(first_line);
+      return markup != nullptr ? markup : &xml_language;
+    }
+    return by_name;
+  }
+  return language_for_first_line(first_line);
 }
 
 const Language* language_for_first_line(std::string_view line) {

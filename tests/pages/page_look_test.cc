@@ -364,10 +364,11 @@ TEST(SyntaxStyles, ColourKeepsTheFacesAndEveryClassHasOne) {
 }
 
 // With none, or a file of no language, every row is plain; a language
-// given wins over the name.
+// given wins over the name, and a first line over a weak extension.
 TEST_F(PageLookTest, NoSyntaxIsPlainAndALanguageGivenWins) {
   files.files["main.c"].text = "int x; // c\n";
   files.files["notes.txt"].text = "def f(): pass\n";
+  files.files["site.conf"].text = "<site name=\"x\">\n";
   struct Case {
     Highlight highlight;
     const char* name;
@@ -376,6 +377,8 @@ TEST_F(PageLookTest, NoSyntaxIsPlainAndALanguageGivenWins) {
   } cases[] = {
       {{Highlight::Mode::none, nullptr}, "main.c", "int", Style{}},
       {{Highlight::Mode::automatic, nullptr}, "notes.txt", "def", Style{}},
+      // A weak extension gives way to what the first line says: XML.
+      {{Highlight::Mode::automatic, nullptr}, "site.conf", "<site", keyword},
       {{Highlight::Mode::language, syntax::language_named("python")}, "notes.txt", "def", keyword},
       {{Highlight::Mode::language, syntax::language_named("python")}, "main.c", "int", Style{}},
   };
