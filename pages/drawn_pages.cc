@@ -61,8 +61,17 @@ void DrawnPages::begin_file(std::string_view, std::string_view name, Encoding en
   syntax_.begin_file(name);
   symbols_.begin_file(name);
   marks_.reset();
+  only_active_ = false;
   if (changes_) {
-    if (const std::vector<Hunk>* hunks = changes_->changes(name)) marks_.emplace(*hunks);
+    if (const std::vector<Hunk>* hunks = changes_->changes(name)) {
+      marks_.emplace(*hunks);
+      if (look_.changes_only >= 0) {
+        only_active_ = true;
+        only_ = lines_to_print(*hunks, std::uint64_t(look_.changes_only));
+        only_next_ = 0;
+        last_drawn_line_ = 0;
+      }
+    }
   }
   if (look_.footer) {
     // The name as the outline has it, then when the file was changed.
@@ -83,6 +92,14 @@ void DrawnPages::begin_page(std::uint64_t) {
   asked_ = false;
   page_number_ = run_page_;
   page_continued_ = false;
+  page_waiting_ = only_active_;
+  held_rows_.clear();
+  held_bytes_.clear();
+  if (!page_waiting_) open_page();
+}
+
+void DrawnPages::open_page() {
+  page_waiting_ = false;
   begin_frame();
   if (outline_pending_) surface_.outline(outline_);
   outline_pending_ = false;
@@ -115,6 +132,7 @@ char* DrawnPages::row_room(std::size_t size) {
 }
 
 void DrawnPages::end_row(char* end, const RowFacts& facts) {
+  if (only_active_ && !replaying_ && !only_row(end, facts)) return;
   const std::size_t size = std::size_t(end - room_.data());
   if (cells_.size() < size) cells_.resize(size);
   const bool text = facts.kind == RowKind::text;
@@ -197,6 +215,12 @@ void DrawnPages::end_line(bool folds) {
     row_top_ = grid_.top + line_ * grid_.pitch;
     if (mark_above_ && line_ < grid_.rows) draw_removal_mark(row_top_);
     mark_above_ = false;
+    // Lines left out before this one (--changes-only): a rule over it.
+    if (gap_pending_ && line_ < grid_.rows) {
+      surface_.margin_mark(grid_.x(0), row_top_ - grid_.pitch * 0.04,
+                           grid_.x(grid_.columns) - grid_.x(0), grid_.pitch * 0.08);
+    }
+    gap_pending_ = false;
   }
   // A changed line's bar beside each of its grid rows, in the margin left
   // of the line numbers.
@@ -330,6 +354,7 @@ void DrawnPages::lay_out_continued(int line, long column) {
 }
 
 void DrawnPages::end_page() {
+  page_waiting_ = false;
   if (frame_open_) end_frame();
 }
 

@@ -183,6 +183,19 @@ class DrawnPages : public PageSink {
   bool place_pending_ = false;  // the row's first grid row is yet to be drawn
   std::size_t row_sheet_ = 0;
   double row_top_ = 0;
+  // --changes-only: the lines to draw of the file, and the page whose
+  // frame waits for its first line to draw, its header rows held.
+  bool only_row(char* end, const RowFacts& facts);
+  void open_page();
+  bool only_active_ = false;
+  std::vector<LineRange> only_;
+  std::size_t only_next_ = 0;
+  bool page_waiting_ = false;
+  bool replaying_ = false;
+  std::vector<char> held_bytes_;
+  std::vector<std::pair<std::size_t, RowFacts>> held_rows_;  // each row's end in held_bytes_
+  std::uint64_t last_drawn_line_ = 0;
+  bool gap_pending_ = false;  // a gap mark at the top of the row being drawn
   // The changes (changes_): the file's marks, walked forward, and the text
   // row's being drawn.
   void draw_removal_mark(double y);

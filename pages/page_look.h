@@ -23,6 +23,9 @@ struct PageLook {
   bool file_break = false;   // with 2: every file starts a sheet
   bool footer = false;       // the line under each page's grid
   bool symbols = false;      // the outline lists each file's definitions
+  // With changes known (--changes-only=N, N >= 0): only the hunks, with N
+  // lines of context.
+  long changes_only = -1;
 };
 
 }  // namespace vellumix

@@ -62,6 +62,8 @@ constexpr const char* help_options_after_languages =
     "  --changes[=REV]      on drawn pages, a bar in the margin beside the lines\n"
     "                       added or changed since REV in a git work tree and a\n"
     "                       mark where lines were removed [Default REV: HEAD]\n"
+    "  --changes-only[=N]   with --changes (HEAD unless given), only the hunks, each\n"
+    "                       with N lines of context around it [Default N: 3]\n"
     "  --toc[=start|end]    a contents sheet on drawn pages: each file's name,\n"
     "                       lines, first page, pages and time, before the files\n"
     "                       (after them with end, or for input read only once)\n"

@@ -213,6 +213,23 @@ bool apply_changes(std::string_view value, Command& command, std::string& why) {
   return true;
 }
 
+// The lines of context: 0 to a million.
+bool apply_changes_only(std::string_view value, Command& command, std::string& why) {
+  long context = 0;
+  bool digits = !value.empty() && value.size() <= 7;
+  for (char c : value) {
+    digits = digits && c >= '0' && c <= '9';
+    if (digits) context = context * 10 + (c - '0');
+  }
+  if (!digits || context > 1000000) {
+    why = "the lines of context around each hunk, 0 to 1000000";
+    return false;
+  }
+  command.options.look.changes_only = context;
+  if (!command.options.changes) command.options.changes = "HEAD";
+  return true;
+}
+
 bool apply_toc(std::string_view value, Command& command, std::string& why) {
   if (value != "start" && value != "end") {
     why = "start (the contents before the files, as --toc alone) or end (after them)";
@@ -256,6 +273,7 @@ const OptionRule rules[] = {
     {"outline", Takes::text, apply_outline},
     {"changes", Takes::optional, apply_changes, "HEAD"},
     {"toc", Takes::optional, apply_toc, "start"},
+    {"changes-only", Takes::optional, apply_changes_only, "3"},
     {"color", Takes::nothing, apply_colour},
     {"highlight", Takes::text, apply_highlight},
 };

@@ -177,6 +177,51 @@ TEST_F(ChangesTest, TheFooterNamesTheRevisionAndPostScriptHasTheMarks) {
   EXPECT_EQ(fills, 1u);
 }
 
+// The hunks alone: each with its context, its own line numbers and a rule
+// over the first row after lines left out; a page with no line of a hunk
+// takes no sheet, and the footer still says the page of the listing.
+TEST_F(ChangesTest, TheHunksAloneWithTheirContext) {
+  SKIP_WITHOUT("pdftotext", "qpdf");
+  const e2e::Outcome outcome =
+      print_in_repo({"--footer=full", "--changes-only=1", "--printer=only.pdf", "repo/f.txt"});
+  ASSERT_EQ(outcome.exit_status, 0) << outcome.err;
+  const std::string text = output_of("pdftotext", {"-layout", path("only.pdf"), "-"});
+  std::vector<std::string> numbers;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.size() > 5 && line[4] == ':' && line.find_first_not_of("0123456789") == 4) {
+      numbers.push_back(line.substr(0, 4));
+    }
+  }
+  // Line 3 with one line each side, the removal after 9 with lines 9 and
+  // 10, the line added at 18, and on the second page the change at 53.
+  const std::vector<std::string> expected = {"0002", "0003", "0004", "0009", "0010", "0017",
+                                             "0018", "0019", "0052", "0053", "0054"};
+  EXPECT_EQ(numbers, expected) << text;
+  EXPECT_NE(text.find("page 1 of 2"), std::string::npos);
+  EXPECT_NE(text.find("page 2 of 2"), std::string::npos);
+  // The rules: before 9 and 17 on the first sheet, none on the second
+  // (its first hunk starts under the header).
+  const std::vector<BoxPage> pages = bbox_pages(path("only.pdf"));
+  ASSERT_EQ(pages.size(), 2u);
+  const std::vector<std::vector<Rect>> marks = margin_marks(path("only.pdf"), path("q.pdf"), pages);
+  int rules = 0;
+  for (const Rect& r : marks.at(0)) rules += r.width > 100 ? 1 : 0;
+  EXPECT_EQ(rules, 2);
+  // A page none of whose lines is in a hunk takes no sheet: only line 53,
+  // on the second page, changed since the last commit.
+  ASSERT_NO_FATAL_FAILURE(git({"commit", "-q", "-a", "-m", "second"}));
+  std::string again = e2e::read_file(path("repo/f.txt"));
+  again.replace(again.find("changed 55"), 10, "again 55");
+  write_file("repo/f.txt", again);
+  print_in_repo({"--footer=full", "--changes-only=0", "--printer=zero.pdf", "repo/f.txt"});
+  const std::string zero = output_of("pdftotext", {"-layout", path("zero.pdf"), "-"});
+  EXPECT_EQ(bbox_pages(path("zero.pdf")).size(), 1u);
+  EXPECT_NE(zero.find("0053: again 55"), std::string::npos) << zero;
+  EXPECT_NE(zero.find("page 2 of 2"), std::string::npos) << zero;
+}
+
 TEST_F(ChangesTest, FilesOutsideAWorkTreeAndNoGit) {
   e2e::Outcome outcome = print_in_repo({"--changes", "--printer=out.pdf", "plain.txt", "repo/f.txt"});
   EXPECT_EQ(outcome.exit_status, 0);

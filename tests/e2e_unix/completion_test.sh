@@ -71,7 +71,7 @@ mkdir sub
 offers vellumix --
 expect "all long options" "$(lines --printer= --files0-from= --tabs= --quiet --format= --paper= \
   --font= --encoding= --option= --no-wait --pages= --title= --highlight= --color --nup= \
-  --nup-file-break --footer= --outline= --changes --toc --help --version)"
+  --nup-file-break --footer= --outline= --changes --changes-only --toc --help --version)"
 offers vellumix a.c --t
 expect "--t" "$(lines --tabs= --title= --toc)"
 offers vellumix a.c --ta
@@ -85,7 +85,7 @@ expect "--f" "$(lines --files0-from= --font= --footer= --format=)"
 offers vellumix --hi
 expect "--hi" "--highlight=" nospace
 offers vellumix --c
-expect "--c" "$(lines --changes --color)"
+expect "--c" "$(lines --changes --changes-only --color)"
 offers vellumix --nu
 expect "--nu" "$(lines --nup= --nup-file-break)"
 offers vellumix --nup-
