@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,10 +28,14 @@ namespace vellumix {
 namespace {
 
 // The file a document goes to: its path, a link's resolved, and the
-// earlier file it replaces, if there is one.
+// earlier file it replaces, if there is one. An earlier file that may be
+// written but not replaced gets the document written into it at the end
+// (in_place), from a hidden file made beside `temporary_at`.
 struct Target {
   std::string path;
   std::optional<struct stat> earlier;
+  bool in_place = false;
+  std::string temporary_at;
 };
 
 // The random bytes of a temporary file's name (see temporary_name.h).
@@ -97,6 +102,34 @@ std::optional<std::string> dangling_end(std::string path) {
   return std::nullopt;
 }
 
+// Whether this user may make a file in `directory` and rename it over
+// `file` there: a directory it may write to, and, where only owners may
+// unlink (the sticky bit, as on /tmp), a file or directory of its own.
+bool may_replace(const std::string& directory, const struct stat& file) {
+  struct stat status;
+  if (::stat(directory.c_str(), &status) != 0) return false;
+  if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
+  const uid_t user = ::geteuid();
+  return !(status.st_mode & S_ISVTX) || user == 0 || file.st_uid == user ||
+         status.st_uid == user;
+}
+
+// An earlier file that may be written but not replaced is written in
+// place at the end, from a hidden file beside it where its directory may
+// be written, else in the directory for temporary files.
+Target in_place_if_need_be(Target target) {
+  const std::string directory = directory_of(target.path);
+  if (may_replace(directory, *target.earlier)) return target;
+  target.in_place = true;
+  if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    const char* temporary = std::getenv("TMPDIR");
+    const std::size_t slash = target.path.rfind('/');
+    target.temporary_at = std::string(temporary && *temporary == '/' ? temporary : "/tmp") + "/" +
+                          target.path.substr(slash == std::string::npos ? 0 : slash + 1);
+  }
+  return target;
+}
+
 // The target of `name`, or nullopt when it is no regular file to replace
 // or to make (see open_document_file).
 std::optional<Target> find_target(const std::string& name) {
@@ -117,10 +150,13 @@ std::optional<Target> find_target(const std::string& name) {
   // because its directory may be written would be a surprise.
   if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) return std::nullopt;
   if (::lstat(name.c_str(), &link) != 0) return std::nullopt;
-  if (!S_ISLNK(link.st_mode)) return Target{name, found};
-  std::optional<std::string> path = resolved(name, found);
-  if (!path) return std::nullopt;
-  return Target{*path, found};
+  std::string path = name;
+  if (S_ISLNK(link.st_mode)) {
+    std::optional<std::string> end = resolved(name, found);
+    if (!end) return std::nullopt;
+    path = *end;
+  }
+  return in_place_if_need_be(Target{path, found, false, path});
 }
 
 // Gives the new file the earlier one's owner and group as far as the
@@ -151,6 +187,8 @@ class DocumentFile : public Printer {
   DocumentFile(std::string name, Target target)
       : name_(std::move(name)),
         target_(std::move(target.path)),
+        temporary_at_(target.temporary_at.empty() ? target_ : std::move(target.temporary_at)),
+        in_place_(target.in_place),
         earlier_identity_(target.earlier ? identity_of(*target.earlier) : "") {
     // Watched from before the temporary file exists until it is gone.
     guard_.job_started([this] {
@@ -194,9 +232,13 @@ class DocumentFile : public Printer {
     guard_.job_ended();
   }
 
+  void copy_into_target();
+
   InterruptGuard guard_;
   std::string name_;    // the printer as given
   std::string target_;  // the file the document goes to
+  std::string temporary_at_;  // the temporary file's name is made beside this
+  bool in_place_;             // written into target_ at the end, not renamed over it
   std::string earlier_identity_;
   // Whether the temporary file is still there to remove, between the run
   // and an interrupt: its name, empty once it is renamed or removed.
@@ -230,15 +272,15 @@ void remove_stale_temporaries(const std::string& target) {
 // yet, and never follows a link left at the name. A replaced file's mode
 // less the umask, never more than it, until keep_attributes gives it all.
 void DocumentFile::create(const std::optional<struct stat>& earlier) {
-  remove_stale_temporaries(target_);
-  const mode_t mode = earlier ? earlier->st_mode & 0777 : 0666;
+  remove_stale_temporaries(temporary_at_);
+  const mode_t mode = in_place_ ? 0600 : earlier ? earlier->st_mode & 0777 : 0666;
   int error = EEXIST;
   for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
     char random[temporary_random_bytes];
     if (::getentropy(random, sizeof random) != 0) throw printer_failure("open", name_, errno);
-    std::string temporary = temporary_name_beside(target_, {random, sizeof random});
+    std::string temporary = temporary_name_beside(temporary_at_, {random, sizeof random});
     std::lock_guard<std::mutex> lock(mutex_);
-    fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+    fd_ = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
     if (fd_ >= 0) {
       temporary_ = std::move(temporary);
       break;
@@ -246,7 +288,35 @@ void DocumentFile::create(const std::optional<struct stat>& earlier) {
     error = errno;
   }
   if (fd_ < 0) throw printer_failure("open", name_, error);
-  if (earlier && !keep_attributes(fd_, *earlier)) throw printer_failure("open", name_, errno);
+  if (earlier && !in_place_ && !keep_attributes(fd_, *earlier)) {
+    throw printer_failure("open", name_, errno);
+  }
+}
+
+// The whole document, from the temporary file, into the file itself, which
+// keeps its owner, mode and links. Only a failure of this copy can leave
+// the file broken; one while drawing leaves it whole.
+void DocumentFile::copy_into_target() {
+  const int into = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  if (into < 0) throw printer_failure("write to", name_, errno);
+  std::vector<char> buffer(1 << 20);
+  off_t at = 0;
+  int error = 0;
+  for (;;) {
+    const ssize_t got = ::pread(fd_, buffer.data(), buffer.size(), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    if (got <= 0) break;
+    if (!write_all(into, buffer.data(), std::size_t(got))) {
+      error = errno;
+      break;
+    }
+    at += got;
+  }
+  if (error == 0 && ::fsync(into) != 0) error = errno;
+  if (::close(into) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error != 0) throw printer_failure("write to", name_, error);
+  discard();
 }
 
 void DocumentFile::close() {
@@ -255,6 +325,7 @@ void DocumentFile::close() {
     discard();
     return;
   }
+  if (in_place_) return copy_into_target();
   if (::fsync(fd_) != 0) throw printer_failure("write to", name_, errno);
   int fd = fd_;
   fd_ = -1;

@@ -26,11 +26,19 @@ namespace vellumix {
 // A replaced file keeps its mode, and its owner and group where the system
 // lets the program give them; a new one gets the mode the umask leaves of
 // 0666. Other names of the earlier file (hard links) keep the earlier one.
-// A name that is a symbolic link has the file it leads to replaced.
+// A name that is a symbolic link has the file it leads to replaced; one
+// that leads nowhere has the file made where it leads.
+//
+// An earlier file this user may write but not replace (another user's, in
+// a directory where only owners may unlink, as /tmp; or in a directory it
+// may not write) is written into at the end instead: truncated and filled
+// from the temporary file (made beside it, or in TMPDIR when its directory
+// cannot take it). A failure while drawing still leaves it whole; only a
+// failure of that last copy can leave it cut.
 //
 // Returns nullptr when `name` is not for such a file: a device, a FIFO, a
-// directory, a link that leads nowhere, an existing file this program may
-// not write, or a name that cannot be looked up; those are opened as a
+// directory, a link that cannot be followed, an existing file this program
+// may not write, or a name that cannot be looked up; those are opened as a
 // raw listing's printer is, which reports their errors. Throws
 // PrinterError ("cannot open printer "NAME": reason") when the temporary
 // file cannot be made: a directory that cannot be written or is not there.

@@ -328,7 +328,7 @@ TEST_F(DocumentFiles, ADirectoryWithoutRoomForTheDocumentIsRefusedAtOnce) {
   } cases[] = {
       {"nodir/m.pdf", "No such file or directory"},
       {"ro/m.pdf", "Permission denied"},
-      {"ro/old.pdf", "Permission denied"},
+      // ro/old.pdf may be written: it is, in place (tests/e2e_hostile).
       {"ro/m.ps", "Permission denied"},
   };
   for (const Case& c : cases) {

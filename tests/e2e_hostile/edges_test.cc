@@ -2,6 +2,7 @@
 // signal at any moment of a drawn run, a printer name that is a link
 // leading nowhere, a temporary file left by a killed run, a full disk.
 
+#include <pwd.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -276,6 +277,52 @@ TEST_F(Edges, OutOfMemoryEndsTheRunWithOneLineAndStatus255) {
     EXPECT_EQ(hidden(), std::vector<std::string>{});
   }
   EXPECT_GT(ran_out, 0);
+}
+
+// A file this user may write but not replace gets the whole document
+// written into it at the end: another user's world-writable file in a
+// sticky directory (as in /tmp), and a writable file in a directory this
+// user may not write. It stays the same file, with its owner; nothing is
+// left beside it or in TMPDIR.
+TEST_F(Edges, AFileThatMayBeWrittenButNotReplacedIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give the files to other users";
+  const passwd* daemon = ::getpwnam("daemon");
+  if (daemon == nullptr) GTEST_SKIP() << "there is no user daemon to own the earlier file";
+  const uid_t owner = daemon->pw_uid;
+  const gid_t group = daemon->pw_gid;
+  write_file("a.c", "int a;\n");
+  fs::create_directories(path("tmp"));
+  Command as_nobody = command({});
+  std::optional<std::string> why = as_unprivileged(as_nobody, dir());
+  ASSERT_FALSE(why) << *why;
+  ASSERT_EQ(::chmod(path("tmp").c_str(), 01777), 0);
+  struct Case {
+    const char* directory;
+    mode_t mode;
+  } cases[] = {{"sticky", 01777}, {"closed", 0555}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory);
+    const std::string file = std::string(c.directory) + "/old.pdf";
+    write_file(file, "%PDF-1.4 an earlier document of daemon's");
+    ASSERT_EQ(::chown(path(file).c_str(), owner, group), 0);
+    ASSERT_EQ(::chmod(path(file).c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(path(c.directory).c_str(), c.mode), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(path(file).c_str(), &before), 0);
+    Command command = as_nobody;
+    command.args = {"--printer=" + file, "a.c"};
+    command.env.push_back("TMPDIR=" + path("tmp"));
+    Outcome outcome = e2e::run(command);
+    EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
+    EXPECT_TRUE(whole_pdf(read_file(path(file))));
+    struct stat after;
+    ASSERT_EQ(::stat(path(file).c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, owner);
+    EXPECT_EQ(hidden(c.directory), std::vector<std::string>{});
+    EXPECT_EQ(hidden("tmp"), std::vector<std::string>{});
+    ::chmod(path(c.directory).c_str(), 0755);
+  }
 }
 
 }  // namespace
