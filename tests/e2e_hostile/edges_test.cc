@@ -198,6 +198,9 @@ TEST_F(Edges, NamesReachTheTerminalWithTheirControlsEscaped) {
   write_file(retitle, "int a;\n");
   PtySession session(command({retitle, coloured}));
   ASSERT_EQ(session.start_error(), "");
+  // The terminal passes on what the program wrote a little later: the
+  // last line is awaited before the end.
+  ASSERT_TRUE(session.await_text(": No such file or directory", kWaitMs)) << session.screen();
   Outcome outcome = session.wait_for_exit(kWaitMs);
   ASSERT_FALSE(outcome.timed_out);
   EXPECT_EQ(outcome.exit_status, 2);
