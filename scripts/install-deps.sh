@@ -28,7 +28,7 @@ for step in "$@"; do
     test)
       packages="$packages libgtest-dev libgmock-dev cups-daemon cups-client cups-ipp-utils"
       packages="$packages dbus avahi-daemon groff-base man-db poppler-utils qpdf ghostscript"
-      packages="$packages mupdf-tools"
+      packages="$packages mupdf-tools git"
       packages="$packages enscript a2ps paps"
       ;;
     fuzz) packages="$packages clang-14 libclang-rt-14-dev" ;;
