@@ -95,18 +95,22 @@ std::string banner_text() {
 
 std::string_view usage_text() { return usage; }
 
-// The languages, as many to a line as fit in 79 columns under the text.
+// The languages and then their aliases, as many to a line as fit in 79
+// columns under the text.
 std::string language_lines() {
   constexpr std::size_t indent = 23, width = 79;
   std::string lines, line(indent, ' ');
-  for (std::string_view name : syntax::language_names()) {
-    if (line.size() > indent && line.size() + 1 + name.size() > width) {
+  auto add = [&](std::string_view word) {
+    if (line.size() > indent && line.size() + 1 + word.size() > width) {
       lines += line + "\n";
       line.assign(indent, ' ');
     }
     if (line.size() > indent) line += ' ';
-    line += name;
-  }
+    line += word;
+  };
+  for (std::string_view name : syntax::language_names()) add(name);
+  add("or one of the aliases:");
+  for (std::string_view alias : syntax::language_aliases()) add(alias);
   return lines + line + "\n";
 }
 

@@ -125,7 +125,7 @@ expect "--paper=a (split)" "$(lines a3 a4 a5)"
 offers vellumix --encoding = c
 expect "--encoding=c (split)" "$(lines cp1252 cp437)"
 offers vellumix --highlight = p
-expect "--highlight=p (split)" "$(lines pascal perl python)"
+expect "--highlight=p (split)" "$(lines pascal patch perl py python python3)"
 offers vellumix --highlight = n
 expect "--highlight=n (split)" "none"
 offers vellumix --nup =
@@ -152,8 +152,8 @@ expect "--printer=s (one word)" "--printer=sub/" nospace
 offers vellumix --printer=-
 expect "--printer=- (one word)" "--printer=--tabs.txt"
 offers vellumix --highlight=c
-expect "--highlight=c (one word)" "$(lines --highlight=c --highlight=cmake --highlight=cpp \
-  --highlight=csharp --highlight=css)"
+expect "--highlight=c (one word)" "$(lines --highlight=c --highlight=c++ --highlight=cmake \
+  --highlight=cpp --highlight=csharp --highlight=css --highlight=cxx)"
 offers vellumix --footer=n
 expect "--footer=n (one word)" "--footer=none"
 
@@ -192,7 +192,7 @@ done
 
 # --highlight= offers auto, none and exactly the languages --help lists.
 help_languages=$(sed -n '/^  --highlight=/,/\[Default/p' <<<"$help" | sed -n '/one of:$/,/\[Default/p' |
-  sed '1d;$d')
+  sed '1d;$d' | sed 's/or one of the aliases://')
 [ -n "$help_languages" ] || fail "vellumix --help lists no languages under --highlight"
 offers vellumix --highlight =
 # shellcheck disable=SC2086 # one language a word

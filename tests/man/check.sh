@@ -86,12 +86,14 @@ fi
 # the page's --highlight entry names, in the same order.
 if [ -n "$program" ]; then
   help_languages=$("$program" --help | sed -n '/^  --highlight=/,/\[Default/p' |
-    sed -n '/one of:$/,/\[Default/p' | sed '1d;$d' | tr -s ' \n' '  ' | sed 's/^ //;s/ $//')
+    sed -n '/one of:$/,/\[Default/p' | sed '1d;$d' | sed 's/or one of the aliases://' |
+    tr -s ' \n' '  ' | sed 's/^ //;s/ $//')
   page_languages=$(awk '/^\.TP/ { entry = 0 }
     /^\.BI \\-\\-highlight= / { entry = 1 }
     entry && / one of$/ { listing = 1; next }
     listing && /^\.BR? [a-z]/ { sub(/^\.BR? /, ""); sub(/ .*$/, ""); printf "%s ", $0; next }
-    listing && !/^\.BR? / && !/^and$/ { listing = 0 }' "$page" | sed 's/ $//')
+    listing && !/^\.BR? / && !/^and$/ && !/^or one of the aliases$/ { listing = 0 }' "$page" |
+    sed 's/ $//')
   [ -n "$help_languages" ] || fail "--help lists no languages under --highlight"
   [ "$help_languages" = "$page_languages" ] ||
     fail "--help lists the languages \"$help_languages\", the page \"$page_languages\""
