@@ -39,11 +39,11 @@ FontChoice find_monospaced_font(std::string_view family);
 // before the first sheet begins, so a document with no sheet writes
 // nothing. A PDF sends its sheets a few at a time as they end (see
 // writer/pdf_document.h); a PostScript document, whose fonts must come
-// before its pages, keeps its pages in a temporary file until finish().
-// finish() sends the rest (fonts, outline, metadata: the outline titles
-// joined as the title) and flushes out. Memory stays
-// flat however long the document: only offsets and the glyphs used are
-// kept. Errors from out.write() come out of end_sheet() or finish()
+// before its pages, holds its pages until finish() (a megabyte in memory,
+// the rest in a temporary file). finish() sends the rest (fonts, outline,
+// metadata: the outline titles joined as the title) and flushes out.
+// Memory stays flat however long the document: only offsets and the
+// glyphs used are kept. Errors from out.write() come out of end_sheet() or finish()
 // unchanged; once one has, every later call throws it again.
 //
 // Every code point is drawn: from the chosen font, else from an installed

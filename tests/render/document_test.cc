@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -355,6 +356,47 @@ TEST(PsDocumentTest, GhostscriptReadsPagesAndText) {
   EXPECT_NE(info.find("Pages:           2\n"), npos) << info;
   EXPECT_NE(info.find("Page    1 size:  595 x 842 pts (A4)\n"), npos) << info;
   EXPECT_NE(info.find("Page    2 size:  842 x 595 pts (A4)\n"), npos) << info;
+}
+
+// A PostScript document whose pages pass the megabyte held in memory: the
+// rest go to the temporary file and come back after the fonts, every page
+// in its place.
+TEST(PsDocumentTest, PagesPastWhatIsHeldInMemoryComeBackInOrder) {
+  REQUIRE_TOOL("gs", "ghostscript");
+  StringSink sink;
+  const auto doc = document(DocumentFormat::ps, sink);
+  const double cell = doc->metrics().advance * 8;
+  constexpr int sheets = 300;
+  std::u32string row(60, U' ');
+  for (int sheet = 0; sheet < sheets; ++sheet) {
+    doc->begin_sheet(595, 842);
+    doc->set_type(8, 8);
+    char mark[16];
+    std::snprintf(mark, sizeof mark, "sheet %03d", sheet);
+    draw_text(*doc, std::u32string(mark, mark + std::strlen(mark)), 36, cell, 40);
+    for (int line = 1; line < 60; ++line) {
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        row[i] = static_cast<char32_t>(U'!' + (sheet * 31 + line * 7 + i) % 94);
+      }
+      draw_text(*doc, row, 36, cell, 40 + line * 12);
+    }
+    doc->end_sheet();
+  }
+  doc->finish();
+  ASSERT_GT(sink.bytes.size(), 1024u * 1024u);
+  EXPECT_NE(sink.bytes.find("\n%%Pages: 300\n"), npos);
+
+  TempDir dir;
+  const CommandResult text = run("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile=- " +
+                                 quoted(dir.file("out.ps", sink.bytes)));
+  ASSERT_EQ(text.status, 0) << text.err;
+  std::size_t at = 0;
+  for (int sheet = 0; sheet < sheets; ++sheet) {
+    char mark[16];
+    std::snprintf(mark, sizeof mark, "sheet %03d", sheet);
+    at = text.out.find(mark, at);
+    ASSERT_NE(at, npos) << mark << " not found in its place";
+  }
 }
 
 // A long document goes out as it is drawn, a batch of sheets at a time:
