@@ -247,7 +247,13 @@ int print_onto(const Command& command, const RunPlan& plan, NameList* names, Wor
     document = world.drawing.open_document(plan.format, plan.font, plan.raster, printer);
     surface = document.get();
   }
-  RunFooterFacts facts(world.host, footer_run_pages(command, plan.settings, world.host));
+  // With --changes=REV1..REV2 the files are printed as they are in REV2.
+  std::optional<RevisionHost> revision_host;
+  if (command.options.changes && !second_revision(*command.options.changes).empty()) {
+    revision_host.emplace(world.host, std::string(second_revision(*command.options.changes)));
+  }
+  Host& host = revision_host ? static_cast<Host&>(*revision_host) : world.host;
+  RunFooterFacts facts(host, footer_run_pages(command, plan.settings, host));
   std::optional<GitChanges> changes;
   if (command.options.changes) changes.emplace(world.host, console, *command.options.changes);
   DrawnPages pages(*surface, world.host.cell_widths(), *plan.paper, plan.settings.page_width,
@@ -258,14 +264,13 @@ int print_onto(const Command& command, const RunPlan& plan, NameList* names, Wor
   const RunOptions::Contents place = command.options.contents;
   std::optional<std::vector<ContentsEntry>> contents;
   if (place != RunOptions::Contents::none) {
-    contents = run_contents(command, plan.settings, world.host);
+    contents = run_contents(command, plan.settings, host);
     if (contents && place == RunOptions::Contents::start) pages.draw_contents(*contents);
   }
   std::optional<ContentsGatherer> gatherer;
-  if (place != RunOptions::Contents::none && !contents) gatherer.emplace(world.host, &pages);
+  if (place != RunOptions::Contents::none && !contents) gatherer.emplace(host, &pages);
   PageSink& sink = gatherer ? static_cast<PageSink&>(*gatherer) : pages;
-  int status =
-      print_files(command, plan.settings, names, world.host, sink, console, world.editorconfig);
+  int status = print_files(command, plan.settings, names, host, sink, console, world.editorconfig);
   if (gatherer) pages.draw_contents(gatherer->entries());
   if (contents && place == RunOptions::Contents::end) pages.draw_contents(*contents);
   pages.finish();

@@ -206,7 +206,8 @@ bool apply_outline(std::string_view value, Command& command, std::string& why) {
 // A revision as git takes it, never an option of git's.
 bool apply_changes(std::string_view value, Command& command, std::string& why) {
   if (!is_revision(value)) {
-    why = "a revision git knows (HEAD, a branch, a tag, a commit), not starting with \"-\"";
+    why = "a revision git knows (HEAD, a branch, a tag, a commit) or two, REV1..REV2, not "
+          "starting with \"-\"";
     return false;
   }
   command.options.changes = std::string(value);

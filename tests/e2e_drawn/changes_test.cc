@@ -222,6 +222,32 @@ TEST_F(ChangesTest, TheHunksAloneWithTheirContext) {
   EXPECT_NE(zero.find("page 2 of 2"), std::string::npos) << zero;
 }
 
+// Two commits: the file as it is in the second, marked with what changed
+// from the first; what the work tree has since is not shown.
+TEST_F(ChangesTest, BetweenTwoCommitsTheFileAsInTheSecond) {
+  SKIP_WITHOUT("pdftotext", "qpdf");
+  ASSERT_NO_FATAL_FAILURE(git({"commit", "-q", "-a", "-m", "second"}));
+  write_file("repo/f.txt", "not committed\n");
+  const e2e::Outcome outcome =
+      print_in_repo({"--footer=full", "--changes=HEAD~1..HEAD", "--printer=two.pdf", "repo/f.txt"});
+  ASSERT_EQ(outcome.exit_status, 0) << outcome.err;
+  const std::string text = output_of("pdftotext", {"-layout", path("two.pdf"), "-"});
+  EXPECT_EQ(text.find("not committed"), std::string::npos);
+  EXPECT_NE(text.find("0003: changed 3"), std::string::npos);
+  EXPECT_NE(text.find("changes "), std::string::npos);
+  EXPECT_NE(text.find(".."), std::string::npos);
+  const std::vector<BoxPage> pages = bbox_pages(path("two.pdf"));
+  const std::vector<std::vector<Rect>> marks = margin_marks(path("two.pdf"), path("q.pdf"), pages);
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(marks[0].size(), 3u);
+  EXPECT_EQ(marks[1].size(), 1u);
+  // A file the second revision does not have cannot be opened.
+  write_file("repo/later.txt", "x\n");
+  const e2e::Outcome missing =
+      print_in_repo({"--changes=HEAD~1..HEAD", "--printer=missing.pdf", "repo/later.txt"});
+  EXPECT_EQ(missing.exit_status, 2) << missing.err;
+}
+
 TEST_F(ChangesTest, FilesOutsideAWorkTreeAndNoGit) {
   e2e::Outcome outcome = print_in_repo({"--changes", "--printer=out.pdf", "plain.txt", "repo/f.txt"});
   EXPECT_EQ(outcome.exit_status, 0);
