@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,11 @@ struct LocalTime {
 struct FileFacts {
   bool regular = false;  // a plain file, read the same way twice
   std::optional<LocalTime> modified;  // when it was last changed, local time
+  // Its size, and when its data or facts last changed (the system's own
+  // count, for comparing only): a file whose either differs between two
+  // looks has changed in between.
+  std::uint64_t size = 0;
+  std::int64_t changed = 0;
 };
 
 // The paper the user's system is set up for, and where that came from

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -179,15 +180,33 @@ class RunFooterFacts final : public FooterFacts {
 };
 
 // The run's pages for the footer; not known when the names come from a
-// list or a file is standard input, which may be read only once.
-std::uint64_t footer_run_pages(const Command& command, const Settings& settings, Host& host) {
+// list or a file is standard input, which may be read only once. The
+// facts of each file counted go into `counted`, to be held against the
+// file once it is drawn.
+std::uint64_t footer_run_pages(const Command& command, const Settings& settings, Host& host,
+                               std::map<std::string, FileFacts>& counted) {
   if (!command.options.look.footer || command.options.files0_from) return 0;
   std::vector<std::string> names;
   for (const Argument& file : command.files) {
     if (is_standard_input(file)) return 0;
     names.push_back(file.text);
   }
+  for (const std::string& name : names) counted.emplace(name, host.file_facts(name));
   return count_run_pages(names, settings, host);
+}
+
+// A file that grew, shrank or was written between the page count and the
+// end of its drawing has footers whose "of M" is not its run's: said once
+// for each such file.
+void note_changed_files(const std::map<std::string, FileFacts>& counted, Host& host,
+                        Console& console) {
+  for (const auto& [name, before] : counted) {
+    if (!before.regular) continue;
+    const FileFacts after = host.file_facts(name);
+    if (after.size == before.size && after.changed == before.changed) continue;
+    console.err("vellumix: " + name +
+                " changed while it was printed: page numbers \"of M\" are not right\n");
+  }
 }
 
 // The contents of a run whose files can be read twice: not from a list,
@@ -253,7 +272,8 @@ int print_onto(const Command& command, const RunPlan& plan, NameList* names, Wor
     revision_host.emplace(world.host, std::string(second_revision(*command.options.changes)));
   }
   Host& host = revision_host ? static_cast<Host&>(*revision_host) : world.host;
-  RunFooterFacts facts(host, footer_run_pages(command, plan.settings, host));
+  std::map<std::string, FileFacts> counted;
+  RunFooterFacts facts(host, footer_run_pages(command, plan.settings, host, counted));
   std::optional<GitChanges> changes;
   if (command.options.changes) changes.emplace(world.host, console, *command.options.changes);
   DrawnPages pages(*surface, world.host.cell_widths(), *plan.paper, plan.settings.page_width,
@@ -274,6 +294,7 @@ int print_onto(const Command& command, const RunPlan& plan, NameList* names, Wor
   if (gatherer) pages.draw_contents(gatherer->entries());
   if (contents && place == RunOptions::Contents::end) pages.draw_contents(*contents);
   pages.finish();
+  if (facts.run_pages() > 0) note_changed_files(counted, host, console);
   const std::string note = missing_glyphs_note(surface->missing_glyphs());
   if (!note.empty()) console.err(note + "\n");
   return status;

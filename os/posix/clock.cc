@@ -22,7 +22,10 @@ LocalTime read_local_time() { return local_time_of(std::time(nullptr)); }
 FileFacts read_file_facts(const std::string& path) {
   struct stat facts {};
   if (stat(path.c_str(), &facts) != 0) return {};
-  return FileFacts{S_ISREG(facts.st_mode), local_time_of(facts.st_mtime)};
+  FileFacts found{S_ISREG(facts.st_mode), local_time_of(facts.st_mtime)};
+  found.size = static_cast<std::uint64_t>(facts.st_size);
+  found.changed = std::int64_t(facts.st_ctim.tv_sec) * 1000000000 + facts.st_ctim.tv_nsec;
+  return found;
 }
 
 }  // namespace vellumix

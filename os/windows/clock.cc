@@ -25,6 +25,9 @@ FileFacts read_file_facts(const std::string& path) {
   FileFacts facts;
   facts.regular = (data.dwFileAttributes &
                    (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+  facts.size = (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  facts.changed = (std::int64_t(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                  data.ftLastWriteTime.dwLowDateTime;
   SYSTEMTIME universal, local;
   if (FileTimeToSystemTime(&data.ftLastWriteTime, &universal) &&
       SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) {

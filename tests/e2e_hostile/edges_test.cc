@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <random>
 #include <thread>
@@ -325,6 +326,46 @@ TEST_F(Edges, AFileThatMayBeWrittenButNotReplacedIsWrittenInPlace) {
     EXPECT_EQ(hidden(c.directory), std::vector<std::string>{});
     EXPECT_EQ(hidden("tmp"), std::vector<std::string>{});
     ::chmod(path(c.directory).c_str(), 0755);
+  }
+}
+
+// A file that grows or is cut short between the page count and the end of
+// its drawing is said once, by name, and the run still ends with status 0;
+// a file left alone is not.
+TEST_F(Edges, AFileThatChangesWhileItIsDrawnIsSaidOnce) {
+  const std::string note =
+      "vellumix: big.h changed while it was printed: page numbers \"of M\" are not right";
+  for (const char* change : {"grows", "is cut short", "stays"}) {
+    SCOPED_TRACE(change);
+    write_file("big.h", source_lines(200000));
+    fs::remove(path("out.pdf"));
+    std::future<Outcome> run = run_in_background(command({"--printer=out.pdf", "big.h"}));
+    // Sheets reach the hidden file once the pages are counted and drawn.
+    bool drawing = false;
+    for (int tick = 0; tick < 8000 && !drawing; ++tick) {
+      const std::vector<std::string> names = hidden();
+      std::error_code gone;
+      drawing = !names.empty() && fs::file_size(path(names[0]), gone) > 0 && !gone;
+      if (!drawing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(drawing);
+    if (std::string(change) == "grows") {
+      std::FILE* file = std::fopen(path("big.h").c_str(), "ab");
+      std::fputs(source_lines(50000).c_str(), file);
+      std::fclose(file);
+    } else if (std::string(change) == "is cut short") {
+      fs::resize_file(path("big.h"), 1000);
+    }
+    Outcome outcome = run.get();
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
+    const std::size_t at = outcome.err.find(note);
+    if (std::string(change) == "stays") {
+      EXPECT_EQ(at, std::string::npos) << outcome.err;
+    } else {
+      EXPECT_NE(at, std::string::npos) << outcome.err;
+      EXPECT_EQ(outcome.err.find(note, at + 1), std::string::npos) << "said twice";
+    }
   }
 }
 
