@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ports/surface.h"
+#include "render/fold_arrow.h"
 #include "render/writer/document_glyphs.h"
 #include "render/writer/font_set.h"
 #include "render/writer/glyph_codes.h"
@@ -38,6 +39,19 @@ inline void append_point(std::string& out, double x, double y, const char* op) {
   out += ' ';
   out += op;
   out += ' ';
+}
+
+// The fold arrow's two strokes as a path, each point followed by the
+// document's operator for moving to it or drawing a line to it: stem,
+// corner, tip, then upper, tip, lower.
+inline void append_arrow_strokes(std::string& out, const FoldArrow& arrow, const char* move,
+                                 const char* line) {
+  append_point(out, arrow.stem.x, arrow.stem.y, move);
+  append_point(out, arrow.corner.x, arrow.corner.y, line);
+  append_point(out, arrow.tip.x, arrow.tip.y, line);
+  append_point(out, arrow.upper.x, arrow.upper.y, move);
+  append_point(out, arrow.tip.x, arrow.tip.y, line);
+  append_point(out, arrow.lower.x, arrow.lower.y, line);
 }
 
 // The document's title: the outline's titles, cleaned, joined with ", ",

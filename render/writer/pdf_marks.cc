@@ -15,12 +15,7 @@ std::string mark_path(double x_scale, double y_scale, double advance) {
   std::string path = "0 G 1 J 1 j ";
   append_number(path, arrow.line_width);
   path += " w ";
-  append_point(path, arrow.stem.x, arrow.stem.y, "m");
-  append_point(path, arrow.corner.x, arrow.corner.y, "l");
-  append_point(path, arrow.tip.x, arrow.tip.y, "l");
-  append_point(path, arrow.upper.x, arrow.upper.y, "m");
-  append_point(path, arrow.tip.x, arrow.tip.y, "l");
-  append_point(path, arrow.lower.x, arrow.lower.y, "l");
+  append_arrow_strokes(path, arrow, "m", "l");
   path += "S\n";
   return path;
 }

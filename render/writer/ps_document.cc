@@ -236,12 +236,7 @@ class PsDocument final : public Surface {
       page_ += " { gsave translate 0 G 1 setlinecap 1 setlinejoin ";
       append_number(page_, arrow.line_width);
       page_ += " setlinewidth newpath ";
-      append_point(page_, arrow.stem.x, arrow.stem.y, "moveto");
-      append_point(page_, arrow.corner.x, arrow.corner.y, "lineto");
-      append_point(page_, arrow.tip.x, arrow.tip.y, "lineto");
-      append_point(page_, arrow.upper.x, arrow.upper.y, "moveto");
-      append_point(page_, arrow.tip.x, arrow.tip.y, "lineto");
-      append_point(page_, arrow.lower.x, arrow.lower.y, "lineto");
+      append_arrow_strokes(page_, arrow, "moveto", "lineto");
       page_ += "stroke grestore } def\n";
       marks_.push_back(MarkType{x_scale_, y_scale_});
     }
