@@ -152,8 +152,17 @@ std::unique_ptr<Printer> CupsDestination::start_job(const JobRequest& request) {
   if (request.format != Format::raw && !choice_.raw_queue) add_page_options(request.paper, options);
   add_saved_options(options);
   for (auto& [name, value] : options) value = option_value(name, value);
+  // Raster pages are large and compress well, on their way to a printer
+  // by its address; a CUPS queue would need a filter of its own to take
+  // them apart again, and a raw queue passes the bytes on as they are.
+  const bool raster = (request.format == Format::pwg || request.format == Format::urf) &&
+                      !cups_queue();
+  const std::vector<std::string> compressions =
+      strings_of(ippFindAttribute(printer_.get(), "compression-supported", IPP_TAG_KEYWORD));
+  const bool gzip = raster && !choice_.raw_queue &&
+                    std::find(compressions.begin(), compressions.end(), "gzip") != compressions.end();
   return start_cups_job(name_, link_, choice_.mime(request.format), std::move(options), request,
-                        path_);
+                        path_, gzip ? "gzip" : "");
 }
 
 // The paper drawn, and no scaling where the printer can leave it out,
@@ -224,7 +233,7 @@ const std::vector<const char*> wanted_attributes = {
     "printer-state-message", "printer-state-reasons", "printer-is-accepting-jobs", "printer-type",
     "device-uri", "media-default", "media-ready", "pwg-raster-document-resolution-supported",
     "pwg-raster-document-type-supported", "pwg-raster-document-sheet-back", "urf-supported",
-    "printer-resolution-supported"};
+    "printer-resolution-supported", "compression-supported"};
 
 // What the IPP printer a raw queue sends to says of itself; null when it
 // cannot be asked.

@@ -1,5 +1,7 @@
 #include "printers/cups/cups_job.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -39,37 +41,36 @@ class JobPrinter : public Printer {
  public:
   JobPrinter(std::string name, std::shared_ptr<Link> link, std::string mime,
              std::vector<std::pair<std::string, std::string>> options, JobRequest request,
-             JobPath path)
+             JobPath path, std::string compression)
       : name_(std::move(name)),
         link_(std::move(link)),
         mime_(std::move(mime)),
         options_(std::move(options)),
         request_(std::move(request)),
-        path_(std::move(path)) {}
+        path_(std::move(path)),
+        compression_(std::move(compression)) {}
 
   ~JobPrinter() override {
     // A job left half sent (a failed write, an error in the run) must not
     // wait in the queue for the rest.
     if (job_id_ > 0 && !finished_) cancel(link_->dest(), job_id_);
+    if (gzip_open_) deflateEnd(&gzip_);
   }
 
   void write(const char* data, std::size_t size) override {
     if (size == 0) return;
     if (job_id_ == 0) begin();
-    // Sent on at once, not left in libcups's buffer: the printer has the
-    // document as far as it is written, and a job cancelled now is one it
-    // has begun to take.
-    if (cupsWriteRequestData(link_->http(), data, size) != HTTP_STATUS_CONTINUE ||
-        httpFlushWrite(link_->http()) < 0) {
-      throw PrinterError{"cannot write to printer \"" + name_ + "\": " +
-                         failure_of(link_->connection)};
-    }
     path_.document_sent = true;
+    if (!gzip_open_) return send(data, size);
+    gzip_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    gzip_.avail_in = static_cast<uInt>(size);
+    compress(Z_NO_FLUSH);
   }
   void flush() override {}
 
   void close() override {
     if (job_id_ == 0) return;
+    if (gzip_open_) compress(Z_FINISH);
     if (failed(cupsFinishDestDocument(link_->http(), link_->dest(), link_->info()))) {
       throw PrinterError{job() + " was refused: " + failure_of(link_->connection)};
     }
@@ -80,6 +81,35 @@ class JobPrinter : public Printer {
 
  private:
   std::string job() const { return job_name(job_id_, name_); }
+
+  // Sent on at once, not left in libcups's buffer: the printer has the
+  // document as far as it is written, and a job cancelled now is one it
+  // has begun to take.
+  void send(const char* data, std::size_t size) {
+    if (cupsWriteRequestData(link_->http(), data, size) != HTTP_STATUS_CONTINUE ||
+        httpFlushWrite(link_->http()) < 0) {
+      throw PrinterError{"cannot write to printer \"" + name_ + "\": " +
+                         failure_of(link_->connection)};
+    }
+  }
+
+  // The document's bytes so far through gzip, sent a piece at a time.
+  void compress(int flush) {
+    for (;;) {
+      gzip_.next_out = reinterpret_cast<Bytef*>(piece_.data());
+      gzip_.avail_out = static_cast<uInt>(piece_.size());
+      const int result = deflate(&gzip_, flush);
+      const std::size_t made = piece_.size() - gzip_.avail_out;
+      if (made > 0) send(piece_.data(), made);
+      if (result == Z_STREAM_END || (flush == Z_NO_FLUSH && gzip_.avail_in == 0 &&
+                                     gzip_.avail_out != 0)) {
+        return;
+      }
+      if (result != Z_OK && result != Z_BUF_ERROR) {
+        throw PrinterError{job() + ": the document could not be compressed"};
+      }
+    }
+  }
 
   void begin() {
     cups_option_t* options = nullptr;
@@ -100,9 +130,22 @@ class JobPrinter : public Printer {
     path_.job_id = job_id;
     guard_.job_started([dest = link_->dest(), job_id] { cancel(dest, job_id); },
                       "the job was cancelled");
-    if (cupsStartDestDocument(link_->http(), link_->dest(), link_->info(), job_id_,
-                              request_.title.c_str(), mime_.c_str(), 0, nullptr,
-                              1) != HTTP_STATUS_CONTINUE) {
+    if (compression_ == "gzip") {
+      // windowBits 15 + 16: a gzip stream, as IPP's compression says.
+      if (deflateInit2(&gzip_, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw PrinterError{job() + ": the document could not be compressed"};
+      }
+      gzip_open_ = true;
+      piece_.resize(64 * 1024);
+    }
+    cups_option_t* document = nullptr;
+    const int document_count =
+        compression_.empty() ? 0 : cupsAddOption("compression", compression_.c_str(), 0, &document);
+    const http_status_t started =
+        cupsStartDestDocument(link_->http(), link_->dest(), link_->info(), job_id_,
+                              request_.title.c_str(), mime_.c_str(), document_count, document, 1);
+    cupsFreeOptions(document_count, document);
+    if (started != HTTP_STATUS_CONTINUE) {
       throw PrinterError{job() + ": the document was not taken: " +
                          failure_of(link_->connection)};
     }
@@ -206,6 +249,10 @@ class JobPrinter : public Printer {
   std::vector<std::pair<std::string, std::string>> options_;
   JobRequest request_;
   JobPath path_;
+  std::string compression_;
+  z_stream gzip_{};
+  bool gzip_open_ = false;
+  std::vector<char> piece_;  // compressed bytes on their way
   int job_id_ = 0;
   bool finished_ = false;
   InterruptGuard guard_;  // last: it stops watching before the rest goes
@@ -216,9 +263,11 @@ class JobPrinter : public Printer {
 std::unique_ptr<Printer> start_cups_job(std::string name, std::shared_ptr<Link> link,
                                         std::string mime,
                                         std::vector<std::pair<std::string, std::string>> options,
-                                        JobRequest request, JobPath path) {
+                                        JobRequest request, JobPath path,
+                                        std::string compression) {
   return std::make_unique<JobPrinter>(std::move(name), std::move(link), std::move(mime),
-                                      std::move(options), std::move(request), std::move(path));
+                                      std::move(options), std::move(request), std::move(path),
+                                      std::move(compression));
 }
 
 }  // namespace vellumix

@@ -21,12 +21,14 @@ namespace vellumix {
 // where it is on a terminal's standard error; a job that did not print (as
 // judge_job tells from each look and `path`), a printer that no longer
 // answers, or one that is stopped while the job waits throws PrinterError
-// naming the job ("job 12 on printer "NAME"...") and the reason. A job left half sent is cancelled, and so is
+// naming the job ("job 12 on printer "NAME"...") and the reason. With a
+// `compression` ("gzip"), the document goes so compressed. A job left half sent is cancelled, and so is
 // an open job on an interrupt (see interrupt_guard.h). `name` is the
 // printer as the user gave it.
 std::unique_ptr<Printer> start_cups_job(std::string name, std::shared_ptr<Link> link,
                                         std::string mime,
                                         std::vector<std::pair<std::string, std::string>> options,
-                                        JobRequest request, JobPath path);
+                                        JobRequest request, JobPath path,
+                                        std::string compression);
 
 }  // namespace vellumix

@@ -693,6 +693,8 @@ print_case() {
 
   mark
   rm -f "$D/rawq.out"
+  local gzipped
+  gzipped=$(grep -c 'Send-Document compression="gzip"' "$D/log/$lands.log" 2>/dev/null)
   if [[ $setting == env:* ]]; then
     run "VELLUMIX_PRINTER=$dest" -- "${argv[@]}"
   else
@@ -739,6 +741,11 @@ print_case() {
     local printed
     printed=$(job_attr "${PRINTER_URI[$lands]}" "$(new_printer_jobs "$lands" | tail -n 1)" job-impressions-completed)
     [[ $printed == "$pages" ]] || differs "the printer's job counts $printed impressions, the listing has $pages sheets"
+    # Straight to the printer, the pages go gzip-compressed, as it offers.
+    if [[ $dest != printer:* ]] &&
+       (($(grep -c 'Send-Document compression="gzip"' "$D/log/$lands.log") <= gzipped)); then
+      differs "the document did not reach $lands gzip-compressed"
+    fi
   elif [[ $kind == raw ]]; then
     cmp -s <(without_stamps "$doc") <(without_stamps "$D/want.prn") ||
       differs "the bytes at $lands differ from --printer=FILE --format=raw: $(cmp <(without_stamps "$doc") <(without_stamps "$D/want.prn") 2>&1 | head -n 1)"
