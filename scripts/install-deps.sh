@@ -4,7 +4,7 @@
 #   sh scripts/install-deps.sh STEP...
 #   build     compiler, CMake and the libraries the program links:
 #             fontconfig, FreeType, HarfBuzz's subsetter, libdeflate,
-#             utf8proc, libcups (with its raster header), libeditorconfig;
+#             utf8proc, libcups (with its raster header), zlib, libeditorconfig;
 #             and the default fonts
 #   test      the build's, GoogleTest, and what the end-to-end tests drive
 #             and read with: CUPS, its simulated IPP printer, groff and man,
@@ -20,7 +20,7 @@ set -eu
 packages="cmake g++ make pkg-config libfontconfig-dev libfreetype-dev"
 packages="$packages libharfbuzz-dev libdeflate-dev"
 packages="$packages libutf8proc-dev libcups2-dev libcupsimage2-dev libeditorconfig-dev"
-packages="$packages fonts-dejavu-core fonts-freefont-ttf"
+packages="$packages zlib1g-dev fonts-dejavu-core fonts-freefont-ttf"
 [ $# -gt 0 ] || set -- build
 for step in "$@"; do
   case $step in
