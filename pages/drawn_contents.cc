@@ -13,6 +13,15 @@ void DrawnPages::draw_contents(const std::vector<ContentsEntry>& entries) {
   const int frames = look_.pages_per_sheet == 2 ? 2 : 1;
   std::vector<ContentsRow> rows;
   std::vector<Glyph> glyphs;
+  // Each entry links to its file's first sheet: the run's files opened
+  // are numbered from 0 as they begin (those that could not be opened
+  // never begin), whether the contents come before them or after.
+  std::vector<std::size_t> file_of(entries.size());
+  std::size_t opened = 0;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    file_of[k] = opened;
+    if (entries[k].opened) ++opened;
+  }
   for (std::size_t sheet = 0; sheet < sheets; sheet += std::size_t(frames)) {
     surface_.begin_sheet(first.sheet_width, first.sheet_height);
     ++sheets_begun_;
@@ -35,6 +44,11 @@ void DrawnPages::draw_contents(const std::vector<ContentsEntry>& entries) {
         // The title and the headings in bold.
         use_style(r < std::size_t(ContentsLayout::first_entry_row) ? Style{Face::bold, {}} : Style{});
         surface_.draw(glyphs.data(), glyphs.size(), grid.baseline(int(r)));
+        const ContentsEntry* entry = rows[r].lists ? &entries[rows[r].entry] : nullptr;
+        if (entry && entry->opened && entry->pages > 0) {
+          surface_.link(grid.x(0), grid.top + double(r) * grid.pitch, grid.columns * grid.cell_width,
+                        grid.pitch, file_of[rows[r].entry]);
+        }
       }
     }
     use_style(Style{});

@@ -60,6 +60,7 @@ void DrawnPages::begin_file(std::string_view, std::string_view name, Encoding en
   outline_pending_ = true;
   syntax_.begin_file(name);
   symbols_.begin_file(name);
+  ++files_begun_;
   marks_.reset();
   only_active_ = false;
   if (changes_) {
@@ -101,7 +102,10 @@ void DrawnPages::begin_page(std::uint64_t) {
 void DrawnPages::open_page() {
   page_waiting_ = false;
   begin_frame();
-  if (outline_pending_) surface_.outline(outline_);
+  if (outline_pending_) {
+    surface_.outline(outline_);
+    surface_.destination(files_begun_ - 1);
+  }
   outline_pending_ = false;
   header_.clear();
   header_lines_.clear();

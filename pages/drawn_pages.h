@@ -180,6 +180,7 @@ class DrawnPages : public PageSink {
   // drawn starts: the sheet (counted from 0) and top of its first grid row.
   RowSymbols symbols_;
   std::size_t sheets_begun_ = 0;
+  std::size_t files_begun_ = 0;  // each file's first sheet is destination files_begun_ - 1
   bool place_pending_ = false;  // the row's first grid row is yet to be drawn
   std::size_t row_sheet_ = 0;
   double row_top_ = 0;

@@ -87,6 +87,14 @@ class Surface {
   // files' (the contents). Only a document with an outline keeps it.
   virtual void outline_symbol(std::string_view /*title*/, int /*level*/, std::size_t /*sheet*/,
                               double /*y*/) {}
+  // The current sheet is where destination `id` is (a file's first
+  // sheet, numbered as the run's files from 0); the first call counts.
+  virtual void destination(std::size_t /*id*/) {}
+  // A rectangle of the current sheet (from its top left corner) that, in
+  // a document with links, goes to destination `id`'s sheet; a link to a
+  // destination never given goes nowhere and is left out.
+  virtual void link(double /*x*/, double /*top*/, double /*width*/, double /*height*/,
+                    std::size_t /*id*/) {}
   // A mark in a margin of the current sheet: a rectangle from (x, top),
   // filled in gray, drawn as a path, never as text, so the rows beside it
   // copy and search as their text alone (a changed line's bar).

@@ -106,7 +106,11 @@ class PdfDocument final : public Surface {
       content_ += "f Q\n";
       margins_.clear();
     }
-    pages_.add(content_, width_, height_);
+    std::uint32_t annots = 0;
+    if (!links_.empty() && links_.back().sheet == pages_.count() && link_sheets_ < links_limit) {
+      annots = first_links_object + std::uint32_t(link_sheets_++);
+    }
+    pages_.add(content_, width_, height_, annots);
   }
 
   void finish() override {
@@ -119,6 +123,7 @@ class PdfDocument final : public Surface {
     const std::vector<std::uint32_t> fonts = write_pdf_fonts(file_, glyphs_);
     write_pdf_resources(file_, fonts, forms_.size(), marks_.size());
     pages_.write_tree();
+    write_links();
     write_pdf_catalog(file_, outline_.write(file_, pages_.count()));
     const std::uint32_t info = write_pdf_info(file_, title_.text());
     file_.finish(catalog_object, info);
@@ -126,6 +131,18 @@ class PdfDocument final : public Surface {
   }
 
   MissingGlyphs missing_glyphs() const override { return glyphs_.fonts().missing(); }
+
+  void destination(std::size_t id) override {
+    if (!in_sheet_) return;
+    if (destinations_.size() <= id) destinations_.resize(id + 1, no_sheet);
+    if (destinations_[id] == no_sheet) destinations_[id] = pages_.count();
+  }
+
+  void link(double x, double top, double width, double height, std::size_t id) override {
+    if (!in_sheet_) return;
+    links_.push_back(Link{pages_.count(), float(x), float(height_ - top - height), float(width),
+                          float(height), id});
+  }
 
  private:
   std::size_t sheets() const { return pages_.count() + (in_sheet_ ? 1 : 0); }
@@ -158,6 +175,47 @@ class PdfDocument final : public Surface {
   PdfOutline outline_;
   DocumentTitle title_;
   std::string margins_;  // the open sheet's margin marks, as a path
+
+  // Links, in the order of their sheets, and the sheet of each destination;
+  // each sheet with links (up to links_limit) has its array object, whose
+  // links are written at the end, when every destination is known.
+  static constexpr std::size_t no_sheet = static_cast<std::size_t>(-1);
+  struct Link {
+    std::size_t sheet;
+    float x, y, width, height;  // from the sheet's bottom left corner
+    std::size_t id;
+  };
+  std::vector<Link> links_;
+  std::vector<std::size_t> destinations_;
+  std::size_t link_sheets_ = 0;
+
+  void write_links() {
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < link_sheets_; ++k) {
+      // The sheets with links, in order: the k-th is the k-th sheet met.
+      const std::size_t sheet = links_[next].sheet;
+      std::string array = "[";
+      for (; next < links_.size() && links_[next].sheet == sheet; ++next) {
+        const Link& link = links_[next];
+        if (link.id >= destinations_.size() || destinations_[link.id] == no_sheet) continue;
+        const std::uint32_t object = file_.new_object();
+        std::string body = "<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [";
+        append_number(body, link.x);
+        body += ' ';
+        append_number(body, link.y);
+        body += ' ';
+        append_number(body, link.x + link.width);
+        body += ' ';
+        append_number(body, link.y + link.height);
+        body += "] /Dest [" + std::to_string(PdfPages::page_object(destinations_[link.id])) +
+                " 0 R /XYZ null null null] >>";
+        file_.write_object(object, body);
+        array += ' ' + std::to_string(object) + " 0 R";
+      }
+      file_.write_object(first_links_object + std::uint32_t(k), array + " ]");
+      while (next < links_.size() && links_[next].sheet == sheet) ++next;
+    }
+  }
 
   bool in_sheet_ = false;
   bool finished_ = false;

@@ -17,6 +17,11 @@ inline constexpr std::size_t form_limit = 64;
 // The fold mark's forms, one a size of type (see pdf_marks.h).
 inline constexpr std::uint32_t first_mark_object = first_form_object + form_limit;
 inline constexpr std::size_t mark_form_limit = 4;
-inline constexpr std::uint32_t first_free_object = first_mark_object + mark_form_limit;
+// The link arrays (/Annots) of the sheets that have links, the contents
+// sheets: each array written at the end, when every sheet a link points
+// at is known.
+inline constexpr std::uint32_t first_links_object = first_mark_object + mark_form_limit;
+inline constexpr std::size_t links_limit = 16;
+inline constexpr std::uint32_t first_free_object = first_links_object + links_limit;
 
 }  // namespace vellumix

@@ -7,7 +7,7 @@
 
 namespace vellumix {
 
-void PdfPages::add(std::string& content, double width, double height) {
+void PdfPages::add(std::string& content, double width, double height, std::uint32_t annots) {
   if (sheets_done_ % pages_a_stream == 0) page_stream_ = file_.new_object();
   const std::uint32_t contents = file_.new_object();
   const std::uint32_t page = file_.new_object();
@@ -33,7 +33,13 @@ void PdfPages::add(std::string& content, double width, double height) {
   append_number(out, height);
   out += "]/Contents ";
   append_integer(out, contents);
-  out += " 0 R>>\n";
+  out += " 0 R";
+  if (annots != 0) {
+    out += "/Annots ";
+    append_integer(out, annots);
+    out += " 0 R";
+  }
+  out += ">>\n";
   if (page_count_ == pages_a_stream) write_page_stream();
   file_.out().send();
 }

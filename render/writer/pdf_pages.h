@@ -23,8 +23,9 @@ class PdfPages {
   explicit PdfPages(PdfFile& file) : file_(file) {}
 
   // The sheet's content (taken, leaving `content` empty) and its page of
-  // that size. Sends what is written.
-  void add(std::string& content, double width, double height);
+  // that size, with its links in the array object `annots` (0: none).
+  // Sends what is written.
+  void add(std::string& content, double width, double height, std::uint32_t annots = 0);
   // Writes every page and content stream still held.
   void finish();
   // The page tree, whose resources are resources_object: every page

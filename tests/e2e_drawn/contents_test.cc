@@ -4,6 +4,8 @@
 // such; not counted in "page N of M" nor by --pages; whole sheets with
 // two pages a sheet; after the files for standard input; an outline entry.
 
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +73,48 @@ TEST_F(ContentsTest, BeforeTheFilesWithTheirPages) {
   EXPECT_EQ(outline[0].page, 1);
   EXPECT_EQ(outline[1].title, "one.txt");
   EXPECT_EQ(outline[1].page, 2);
+}
+
+// The sheet each link of a PDF's page goes to (from 1), in the order of
+// the links, read from qpdf's uncompressed copy.
+std::vector<int> link_targets(const std::string& pdf, const std::string& qdf, int page) {
+  read_with("qpdf", {"--qdf", "--object-streams=disable", pdf, qdf});
+  const std::string text = e2e::read_file(qdf);
+  // "%% Page N" stands before each page's object.
+  std::map<std::string, int> page_of;
+  static const std::regex page_rule(R"(%% Page (\d+)\n(?:%%[^\n]*\n)*(\d+) 0 obj)");
+  for (std::sregex_iterator it(text.begin(), text.end(), page_rule), end; it != end; ++it) {
+    page_of[(*it)[2]] = std::stoi((*it)[1]);
+  }
+  // The page's /Annots array object, and the links in it.
+  std::vector<int> targets;
+  const std::size_t at = text.find("%% Page " + std::to_string(page) + "\n");
+  if (at == std::string::npos) return targets;
+  std::smatch annots;
+  const std::string rest = text.substr(at, 2000);
+  if (!std::regex_search(rest, annots, std::regex(R"(/Annots (\d+) 0 R)"))) return targets;
+  std::smatch array;
+  if (!std::regex_search(text, array, std::regex("\n" + annots[1].str() + R"( 0 obj\n\[([^\]]*)\])"))) {
+    return targets;
+  }
+  const std::string refs = array[1];
+  static const std::regex ref(R"((\d+) 0 R)");
+  for (std::sregex_iterator it(refs.begin(), refs.end(), ref), end; it != end; ++it) {
+    std::smatch dest;
+    const std::regex object("\n" + (*it)[1].str() + R"( 0 obj\n<<[^]*?/Dest \[\s*(\d+) 0 R)");
+    if (std::regex_search(text, dest, object)) targets.push_back(page_of[dest[1]]);
+  }
+  return targets;
+}
+
+// Each entry of a file with pages links to the file's first sheet; the
+// one that could not be opened links nowhere.
+TEST_F(ContentsTest, EntriesLinkToTheirFilesFirstSheets) {
+  SKIP_WITHOUT("qpdf");
+  print({"--toc", "--printer=links.pdf", "one.txt", "gone.txt", "two.txt"});
+  EXPECT_EQ(link_targets(path("links.pdf"), path("q.pdf"), 1), (std::vector<int>{2, 5}));
+  print_ok({"--toc=end", "--nup=2", "--printer=end.pdf", "one.txt", "two.txt"});
+  EXPECT_EQ(link_targets(path("end.pdf"), path("q2.pdf"), 3), (std::vector<int>{1, 2}));
 }
 
 TEST_F(ContentsTest, AfterTheFilesAndNotAPageOfThem) {
