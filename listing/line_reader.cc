@@ -39,9 +39,10 @@ std::size_t line_end_length(const char* p, std::size_t available) {
 
 }  // namespace
 
-LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
+LineReader::LineReader(ByteSource& source, std::size_t buffer_size, std::size_t piece)
     : source_(source),
-      capacity_(std::max(buffer_size, 2 * (max_piece + 3))) {
+      piece_(std::max<std::size_t>(piece, 1)),
+      capacity_(std::max(buffer_size, 2 * (piece_ + 3))) {
   // Not zeroed (a run of many small files would clear 64 KiB a file):
   // fill() sets the block after the bytes read, so whole-block tests read
   // only set bytes.
@@ -79,10 +80,10 @@ LineReader::Start LineReader::start() {
 bool LineReader::next(std::string_view& piece) {
   if (text_done_) return false;
   // One full piece, plus a CR CR LF after it that may belong to it.
-  fill(max_piece + 3);
+  fill(piece_ + 3);
   const char* p = buffer_.get() + begin_;
   std::size_t available = end_ - begin_;
-  std::size_t limit = std::min(available, max_piece);
+  std::size_t limit = std::min(available, piece_);
   std::size_t length = text_run(p, limit);
 
   std::size_t used = length + line_end_length(p + length, available - length);

@@ -15,9 +15,10 @@ namespace vellumix {
 // a lone CR ends a line. So LF, CR LF, CR CR LF (what two CR LF conversions
 // leave) and a lone CR each end one line, also when they straddle two reads
 // of the source; byte 26 (Ctrl-Z) ends the file. A piece holds at
-// most max_piece bytes of a line; a longer line comes in several pieces. A
-// line end right after a full piece belongs to that piece, so a line of
-// exactly max_piece bytes is one piece. Bytes other than the line ends and
+// most `piece` bytes of a line (max_piece, the raw listing's, unless told);
+// a longer line comes in several pieces. A line end right after a full
+// piece belongs to that piece, so a line of exactly `piece` bytes is one
+// piece. Bytes other than the line ends and
 // Ctrl-Z are delivered unchanged, NUL included.
 //
 //   "abc\r\ndef"      -> "abc", "def"
@@ -30,7 +31,8 @@ class LineReader {
  public:
   static constexpr std::size_t max_piece = 499;
 
-  explicit LineReader(ByteSource& source, std::size_t buffer_size = 1 << 16);
+  explicit LineReader(ByteSource& source, std::size_t buffer_size = 1 << 16,
+                      std::size_t piece = max_piece);
 
   // The next piece, valid until the next call; false at the end of the file
   // or after a read error.
@@ -56,6 +58,7 @@ class LineReader {
   void fill(std::size_t wanted);
 
   ByteSource& source_;
+  const std::size_t piece_;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
   std::size_t begin_ = 0;  // first byte not yet delivered

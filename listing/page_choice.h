@@ -31,7 +31,10 @@ class PageChoice final : public PageSink {
     next_.begin_file(title, name, encoding);
   }
   void begin_page(std::uint64_t page) override { next_.begin_page(page); }
-  void skip_line(std::string_view line) override { next_.skip_line(line); }
+  bool whole_lines() const override { return next_.whole_lines(); }
+  void skip_line(std::string_view piece, bool continues) override {
+    next_.skip_line(piece, continues);
+  }
   char* row_room(std::size_t size) override { return next_.row_room(size); }
   void end_row(char* end, const RowFacts& facts) override { next_.end_row(end, facts); }
   void end_page() override { next_.end_page(); }

@@ -31,8 +31,8 @@ struct RowFacts {
   // row.
   std::uint64_t line = 0;
   // A text row that goes on with its file line: a later piece of a line
-  // longer than LineReader::max_piece. The row of a line's first piece
-  // holds the line's first byte (a byte-order mark, on line 1).
+  // longer than a piece (see PageSink::whole_lines). The row of a line's
+  // first piece holds the line's first byte (a byte-order mark, on line 1).
   bool continues = false;
 };
 
@@ -56,6 +56,22 @@ struct RowFacts {
 //
 // Each row is row_room, then end_row with its facts. A file with no lines
 // has no pages: begin_file, then end_file.
+//
+// How long lines come depends on the sink (whole_lines). The raw listing
+// takes the printer's rule: a piece is at most LineReader::max_piece (499)
+// bytes, and each piece is a line of its own, numbered, counted among the
+// page's 50 lines, its tabs expanded from its own first column. A sink that
+// takes whole lines (the drawn pages, which fold rows themselves) gets a
+// file line as one numbered line however long, in pieces of at most
+// whole_line_piece bytes: its first piece as a row
+// with the number, each later piece as a row that continues it (no
+// number, its text from byte 0, its tabs expanded from the column where
+// the row before ended), and a page holds 50 file lines. There, too, line
+// 1's byte-order mark is handed over as it is and takes no column.
+// The piece a sink that takes whole lines gets a line in: large, so that a
+// line of any ordinary text comes as one row.
+inline constexpr std::size_t whole_line_piece = 4096;
+
 class PageSink {
  public:
   virtual ~PageSink() = default;
@@ -63,6 +79,9 @@ class PageSink {
   // For a page it declines the listing still counts the lines and the page
   // number on, but hands over nothing of it and does not pause for it.
   virtual bool wants_next_page() { return true; }
+  // Whether a line longer than a piece is one numbered line of the page,
+  // handed over in pieces (see above); asked once per file.
+  virtual bool whole_lines() const { return false; }
   // title: the 8.3 title as bytes, as the header shows it; name: the
   // file's name as given (a path), which tells files of one title apart;
   // encoding: how this file's bytes read.
@@ -70,8 +89,8 @@ class PageSink {
   virtual void begin_page(std::uint64_t page) = 0;
   // A piece of a line of a page it declined, as read (not expanded, no
   // number), for a sink that follows the text from line to line (a comment
-  // that goes on into the next page).
-  virtual void skip_line(std::string_view /*line*/) {}
+  // that goes on into the next page); continues as in RowFacts.
+  virtual void skip_line(std::string_view /*piece*/, bool /*continues*/) {}
   // Room for one row of at most size bytes; the row ends where end_row says.
   virtual char* row_room(std::size_t size) = 0;
   virtual void end_row(char* end, const RowFacts& facts) = 0;

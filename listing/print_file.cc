@@ -70,40 +70,42 @@ class Pages {
         io_(io),
         pages_(pages),
         utf8_(encoding == Encoding::utf8),
-        line_room_(line_overhead + expanded_capacity(LineReader::max_piece, title.tab_width)) {
+        whole_lines_(pages.whole_lines()),
+        line_room_(line_overhead + expanded_capacity(piece_size(pages), title.tab_width)) {
     pages_.begin_file(title.title, name, encoding);
+  }
+
+  // The longest piece of a line this sink gets.
+  static std::size_t piece_size(const Sink& pages) {
+    return pages.whole_lines() ? whole_line_piece : LineReader::max_piece;
   }
 
   // continues: the piece goes on with the line the piece before began.
   void print_line(std::string_view piece, bool continues) {
     if (!continues) ++file_line_;
+    if (whole_lines_ && continues) return go_on(piece);
+    // A full page ends when the next line comes, so that a line in pieces
+    // stays on its page.
+    if (line_on_page_ > Settings::lines_per_page) {
+      if (printing_) pages_.end_page();
+      ++page_;
+      line_on_page_ = 1;
+    }
     if (line_on_page_ == 1) begin_page();
     // A page left out costs the count of its lines only.
     if (printing_) {
       char* const row = pages_.row_room(line_room_);
       char* at = settings_.number_lines ? number_.write(row) : row;
       const RowFacts facts{RowKind::text, std::size_t(at - row), file_line_, continues};
-      if (settings_.authored_tabs) {
-        // The stops are the line's: a piece that goes on with a line goes
-        // on from the column the piece before ended at.
-        if (!continues) tab_column_ = 0;
-        at = expand_to_tab_stops(piece, title_.tab_width, utf8_, io_.widths, file_start_,
-                                 tab_column_, at);
-      } else {
-        at = utf8_ ? expand_utf8_line(piece, title_.tab_width, io_.widths, at)
-                   : expand_line(piece, title_.tab_width, at);
-      }
+      if (!continues) tab_column_ = 0;
+      at = expand(piece, at);
       pages_.end_row(at, facts);
     } else {
-      pages_.skip_line(piece);
+      pages_.skip_line(piece, continues);
     }
     file_start_ = false;
     number_.advance();
-    if (++line_on_page_ > Settings::lines_per_page) {
-      if (printing_) pages_.end_page();
-      ++page_;
-      line_on_page_ = 1;
-    }
+    ++line_on_page_;
   }
 
   // Ends the last page of a file that printed anything, and the file. A
@@ -121,6 +123,29 @@ class Pages {
     if (announced_) return;
     announced_ = true;
     io_.console.out(announcement_);
+  }
+
+  // A later piece of a line, on a sink of whole lines: more of its row.
+  void go_on(std::string_view piece) {
+    if (!printing_) return pages_.skip_line(piece, true);
+    char* const row = pages_.row_room(line_room_);
+    pages_.end_row(expand(piece, row), RowFacts{RowKind::text, 0, file_line_, true});
+  }
+
+  // The piece's tabs. The stops of authored tabs are the line's: a piece
+  // that goes on with a line goes on from the column the piece before
+  // ended at. The raw rule's are each piece's own, as the raw listing
+  // numbers its pieces.
+  char* expand(std::string_view piece, char* at) {
+    if (settings_.authored_tabs) {
+      at = expand_to_tab_stops(piece, title_.tab_width, utf8_, io_.widths, file_start_,
+                               tab_column_, at);
+    } else {
+      at = utf8_ ? expand_utf8_line(piece, title_.tab_width, io_.widths, at)
+                 : expand_line(piece, title_.tab_width, at);
+    }
+    file_start_ = false;
+    return at;
   }
 
   void begin_page() {
@@ -146,6 +171,7 @@ class Pages {
   ListingIo& io_;
   Sink& pages_;
   const bool utf8_;
+  const bool whole_lines_;  // the sink's (PageSink::whole_lines)
   // Room for the longest line, the same for every line: one check of the
   // room left, with nothing to work out per line.
   const std::size_t line_room_;
@@ -212,7 +238,8 @@ bool print_file(const std::string& path, const std::string& shown_name,
 bool print_source(ByteSource& source, const std::string& path, const std::string& shown_name,
                   const Settings& settings, const Stamps& stamps, ListingIo& io) {
   TitleInfo title = title_of(shown_name);
-  LineReader reader(source);
+  LineReader reader(source, 1 << 16,
+                    io.pages.whole_lines() ? whole_line_piece : LineReader::max_piece);
   if (settings.tab_width > 0) {
     title.tab_width = settings.tab_width;
   } else if (settings.authored_tabs) {

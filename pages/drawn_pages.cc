@@ -139,6 +139,7 @@ void DrawnPages::end_row(char* end, const RowFacts& facts) {
   if (only_active_ && !replaying_ && !only_row(end, facts)) return;
   const std::size_t size = std::size_t(end - room_.data());
   if (cells_.size() < size) cells_.resize(size);
+  if (!facts.continues) close_row();
   const bool text = facts.kind == RowKind::text;
   header_row_ = !text;
   // Line 1's text may start with a byte-order mark.
@@ -148,7 +149,7 @@ void DrawnPages::end_row(char* end, const RowFacts& facts) {
   // bytes read as UTF-8 whatever the file's text is.
   const Encoding encoding = facts.kind == RowKind::title ? Encoding::utf8 : encoding_;
   const std::string_view row(room_.data(), size);
-  row_styled_ = text && syntax_.classify(row, facts.text_start, first_line);
+  row_styled_ = text && syntax_.classify(row, facts);
   RowCells found = decode_row(row, encoding, widths_, cells_.data(), text_start);
   // A row of one cell a byte (most are) has each cell's class at its own
   // place; any other is decoded again to find where its cells start.
@@ -157,75 +158,110 @@ void DrawnPages::end_row(char* end, const RowFacts& facts) {
                        syntax_.cell_starts(size));
   }
   place_pending_ = text && !facts.continues;
+  // A line's marks stay with it over the rows that continue it.
   if (!text) {
     row_marks_ = LineMarks{};
   } else if (!facts.continues) {
     row_marks_ = marks_ ? marks_->at(facts.line) : LineMarks{};
-  } else {
-    row_marks_.removed_above = row_marks_.removed_below = false;
   }
   // Lines removed before line 1 are marked above it; all others below the
   // line before them.
   mark_above_ = row_marks_.removed_above && facts.line == 1 && !facts.continues;
-  const long column = draw_row(cells_.data(), found.count);
-  if (row_marks_.removed_below && line_ <= grid_.rows) draw_removal_mark(grid_.top + line_ * grid_.pitch);
-  if (text && !facts.continues) {
-    symbols_.row(row.substr(std::min(facts.text_start, size)), facts.line, row_sheet_, row_top_,
-                 surface_);
+  const long column = draw_row(cells_.data(), found.count, facts.continues && row_open_);
+  if (text) {
+    // A later piece of the line may follow.
+    draw_laid_out();
+    row_open_ = true;
+    if (!facts.continues) {
+      symbols_.row(row.substr(std::min(facts.text_start, size)), facts.line, row_sheet_,
+                   row_top_, surface_);
+    }
+    return;
   }
+  end_line(false);
   if (facts.kind == RowKind::page_number) lay_out_continued(line_ - 1, column);
-  if (!text) header_end_ = std::min(line_, grid_.rows / 2);
+  header_end_ = std::min(line_, grid_.rows / 2);
+}
+
+// Lines removed after the row's line are marked below its last grid row.
+void DrawnPages::close_row() {
+  if (!row_open_) return;
+  row_open_ = false;
+  end_line(false);
+  if (row_marks_.removed_below && line_ <= grid_.rows) {
+    draw_removal_mark(grid_.top + line_ * grid_.pitch);
+  }
 }
 
 // A character that takes no cells is drawn where the one before it is, or
 // in the first cell when it starts the row.
-long DrawnPages::draw_row(const Cell* cells, std::size_t count) {
+long DrawnPages::draw_row(const Cell* cells, std::size_t count, bool goes_on) {
   // The glyphs are written in place (a row has at most one a cell), and
   // each x is the grid's, reckoned from the column.
   if (glyphs_.size() < count) glyphs_.resize(count);
   if (row_styled_ && glyph_classes_.size() < count) glyph_classes_.resize(count);
   glyph_count_ = 0;
-  long column = 0;
-  long start = 0;
-  double previous_x = grid_.x(0);
+  if (!goes_on) column_ = row_start_ = previous_column_ = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const Cell cell = cells[i];
-    if (folds_before(column, cell.width, grid_.columns, start)) {
+    if (folds_before(column_, cell.width, grid_.columns, row_start_)) {
       end_line(true);
-      column = start = grid_.text_column;
+      column_ = row_start_ = grid_.text_column;
     }
-    if (cell.width > 0) previous_x = grid_.x(int(column));
+    if (cell.width > 0) previous_column_ = column_;
     if (row_styled_) glyph_classes_[glyph_count_] = syntax_.cell_class(i);
     Glyph& glyph = glyphs_[glyph_count_++];
     glyph.code_point = cell.code_point;
-    glyph.x = previous_x;
+    glyph.x = grid_.x(int(previous_column_));
     glyph.text = cell.text;
     glyph.cells = cell.width;
-    column += cell.width;
+    column_ += cell.width;
   }
-  end_line(false);
-  return column;
+  return column_;
+}
+
+void DrawnPages::make_room() {
+  // The glyphs were laid out in the open frame's grid; when the row goes
+  // on in the next frame (the other half of the sheet, or the next
+  // sheet), they move with it.
+  const double laid_out_left = grid_.left;
+  while (line_ >= grid_.rows) continue_sheet();
+  if (grid_.left != laid_out_left) {
+    for (std::size_t k = 0; k < glyph_count_; ++k) glyphs_[k].x += grid_.left - laid_out_left;
+  }
+}
+
+void DrawnPages::draw_laid_out() {
+  if (glyph_count_ > 0) make_room();
+  place_row();
+  if (glyph_count_ == 0) return;
+  draw_glyphs(grid_.baseline(line_));
+  glyph_count_ = 0;
+}
+
+// A text row's place, for its symbols: where its first grid line stands.
+void DrawnPages::place_row() {
+  if (!place_pending_) return;
+  place_pending_ = false;
+  row_sheet_ = sheets_begun_ - 1;
+  row_top_ = grid_.top + line_ * grid_.pitch;
+  if (mark_above_ && line_ < grid_.rows) draw_removal_mark(row_top_);
+  mark_above_ = false;
+  // Lines left out before this one (--changes-only): a rule over it.
+  if (gap_pending_ && line_ < grid_.rows) {
+    surface_.margin_mark(grid_.x(0), row_top_ - grid_.pitch * 0.04,
+                         grid_.x(grid_.columns) - grid_.x(0), grid_.pitch * 0.08);
+  }
+  gap_pending_ = false;
 }
 
 // A line that draws nothing only takes its place, so one past the last
 // row opens no sheet until something is drawn after it.
 void DrawnPages::end_line(bool folds) {
   if (glyph_count_ > 0 || folds) {
-    while (line_ >= grid_.rows) continue_sheet();
+    make_room();
   }
-  if (place_pending_) {
-    place_pending_ = false;
-    row_sheet_ = sheets_begun_ - 1;
-    row_top_ = grid_.top + line_ * grid_.pitch;
-    if (mark_above_ && line_ < grid_.rows) draw_removal_mark(row_top_);
-    mark_above_ = false;
-    // Lines left out before this one (--changes-only): a rule over it.
-    if (gap_pending_ && line_ < grid_.rows) {
-      surface_.margin_mark(grid_.x(0), row_top_ - grid_.pitch * 0.04,
-                           grid_.x(grid_.columns) - grid_.x(0), grid_.pitch * 0.08);
-    }
-    gap_pending_ = false;
-  }
+  place_row();
   // A changed line's bar beside each of its grid rows, in the margin left
   // of the line numbers.
   if (row_marks_.change != LineChange::none && line_ < grid_.rows) {
@@ -273,9 +309,9 @@ void DrawnPages::draw_removal_mark(double y) {
                        grid_.cell_width * 0.85, grid_.pitch * 0.2);
 }
 
-void DrawnPages::skip_line(std::string_view line) {
-  syntax_.follow(line);
-  symbols_.follow(line);
+void DrawnPages::skip_line(std::string_view piece, bool continues) {
+  syntax_.follow(piece, continues);
+  if (!continues) symbols_.follow(piece);
 }
 
 void DrawnPages::continue_sheet() {
@@ -359,6 +395,7 @@ void DrawnPages::lay_out_continued(int line, long column) {
 
 void DrawnPages::end_page() {
   page_waiting_ = false;
+  close_row();
   if (frame_open_) end_frame();
 }
 
@@ -369,6 +406,7 @@ void DrawnPages::end_file() {
 }
 
 void DrawnPages::finish() {
+  close_row();
   if (frame_open_) end_frame();
   end_open_sheet();
   if (drew_ && !finished_) surface_.finish();

@@ -78,7 +78,10 @@ class DrawnPages : public PageSink {
   void begin_file(std::string_view title, std::string_view name, Encoding encoding) override;
   void begin_page(std::uint64_t page) override;
   // Follows the syntax of a line that is not drawn.
-  void skip_line(std::string_view line) override;
+  void skip_line(std::string_view piece, bool continues) override;
+  // A line is one numbered line however long, folded onto as many rows
+  // and sheets as it needs.
+  bool whole_lines() const override { return true; }
   char* row_room(std::size_t size) override;
   void end_row(char* end, const RowFacts& facts) override;
   void end_page() override;
@@ -117,11 +120,22 @@ class DrawnPages : public PageSink {
   void use_style(const Style& style);
   // Draws glyphs laid out in another frame of the same shape in this one.
   void draw_moved(const Glyph* glyphs, std::size_t count, double from_left, double baseline);
-  // Lays out one row's cells from line_ on; returns the column after it.
-  long draw_row(const Cell* cells, std::size_t count);
+  // Lays out one row's cells from line_ on, from column 0 or, when it
+  // goes_on, where the text row before it ended; returns the column after
+  // it.
+  long draw_row(const Cell* cells, std::size_t count, bool goes_on);
   // Draws glyphs_ on line_ (with a fold mark when the row goes on) and
   // moves to the next line.
   void end_line(bool folds);
+  // Draws what is laid out on line_ so far, which stays open for more.
+  void draw_laid_out();
+  // Moves to the next frame while line_ is past the open one's last row,
+  // the glyphs laid out so far with it.
+  void make_room();
+  // Ends the open text row's last line.
+  void close_row();
+  // Notes where the text row being drawn begins, once.
+  void place_row();
   // Draws glyphs_, in the styles of their classes when the row has them.
   void draw_glyphs(double baseline);
   // Ends the frame and begins the next one of the same page.
@@ -147,6 +161,12 @@ class DrawnPages : public PageSink {
   std::vector<Cell> cells_;    // the row being drawn
   std::vector<Glyph> glyphs_;  // the grid row being laid out: its first glyph_count_
   std::size_t glyph_count_ = 0;
+  // The text row being drawn, which a row that continues it goes on: its
+  // column, where its line began and its last cell's column.
+  bool row_open_ = false;
+  long column_ = 0;
+  long row_start_ = 0;
+  long previous_column_ = 0;
   bool header_row_ = false;    // the row being drawn is one of the page's header
   int line_ = 0;               // the next grid row of the open sheet
   // The page's header as it was drawn on its first sheet, to repeat; x

@@ -31,9 +31,14 @@ void RowSyntax::settle_language(std::string_view first_line) {
   highlighted_ = language != nullptr;
 }
 
-bool RowSyntax::classify(std::string_view row, std::size_t text_start, bool first_line) {
+static_assert(whole_line_piece > syntax::Lexer::max_line,
+              "a line the lexer classes comes in one piece");
+
+bool RowSyntax::classify(std::string_view row, const RowFacts& facts) {
   starts_in_use_ = false;
-  std::size_t text_at = std::min(text_start, row.size());
+  if (facts.continues) return false;
+  const bool first_line = facts.line == 1;
+  std::size_t text_at = std::min(facts.text_start, row.size());
   std::string_view text = row.substr(text_at);
   if (language_pending_) settle_language(text);
   if (!highlighted_) return false;
@@ -49,7 +54,8 @@ bool RowSyntax::classify(std::string_view row, std::size_t text_start, bool firs
   return true;
 }
 
-void RowSyntax::follow(std::string_view line) {
+void RowSyntax::follow(std::string_view line, bool continues) {
+  if (continues) return;
   if (language_pending_) settle_language(line);
   if (!highlighted_) return;
   // Never empty, so the lexer always has somewhere to write.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "listing/page_sink.h"
 #include "pages/page_look.h"
 #include "syntax/lexer.h"
 #include "syntax/token_class.h"
@@ -28,13 +29,16 @@ class RowSyntax {
 
   // Classes a text row's bytes, its text starting at text_start (after
   // the line number); first_line: the row holds the start of the file's
-  // line 1, where a byte-order mark may stand. False when the file has no
-  // language: the row is drawn plain. The row's cells are its bytes, one
-  // each, until cell_starts says otherwise.
-  bool classify(std::string_view row, std::size_t text_start, bool first_line);
+  // line 1, where a byte-order mark may stand. False when the row is drawn
+  // plain: the file has no language, or the row goes on with a line too
+  // long for the lexer (a line comes whole up to whole_line_piece bytes,
+  // more than the lexer classes, so a row that continues one is of a line
+  // the lexer would class plain, keeping its state). The row's cells are
+  // its bytes, one each, until cell_starts says otherwise.
+  bool classify(std::string_view row, const RowFacts& facts);
 
-  // Follows a line that is not drawn.
-  void follow(std::string_view line);
+  // Follows a piece of a line that is not drawn (continues as in RowFacts).
+  void follow(std::string_view piece, bool continues);
 
   // Room for where each of the row's cells starts in its bytes (of size
   // bytes), for a row whose cells are not one a byte (decode_row fills

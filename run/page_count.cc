@@ -7,9 +7,11 @@ namespace vellumix {
 
 namespace {
 
-// Declines every page, so the listing only counts them.
+// Declines every page, so the listing only counts them; counts them as
+// the drawn pages take them, a long line one line.
 class PageCounter final : public PageSink {
  public:
+  bool whole_lines() const override { return true; }
   bool wants_next_page() override {
     ++pages_;
     return false;

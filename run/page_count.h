@@ -9,7 +9,8 @@
 
 namespace vellumix {
 
-// How many listing pages the files named would make, read once through
+// How many drawn pages the files named would make (50 file lines each,
+// however long a line: PageSink::whole_lines), read once through
 // without laying out a page (a name that cannot be opened makes none); 0
 // when one of them is there but not a plain file (a pipe, a device), which
 // could not be read the same way again. Nothing is shown and nothing waits.

@@ -112,9 +112,10 @@ TEST_F(SheetsTest, EverySheetHasTheSameTypeSize) {
   EXPECT_GT(continued, 0);
 }
 
-// 200 KB on one line: numbered pieces of 499 fill pages that each take
-// several sheets, all of it readable, each sheet after a page's first
-// repeating its header and marked continued inside the right edge.
+// 200 KB on one line: one numbered line (as the file has it, not the raw
+// listing's pieces of 499) on one page that takes many sheets, all of it
+// readable, each sheet after the first repeating its header and marked
+// continued.
 TEST_F(SheetsTest, AVeryLongLineGoesOnOverSheetsThatRepeatTheHeader) {
   SKIP_WITHOUT("pdftotext", "qpdf", "fc-list");
   std::string line;
@@ -127,12 +128,15 @@ TEST_F(SheetsTest, AVeryLongLineGoesOnOverSheetsThatRepeatTheHeader) {
     args.push_back("MINIFIED.JS");
     const std::vector<std::vector<std::u32string>> raw = raw_rows(args, Encoding::utf8);
     ASSERT_GT(raw.size(), 3u);
+    // The raw listing's first header, then the line whole.
+    std::vector<std::u32string> page(raw[0].begin(), raw[0].begin() + 6);
+    page.push_back(from_utf8((options.empty() ? "0001: " : "") + line));
     args.push_back("--printer=out.pdf");
     print_ok(args);
     const std::string pdf = path("out.pdf");
     e2e::Outcome check = read_with("qpdf", {"--check", pdf});
     EXPECT_EQ(check.exit_status, 0) << check.out << check.err;
-    EXPECT_TRUE(SheetsShowRows(pdf, raw, 80, options.empty()));
+    EXPECT_TRUE(SheetsShowRows(pdf, {page}, 80, options.empty()));
 
     const std::vector<BoxPage> sheets = bbox_pages(pdf);
     EXPECT_GT(sheets.size(), 2 * raw.size());
@@ -147,7 +151,7 @@ TEST_F(SheetsTest, AVeryLongLineGoesOnOverSheetsThatRepeatTheHeader) {
       EXPECT_LT(mark->x1, sheets[s].width) << "sheet " << s + 1;
       EXPECT_NEAR(mark->y1, label->y1, label->y1 - label->y0) << "sheet " << s + 1;
     }
-    EXPECT_EQ(marked, sheets.size() - raw.size());
+    EXPECT_EQ(marked, sheets.size() - 1);
   }
 }
 
