@@ -111,7 +111,6 @@ void DrawnPages::open_page() {
   header_lines_.clear();
   header_left_ = grid_.left;
   header_end_ = 0;
-  continued_.clear();
 }
 
 void DrawnPages::begin_frame() {
@@ -139,16 +138,21 @@ void DrawnPages::end_row(char* end, const RowFacts& facts) {
   if (only_active_ && !replaying_ && !only_row(end, facts)) return;
   const std::size_t size = std::size_t(end - room_.data());
   if (cells_.size() < size) cells_.resize(size);
+  const std::string_view row(room_.data(), size);
   if (!facts.continues) close_row();
   const bool text = facts.kind == RowKind::text;
   header_row_ = !text;
+  // The mark takes the row's first cells and leaves a blank before the
+  // rest.
+  number_row_ = facts.kind == RowKind::page_number &&
+                facts.text_start > continued_mark.size() &&
+                row.substr(0, continued_mark.size() + 1).find_first_not_of(' ') == std::string_view::npos;
   // Line 1's text may start with a byte-order mark.
   const bool first_line = text && facts.line == 1 && !facts.continues;
   const std::size_t text_start = first_line ? facts.text_start : no_text_start;
   // The title row holds a name or a --title from the command line, whose
   // bytes read as UTF-8 whatever the file's text is.
   const Encoding encoding = facts.kind == RowKind::title ? Encoding::utf8 : encoding_;
-  const std::string_view row(room_.data(), size);
   row_styled_ = text && syntax_.classify(row, facts);
   RowCells found = decode_row(row, encoding, widths_, cells_.data(), text_start);
   // A row of one cell a byte (most are) has each cell's class at its own
@@ -167,7 +171,7 @@ void DrawnPages::end_row(char* end, const RowFacts& facts) {
   // Lines removed before line 1 are marked above it; all others below the
   // line before them.
   mark_above_ = row_marks_.removed_above && facts.line == 1 && !facts.continues;
-  const long column = draw_row(cells_.data(), found.count, facts.continues && row_open_);
+  draw_row(cells_.data(), found.count, facts.continues && row_open_);
   if (text) {
     // A later piece of the line may follow.
     draw_laid_out();
@@ -179,7 +183,6 @@ void DrawnPages::end_row(char* end, const RowFacts& facts) {
     return;
   }
   end_line(false);
-  if (facts.kind == RowKind::page_number) lay_out_continued(line_ - 1, column);
   header_end_ = std::min(line_, grid_.rows / 2);
 }
 
@@ -274,7 +277,7 @@ void DrawnPages::end_line(bool folds) {
     if (folds) surface_.fold_mark(grid_.mark_x(), baseline);
     if (header_row_ && line_ < grid_.rows / 2) {
       header_.insert(header_.end(), glyphs_.begin(), glyphs_.begin() + long(glyph_count_));
-      header_lines_.push_back(HeaderLine{header_.size(), line_, folds});
+      header_lines_.push_back(HeaderLine{header_.size(), line_, folds, number_row_ && !folds});
     }
   }
   glyph_count_ = 0;
@@ -323,36 +326,35 @@ void DrawnPages::continue_sheet() {
   std::size_t from = 0;
   for (const HeaderLine& header : header_lines_) {
     const double baseline = grid_.baseline(header.line);
-    if (header.end > from) draw_moved(header_.data() + from, header.end - from, header_left_, baseline);
+    if (header.end > from) {
+      draw_moved(header_.data() + from, header.end - from, header_left_, baseline, header.marked);
+    }
     if (header.folds) surface_.fold_mark(grid_.mark_x(), baseline);
     from = header.end;
   }
-  continued_pending_ = !continued_.empty();
   line_ = header_end_ + carried;
 }
 
 void DrawnPages::draw_moved(const Glyph* glyphs, std::size_t count, double from_left,
-                            double baseline) {
-  if (from_left == grid_.left) {
+                            double baseline, bool marked) {
+  if (from_left == grid_.left && !marked) {
     surface_.draw(glyphs, count, baseline);
     return;
   }
   moved_.assign(glyphs, glyphs + count);
   for (Glyph& glyph : moved_) glyph.x += grid_.left - from_left;
+  for (std::size_t k = 0; marked && k < continued_mark.size() && k < count; ++k) {
+    moved_[k].code_point = moved_[k].text = continued_mark[k];
+  }
   surface_.draw(moved_.data(), count, baseline);
 }
 
-// The continued mark and the footer go last, so the frame's rows are all
-// in one type.
+// The footer goes last, so the frame's rows are all in one type.
 void DrawnPages::end_frame() {
-  if (continued_pending_ || look_.footer) use_style(Style{});
-  if (continued_pending_) {
-    surface_.set_type(continued_type_, continued_type_);
-    const double baseline = continued_baseline_ + grid_.top;
-    draw_moved(continued_.data(), continued_.size(), continued_left_, baseline);
-    continued_pending_ = false;
+  if (look_.footer) {
+    use_style(Style{});
+    draw_footer();
   }
-  if (look_.footer) draw_footer();
   frame_open_ = false;
   if (look_.pages_per_sheet != 2 || frame_ == 1) end_open_sheet();
 }
@@ -378,19 +380,6 @@ void DrawnPages::draw_footer() {
   lay_out_footer(grid_, advance_, footer_file_, footer_name_cells_, page, footer_);
   surface_.set_type(footer_.type, footer_.type);
   surface_.draw(footer_.glyphs.data(), footer_.glyphs.size(), footer_.baseline);
-}
-
-// The mark starts a quarter cell right of the page number, in the grid's
-// type where the margin has room for it.
-void DrawnPages::lay_out_continued(int line, long column) {
-  const double x = grid_.x(int(column)) + grid_.cell_width / 4;
-  continued_left_ = grid_.left;
-  continued_type_ = type_to_fit(grid_, x, int(continued_mark.size()));
-  continued_baseline_ = grid_.baseline(line) - grid_.top;
-  continued_.clear();
-  for (std::size_t k = 0; k < continued_mark.size(); ++k) {
-    continued_.push_back(Glyph{continued_mark[k], x + double(k) * continued_type_ * advance_});
-  }
 }
 
 void DrawnPages::end_page() {

@@ -30,9 +30,10 @@ namespace vellumix {
 // A row longer than the grid folds at its last column, with a fold mark in
 // the right margin, and goes on under the grid's text column for as many
 // rows as it needs. A page whose rows do not fit its sheet goes on to the
-// next one, which repeats the page's header with "(continued)" right of the
-// page number (in smaller type where the margin is narrow) and then takes
-// the page's next rows; rows that draw nothing at the end of a page take
+// next one, which repeats the page's header with "(continued)" in the
+// page-number row's first columns, where the header has blanks (in the
+// grid's type, read as part of that row), and then takes the page's next
+// rows; rows that draw nothing at the end of a page take
 // no sheet of their own. Every file's first sheet carries an outline entry
 // with its name as given. The title row reads as UTF-8 (like the outline,
 // it comes from a name or the command line); the others as the file's
@@ -107,19 +108,22 @@ class DrawnPages : public PageSink {
     std::size_t end;
     int line;
     bool folds;
+    bool marked;  // the page-number row, which takes the continued mark
   };
 
   // Begins the next frame: the next sheet, or the second half of the open
   // one.
   void begin_frame();
-  // Ends the open frame, with the continued mark on a frame that goes on
-  // and the footer, and the sheet with its last frame.
+  // Ends the open frame, with its footer, and the sheet with its last
+  // frame.
   void end_frame();
   void end_open_sheet();
   void draw_footer();
   void use_style(const Style& style);
-  // Draws glyphs laid out in another frame of the same shape in this one.
-  void draw_moved(const Glyph* glyphs, std::size_t count, double from_left, double baseline);
+  // Draws header glyphs laid out in another frame of the same shape in
+  // this one; marked: with the continued mark over their first cells.
+  void draw_moved(const Glyph* glyphs, std::size_t count, double from_left, double baseline,
+                  bool marked);
   // Lays out one row's cells from line_ on, from column 0 or, when it
   // goes_on, where the text row before it ended; returns the column after
   // it.
@@ -140,7 +144,6 @@ class DrawnPages : public PageSink {
   void draw_glyphs(double baseline);
   // Ends the frame and begins the next one of the same page.
   void continue_sheet();
-  void lay_out_continued(int line, long column);
 
   Surface& surface_;
   const CellWidths& widths_;
@@ -168,6 +171,7 @@ class DrawnPages : public PageSink {
   long row_start_ = 0;
   long previous_column_ = 0;
   bool header_row_ = false;    // the row being drawn is one of the page's header
+  bool number_row_ = false;    // and its page-number row, with room for the mark
   int line_ = 0;               // the next grid row of the open sheet
   // The page's header as it was drawn on its first sheet, to repeat; x
   // from the left of the grid it was drawn in.
@@ -176,11 +180,6 @@ class DrawnPages : public PageSink {
   std::vector<Glyph> moved_;  // glyphs drawn in another frame than laid out
   std::vector<HeaderLine> header_lines_;
   int header_end_ = 0;  // the grid row after the header
-  std::vector<Glyph> continued_;  // the mark of a continued sheet, laid out
-  double continued_left_ = 0;     // in the grid whose left edge is here
-  double continued_type_ = 0;
-  double continued_baseline_ = 0;
-  bool continued_pending_ = false;  // to draw before the frame ends
   // The footer: the file's part, and the page's.
   std::vector<Cell> footer_file_;   // the name's cells, then the time's
   std::size_t footer_name_cells_ = 0;

@@ -113,7 +113,9 @@ ShownSheet read_sheet(const BoxPage& page, const SheetGrid& grid) {
   std::vector<std::u32string> rows;
   for (const Word& word : page.words) {
     const long row = std::lround((word.y1 - grid.ruler->y1) / grid.pitch) + ruler_row;
-    if (row == 2 && word.text == continued_mark) {
+    // The mark stands in the page-number row's first cells.
+    if (row == 2 && word.text == continued_mark &&
+        std::abs(word.x0 - grid.left) < grid.cell_width / 2) {
       sheet.continued = true;
       continue;
     }

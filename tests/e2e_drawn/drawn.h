@@ -47,8 +47,8 @@ std::vector<ShownSheet> shown_sheets(const std::vector<std::u32string>& page_row
 // A sheet as its words show it (pdftotext -bbox) on its grid: each word's
 // characters in the cells from the one its left edge stands in (a wide
 // character in two, the second shown as a blank), on the row of its
-// bottom edge. The continued mark, in smaller type right of the page
-// number, is taken off its row.
+// bottom edge. The continued mark, in the first cells of the page-number
+// row, is taken off its row.
 ShownSheet read_sheet(const BoxPage& page, const SheetGrid& grid);
 
 // The rows a sheet of `height` points holds when its rows are `pitch`

@@ -145,11 +145,16 @@ TEST_F(SheetsTest, AVeryLongLineGoesOnOverSheetsThatRepeatTheHeader) {
       const Word* mark = word_on(sheets[s], "(continued)");
       if (!mark) continue;
       ++marked;
+      // In the grid's first cells, in its type, on the page-number row.
       const Word* label = word_on(sheets[s], "Page:");
       ASSERT_NE(label, nullptr);
-      EXPECT_GT(mark->x0, label->x1) << "sheet " << s + 1;
-      EXPECT_LT(mark->x1, sheets[s].width) << "sheet " << s + 1;
-      EXPECT_NEAR(mark->y1, label->y1, label->y1 - label->y0) << "sheet " << s + 1;
+      const SheetGrid grid = sheet_grid(sheets[s], 80);
+      EXPECT_NEAR(mark->x0, grid.left, grid.cell_width / 4) << "sheet " << s + 1;
+      EXPECT_NEAR(mark->x1 - mark->x0, 11 * grid.cell_width, grid.cell_width / 4)
+          << "sheet " << s + 1;
+      EXPECT_LT(mark->x1, label->x0) << "sheet " << s + 1;
+      EXPECT_NEAR(mark->y1, label->y1, 0.01) << "sheet " << s + 1;
+      EXPECT_NEAR(mark->y1 - mark->y0, label->y1 - label->y0, 0.01) << "sheet " << s + 1;
     }
     EXPECT_EQ(marked, sheets.size() - 1);
   }

@@ -288,9 +288,10 @@ TEST_F(DrawnPagesTest, FewFoldsUseTheSpareRows) {
 }
 
 // A page that needs 143 grid rows: its first sheet holds what fits, and
-// each sheet after it repeats the header with the continued mark right of
-// the page number, then goes on where the sheet before stopped, in the
-// same type. Every character is drawn once, in order, inside the rows.
+// each sheet after it repeats the header with the continued mark in the
+// page-number row's first columns, then goes on where the sheet before
+// stopped, in the same type. Every character is drawn once, in order,
+// inside the rows.
 TEST_F(DrawnPagesTest, OverfullPageGoesOnToSheetsThatRepeatItsHeader) {
   const Grid g = grid_of(a4, 80);
   std::vector<std::string> rows = {"0001: " + letters(7000)};  // 88 grid rows
@@ -323,27 +324,22 @@ TEST_F(DrawnPagesTest, OverfullPageGoesOnToSheetsThatRepeatItsHeader) {
     std::size_t from = 0;
     std::size_t end = sheet.lines.size();
     if (s > 0) {
-      // The same header rows in the same places, and the mark.
+      // The same header rows in the same places, the mark over the page
+      // number row's first blanks, in its cells.
       for (int line = 0; line < 5; ++line) {
-        ASSERT_EQ(text_of(sheet.lines[line]), text_of(first.lines[line]));
+        std::u32string expected = text_of(first.lines[line]);
+        if (line == 2) expected.replace(0, continued.size(), continued);
+        ASSERT_EQ(text_of(sheet.lines[line]), expected);
         EXPECT_DOUBLE_EQ(sheet.lines[line].baseline, first.lines[line].baseline);
-        EXPECT_DOUBLE_EQ(sheet.lines[line].glyphs[0].x, first.lines[line].glyphs[0].x);
+        for (std::size_t k = 0; k < first.lines[line].glyphs.size(); ++k) {
+          EXPECT_DOUBLE_EQ(sheet.lines[line].glyphs[k].x, first.lines[line].glyphs[k].x);
+        }
+        EXPECT_DOUBLE_EQ(sheet.lines[line].type_size, g.type_size);
       }
-      const DrawnLine& mark = sheet.lines.back();
-      ASSERT_EQ(text_of(mark), continued);
-      EXPECT_DOUBLE_EQ(mark.baseline, first.lines[2].baseline);
-      EXPECT_GT(mark.glyphs[0].x, first.lines[2].glyphs.back().x + g.cell_width);
-      EXPECT_GT(mark.type_size, 0);
-      EXPECT_LE(mark.type_size, g.type_size);
-      const double cell = mark.type_size * surface.font.advance;
-      for (std::size_t k = 1; k < mark.glyphs.size(); ++k) {
-        EXPECT_NEAR(mark.glyphs[k].x - mark.glyphs[k - 1].x, cell, 1e-9);
-      }
-      EXPECT_LE(mark.glyphs.back().x + cell, sheet.width);
+      EXPECT_DOUBLE_EQ(sheet.lines[2].glyphs[0].x, g.x(0));
       // The page goes on under the text column, after the header.
       EXPECT_DOUBLE_EQ(sheet.lines[5].baseline, g.baseline(6));
       from = 5;
-      end = sheet.lines.size() - 1;
     } else {
       for (const DrawnLine& l : sheet.lines) EXPECT_NE(text_of(l), continued);
     }
@@ -367,8 +363,8 @@ TEST_F(DrawnPagesTest, OverfullPageGoesOnToSheetsThatRepeatItsHeader) {
   const std::vector<DrawnLine>& second = surface.sheets[1].lines;
   const std::vector<DrawnLine>& third = surface.sheets[2].lines;
   EXPECT_DOUBLE_EQ(second[5].glyphs[0].x, g.x(6));
-  EXPECT_DOUBLE_EQ(second[second.size() - 2].baseline, last_baseline);
-  EXPECT_DOUBLE_EQ(third[third.size() - 2].baseline, g.baseline(6 + last_rows - 1));
+  EXPECT_DOUBLE_EQ(second.back().baseline, last_baseline);
+  EXPECT_DOUBLE_EQ(third.back().baseline, g.baseline(6 + last_rows - 1));
   std::u32string expected = header + ascii(rows[0]);
   for (std::size_t r = 1; r < rows.size(); ++r) {
     expected += ascii(rows[r].substr(0, rows[r].size() - 3)) + U"\u2550";
@@ -398,7 +394,7 @@ TEST_F(DrawnPagesTest, BlankRowsPastTheLastRowOpenNoSheet) {
     EXPECT_DOUBLE_EQ(drawn.sheets[0].lines.back().baseline, g.baseline(g.rows - 1));
     if (c.sheets == 2) {
       const std::vector<DrawnLine>& next = drawn.sheets[1].lines;
-      ASSERT_EQ(next.size(), 5u + 1 + 1);  // the header, the row and the mark
+      ASSERT_EQ(next.size(), 5u + 1);  // the header, with the mark, and the row
       EXPECT_EQ(text_of(next[5]), U"after");
       EXPECT_DOUBLE_EQ(next[5].baseline, g.baseline(6 + 3));
     }
@@ -448,7 +444,7 @@ TEST_F(DrawnPagesTest, EachFileOutlinedOnItsFirstSheet) {
   EXPECT_EQ(surface.sheets[0].outlines, std::vector<std::string>{"src/main.c"});
   EXPECT_TRUE(surface.sheets[1].outlines.empty());
   EXPECT_TRUE(surface.sheets[2].outlines.empty());
-  EXPECT_EQ(text_of(surface.sheets[2].lines.back()), continued);
+  EXPECT_EQ(text_of(surface.sheets[2].lines[2]).substr(0, continued.size()), continued);
   EXPECT_EQ(surface.sheets[3].outlines, std::vector<std::string>{"\xC3\xBC" "ber/main.c"});
   EXPECT_EQ(surface.finishes, 1);
 }

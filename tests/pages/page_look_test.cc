@@ -244,10 +244,11 @@ TEST_F(PageLookTest, AContinuedPageTakesTheNextFrameWithItsHeader) {
   EXPECT_DOUBLE_EQ(headers[1]->baseline, headers[0]->baseline);
   bool marked = false;
   for (const DrawnLine& line : sheet.lines) {
-    if (text_of(line) == "(continued)") {
+    if (text_of(line).rfind("(continued) ", 0) == 0) {
       marked = true;
-      EXPECT_GT(line.glyphs.front().x, frames.second.left);
+      EXPECT_DOUBLE_EQ(line.glyphs.front().x, frames.second.left);
       EXPECT_DOUBLE_EQ(line.baseline, frames.second.baseline(2));
+      EXPECT_NE(text_of(line).find("Page: 001"), std::u32string::npos);
     }
   }
   EXPECT_TRUE(marked);
