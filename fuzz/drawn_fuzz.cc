@@ -1,22 +1,30 @@
 // Arbitrary bytes listed as drawn pages: through the listing and the
 // decoder into rows, folded on the document's grid and laid over sheets,
-// onto a surface that records what it is asked to draw. Checked: every
-// character of a page is drawn once, in order; every glyph and fold mark
-// lies inside its sheet and no row below the grid's last; the document has
-// one type; a sheet that goes on with a page repeats its header and the
-// continued mark; only the file's first sheet is outlined.
+// one or two pages a sheet, onto a surface that records what it is asked
+// to draw. Checked: every glyph stands in a cell of one frame's grid (a
+// fold mark right of it) and no cell holds two; the text rows, read frame
+// by frame, are every character of the listing once, in order; the
+// document has one type. One page a sheet, also: a sheet that goes on with
+// a page repeats its header with the continued mark; only the file's first
+// sheet is outlined.
 //
 // Input: [flags] [width high] [width low] [repeat] text...
 //   flags bit 0: numbering off     bits 1-2: encoding (UTF-8, CP437,
 //   Latin-1, CP1252)   bit 3: the encoding guessed from the text
-//   bits 4-6: the paper
+//   bits 4-6: the paper   bit 7: highlighted
+//   width high bit 7: two pages a sheet
 //   repeat: the text is listed repeat + 1 times over (up to 64 KiB), so
 //   a short input makes long lines and full pages
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "fuzz/check.h"
@@ -103,7 +111,8 @@ Case case_from(const std::uint8_t* data, std::size_t size) {
   c.settings.number_lines = (flags & 1) == 0;
   c.settings.encoding = encodings[(flags >> 1) & 3];
   c.settings.guess_encoding = (flags & 8) != 0;
-  c.settings.page_width = 80 + int(((data[1] << 8) | data[2]) % 421);
+  c.settings.page_width = 80 + int((((data[1] & 0x7F) << 8) | data[2]) % 421);
+  if (data[1] & 0x80) c.look.pages_per_sheet = 2;
   // The text in a language: the rows are drawn in pieces, one a style.
   if (flags & 0x80) {
     const auto& names = syntax::language_names();
@@ -127,17 +136,15 @@ int cells_of(const testing::FakeWidths& widths, char32_t c) {
   return w <= 0 ? 0 : w >= 2 ? 2 : 1;
 }
 
-void check_inside(const Grid& grid, const DrawnSheet& sheet, const DrawnLine& line,
-                  const testing::FakeWidths& widths, double advance, bool mark_line) {
+void check_inside(const Grid& grid, const DrawnLine& line, const testing::FakeWidths& widths,
+                  double advance) {
   require(line.baseline >= grid.baseline(0) - tiny, "no row above the first");
   require(line.baseline <= grid.baseline(grid.rows - 1) + tiny, "no row below the last");
   const double cell = line.type_size * advance;
   for (const Glyph& g : line.glyphs) {
     require(g.x >= grid.left - tiny, "a glyph left of the grid");
-    // The grid's characters stay in its columns; the mark in the margin.
-    const double right = mark_line ? sheet.width : grid.x(grid.columns);
-    require(g.x + cells_of(widths, g.code_point) * cell <= right + tiny,
-            mark_line ? "the continued mark off the sheet" : "a glyph right of the grid");
+    require(g.x + cells_of(widths, g.code_point) * cell <= grid.x(grid.columns) + tiny,
+            "a glyph right of the grid");
   }
 }
 
@@ -149,6 +156,14 @@ void check_page(const Grid& grid, const Page& page, std::size_t end_sheet,
   std::u32string expected;
   long folds = 0;
   std::vector<Cell> cells;
+  // A line's cells, its pieces' rows joined, and what they take.
+  std::vector<Cell> line;
+  RowCells joined;
+  auto fold_line = [&] {
+    folds += folded_rows(line.data(), joined, grid.columns, grid.text_column) - 1;
+    line.clear();
+    joined = RowCells{};
+  };
   for (std::size_t r = 0; r < page.rows.size(); ++r) {
     const std::string& row = page.rows[r];
     cells.resize(row.size());
@@ -160,8 +175,13 @@ void check_page(const Grid& grid, const Page& page, std::size_t end_sheet,
                                       widths, cells.data(),
                                       line_1 ? facts.text_start : no_text_start);
     for (std::size_t i = 0; i < found.count; ++i) expected += cells[i].code_point;
-    folds += folded_rows(cells.data(), found, grid.columns, grid.text_column) - 1;
+    if (!facts.continues) fold_line();
+    line.insert(line.end(), cells.begin(), cells.begin() + long(found.count));
+    joined.count += found.count;
+    joined.span += found.span;
+    joined.has_wide = joined.has_wide || found.has_wide;
   }
+  fold_line();
 
   const DrawnSheet& first = surface.sheets[page.first_sheet];
   require(page.rows.size() >= header_rows, "a page begins with its header");
@@ -182,17 +202,14 @@ void check_page(const Grid& grid, const Page& page, std::size_t end_sheet,
       for (std::size_t l = 0; l < page.header_lines; ++l) {
         const DrawnLine& again = sheet.lines[l];
         const DrawnLine& header = first.lines[l];
-        require(again.baseline == header.baseline && code_points(again) == code_points(header) &&
+        std::u32string shown = code_points(header);
+        // The page-number row, the third, with the mark over its blanks.
+        if (l == 2) shown.replace(0, continued.size(), continued);
+        require(again.baseline == header.baseline && code_points(again) == shown &&
                     again.glyphs.front().x == header.glyphs.front().x,
-                "a continued sheet repeats its page's header");
+                "a continued sheet repeats its page's header, marked");
       }
-      const DrawnLine& mark = sheet.lines.back();
-      require(code_points(mark) == continued, "a continued sheet is marked");
-      require(mark.type_size > 0 && mark.type_size <= grid.type_size, "the mark's type");
-      require(mark.baseline == first.lines[2].baseline, "the mark on the page-number row");
-      check_inside(grid, sheet, mark, widths, advance, true);
       from = page.header_lines;
-      end = sheet.lines.size() - 1;
       for (const testing::DrawnMark& m : sheet.fold_marks) {
         if (m.baseline <= first.lines[page.header_lines - 1].baseline) --marks;
       }
@@ -206,7 +223,7 @@ void check_page(const Grid& grid, const Page& page, std::size_t end_sheet,
               "rows in order down the sheet");
       above = line.baseline;
       right = line.glyphs.back().x;
-      check_inside(grid, sheet, line, widths, advance, false);
+      check_inside(grid, line, widths, advance);
       if (l >= from) drawn += code_points(line);
     }
     for (const testing::DrawnMark& m : sheet.fold_marks) {
@@ -226,6 +243,75 @@ void check_page(const Grid& grid, const Page& page, std::size_t end_sheet,
   }
   require(drawn == expected, "every character of the page drawn once, in order");
   require(marks == folds, "a fold mark for every fold");
+}
+
+// The frames' cells: each glyph in one frame's grid, in a cell of it, no
+// cell holding two; fold marks right of a frame's last column. Then the
+// text rows (below each frame's six header rows), read frame by frame, row
+// by row and left to right, are the listing's text rows, all of them.
+void check_frames(const std::vector<const Grid*>& frames, const std::vector<Page>& pages,
+                  const testing::FakeSurface& surface, Encoding encoding) {
+  const testing::FakeWidths widths;
+  std::u32string expected;
+  std::vector<Cell> cells;
+  for (const Page& page : pages) {
+    for (std::size_t r = 0; r < page.rows.size(); ++r) {
+      const RowFacts& facts = page.facts[r];
+      if (facts.kind != RowKind::text) continue;
+      const std::string& row = page.rows[r];
+      cells.resize(row.size());
+      const bool line_1 = facts.line == 1 && !facts.continues;
+      const RowCells found = decode_row(row, encoding, widths, cells.data(),
+                                        line_1 ? facts.text_start : no_text_start);
+      for (std::size_t i = 0; i < found.count; ++i) expected += cells[i].code_point;
+    }
+  }
+  std::u32string drawn;
+  for (const DrawnSheet& sheet : surface.sheets) {
+    std::vector<std::map<long, std::vector<Glyph>>> read(frames.size());
+    std::set<std::tuple<std::size_t, long, long>> taken;
+    for (const DrawnLine& line : sheet.lines) {
+      for (const Glyph& glyph : line.glyphs) {
+        std::size_t in = frames.size();
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+          const Grid& g = *frames[f];
+          if (glyph.x >= g.left - tiny &&
+              glyph.x + glyph.cells * g.cell_width <= g.x(g.columns) + tiny &&
+              line.baseline >= g.baseline(0) - tiny && line.baseline <= g.baseline(g.rows - 1) + tiny) {
+            in = f;
+          }
+        }
+        require(in < frames.size(), "every glyph inside a frame's grid");
+        const Grid& g = *frames[in];
+        const long row = std::lround((line.baseline - g.baseline(0)) / g.pitch);
+        const long column = std::lround((glyph.x - g.left) / g.cell_width);
+        require(std::abs(g.baseline(int(row)) - line.baseline) < tiny &&
+                    std::abs(g.x(int(column)) - glyph.x) < tiny,
+                "every glyph in a cell");
+        for (long k = 0; k < glyph.cells; ++k) {
+          require(taken.insert({in, row, column + k}).second, "no cell holds two glyphs");
+        }
+        read[in][row].push_back(glyph);
+      }
+    }
+    for (const testing::DrawnMark& mark : sheet.fold_marks) {
+      bool placed = false;
+      for (const Grid* g : frames) {
+        placed = placed || (mark.x == g->mark_x() && mark.baseline >= g->baseline(0) - tiny &&
+                            mark.baseline <= g->baseline(g->rows - 1) + tiny);
+      }
+      require(placed, "fold marks right of a frame's last column");
+    }
+    for (std::map<long, std::vector<Glyph>>& rows : read) {
+      for (auto& [row, glyphs] : rows) {
+        if (row < header_rows) continue;
+        std::stable_sort(glyphs.begin(), glyphs.end(),
+                         [](const Glyph& l, const Glyph& r) { return l.x < r.x; });
+        for (const Glyph& glyph : glyphs) drawn += glyph.code_point;
+      }
+    }
+  }
+  require(drawn == expected, "every character of the listing drawn once, in order");
 }
 
 }  // namespace
@@ -252,8 +338,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   require(surface.finishes == (recorder.pages.empty() ? 0 : 1), "the document ends once");
   require(recorder.pages.empty() == surface.sheets.empty(), "a sheet for every page");
+  if (c.look.pages_per_sheet == 2) {
+    const TwoUp two =
+        fit_two_up(c.paper, c.settings.page_width, c.settings.number_lines, surface.font);
+    check_frames({&two.first, &two.second}, recorder.pages, surface, recorder.encoding);
+    return 0;
+  }
   const Grid grid =
       fit_grid(c.paper, c.settings.page_width, c.settings.number_lines, surface.font);
+  check_frames({&grid}, recorder.pages, surface, recorder.encoding);
   for (std::size_t p = 0; p < recorder.pages.size(); ++p) {
     const std::size_t end =
         p + 1 < recorder.pages.size() ? recorder.pages[p + 1].first_sheet : surface.sheets.size();

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "listing/page_choice.h"
@@ -252,6 +257,128 @@ TEST_F(PageLookTest, AContinuedPageTakesTheNextFrameWithItsHeader) {
     }
   }
   EXPECT_TRUE(marked);
+}
+
+// Two pages a sheet never overprint: on folded files at two page widths,
+// with and without a sheet for every file, each glyph stands in a cell of
+// one frame's grid (a fold mark right of it), no cell holds two glyphs,
+// every frame begins with its page's header (marked continued when it goes
+// on with a page), and the text rows, read frame by frame, are the files'
+// lines once each, in order.
+TEST_F(PageLookTest, TwoPagesASheetNeverOverprint) {
+  std::string a, b;
+  std::vector<std::string> expected_lines;
+  for (int i = 1; i <= 130; ++i) {
+    const std::string line = i == 60 ? std::string(9000, 'q')
+                             : i % 7 == 0 ? std::string(300, char('a' + i % 26))
+                                          : "line " + std::to_string(i);
+    a += line + "\n";
+  }
+  for (int i = 1; i <= 60; ++i) b += (i % 5 == 0 ? std::string(700, 'z') : "b" + std::to_string(i)) + "\n";
+  files.files["a.c"].text = a;
+  files.files["b.c"].text = b;
+  std::string expected;
+  for (const std::string* text : {&a, &b}) {
+    std::size_t from = 0;
+    for (int number = 1; from < text->size(); ++number) {
+      const std::size_t end = text->find('\n', from);
+      char prefix[16];
+      std::snprintf(prefix, sizeof prefix, "%04d: ", number);
+      expected += prefix + text->substr(from, end - from);
+      from = end + 1;
+    }
+  }
+  struct Case {
+    int width;
+    bool file_break;
+  } cases[] = {{80, false}, {80, true}, {132, false}, {132, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + (c.file_break ? " file break" : ""));
+    FakeSurface drawn;
+    PageLook look;
+    look.pages_per_sheet = 2;
+    look.file_break = c.file_break;
+    DrawnPages pages(drawn, widths, a4, c.width, true, look);
+    print(pages, {"a.c", "b.c"});
+    const TwoUp two = fit_two_up(a4, c.width, true, drawn.font);
+    const Grid* frames[] = {&two.first, &two.second};
+    // Each frame's glyphs by grid row, sheet by sheet.
+    std::vector<std::map<long, std::vector<Glyph>>> read(2 * drawn.sheets.size());
+    for (std::size_t s = 0; s < drawn.sheets.size(); ++s) {
+      const DrawnSheet& sheet = drawn.sheets[s];
+      std::set<std::tuple<int, long, long>> taken;  // frame, row, column
+      for (const DrawnLine& line : sheet.lines) {
+        ASSERT_DOUBLE_EQ(line.type_size, two.first.type_size);
+        for (const Glyph& glyph : line.glyphs) {
+          int in = -1;
+          for (int f = 0; f < 2; ++f) {
+            const Grid& g = *frames[f];
+            if (glyph.x >= g.left - 1e-6 && glyph.x + glyph.cells * g.cell_width <= g.x(g.columns) + 1e-6 &&
+                line.baseline >= g.baseline(0) - 1e-6 && line.baseline <= g.baseline(g.rows - 1) + 1e-6) {
+              in = f;
+            }
+          }
+          ASSERT_GE(in, 0) << "sheet " << s << ": a glyph outside every frame at " << glyph.x << ","
+                           << line.baseline;
+          const Grid& g = *frames[in];
+          const long row = std::lround((line.baseline - g.baseline(0)) / g.pitch);
+          const long column = std::lround((glyph.x - g.left) / g.cell_width);
+          ASSERT_NEAR(g.baseline(int(row)), line.baseline, 1e-6);
+          ASSERT_NEAR(g.x(int(column)), glyph.x, 1e-6);
+          for (long k = 0; k < glyph.cells; ++k) {
+            ASSERT_TRUE(taken.insert({in, row, column + k}).second)
+                << "sheet " << s << " frame " << in << ": two glyphs in row " << row << " column "
+                << column + k;
+          }
+          read[2 * s + std::size_t(in)][row].push_back(glyph);
+        }
+      }
+      for (const testing::DrawnMark& mark : sheet.fold_marks) {
+        bool placed = false;
+        for (const Grid* g : frames) {
+          placed = placed || (mark.x == g->mark_x() && mark.baseline >= g->baseline(0) - 1e-6 &&
+                              mark.baseline <= g->baseline(g->rows - 1) + 1e-6);
+        }
+        EXPECT_TRUE(placed) << "sheet " << s << ": a fold mark outside every frame";
+      }
+    }
+    std::string text;
+    std::string first_rows;  // of each frame that draws: its header's start
+    for (std::size_t f = 0; f < read.size(); ++f) {
+      std::map<long, std::vector<Glyph>>& rows = read[f];
+      if (rows.empty()) continue;
+      for (auto& [row, glyphs] : rows) {
+        std::stable_sort(glyphs.begin(), glyphs.end(),
+                         [](const Glyph& l, const Glyph& r) { return l.x < r.x; });
+        std::string row_text;
+        for (const Glyph& glyph : glyphs) row_text += char(glyph.code_point);
+        if (row == 0) first_rows += row_text.substr(0, 16) + "|";
+        if (row == 2) first_rows += row_text.substr(0, 11) + "|";
+        if (row >= 6) text += row_text;
+      }
+      first_rows += "\n";
+    }
+    EXPECT_EQ(text, expected);
+    // Every frame that draws begins with a header; b.c's first frame with
+    // a sheet of its own when every file starts one.
+    std::size_t frame = 0;
+    for (std::size_t at = 0; at < first_rows.size(); at = first_rows.find('\n', at) + 1) {
+      EXPECT_EQ(first_rows.compare(at, 11, "Printout of"), 0) << first_rows.substr(at, 40);
+      ++frame;
+    }
+    EXPECT_NE(first_rows.find("(continued)"), std::string::npos);
+    if (c.file_break) {
+      for (std::size_t f = 0; f < read.size(); ++f) {
+        if (read[f].empty() || read[f].count(0) == 0) continue;
+        std::string title;
+        for (const Glyph& glyph : read[f][0]) title += char(glyph.code_point);
+        if (title.find("\"B.C\"") != std::string::npos) {
+          EXPECT_EQ(f % 2, 0u) << "b.c begins a sheet";
+          break;
+        }
+      }
+    }
+  }
 }
 
 // Each character's style, on the line of the listing whose number starts
