@@ -39,11 +39,10 @@ void ContentsGatherer::begin_page(std::uint64_t page) {
   if (next_) next_->begin_page(page);
 }
 
-// A piece of a line left out: counted as a line (a line longer than a
-// piece, on a page left out, counts once a piece).
-void ContentsGatherer::skip_line(std::string_view line) {
-  ++skipped_;
-  if (next_) next_->skip_line(line);
+// A line left out: counted once, however many pieces it comes in.
+void ContentsGatherer::skip_line(std::string_view piece, bool continues) {
+  if (!continues) ++skipped_;
+  if (next_) next_->skip_line(piece, continues);
 }
 
 char* ContentsGatherer::row_room(std::size_t size) {

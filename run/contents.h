@@ -24,7 +24,9 @@ class ContentsGatherer final : public PageSink {
   bool wants_next_page() override;
   void begin_file(std::string_view title, std::string_view name, Encoding encoding) override;
   void begin_page(std::uint64_t page) override;
-  void skip_line(std::string_view line) override;
+  // As the drawn pages take them (and, for the count, as they would).
+  bool whole_lines() const override { return next_ ? next_->whole_lines() : true; }
+  void skip_line(std::string_view piece, bool continues) override;
   char* row_room(std::size_t size) override;
   void end_row(char* end, const RowFacts& facts) override;
   void end_page() override;
