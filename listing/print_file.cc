@@ -258,7 +258,11 @@ bool print_source(ByteSource& source, const std::string& path, const std::string
                                 std::move(announcement)),
                 reader);
   }
-  if (reader.read_failed()) io.console.err("Error: Cannot read \"" + shown_name + "\"...\n");
+  if (reader.read_failed()) {
+    io.console.err("Error: Cannot read \"" + shown_name + "\"...\n");
+    const std::string reason = source.read_error();
+    if (!reason.empty()) io.console.err("vellumix: cannot read \"" + path + "\": " + reason + "\n");
+  }
   return !reader.read_failed();
 }
 

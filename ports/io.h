@@ -32,6 +32,9 @@ class ByteSource {
   // reading on (a regular file); empty when the source cannot tell (a pipe,
   // a device), as by default.
   virtual std::string tail(std::size_t /*size*/) { return {}; }
+  // Why the last read failed, in the system's words ("Input/output
+  // error"); empty when the source cannot tell, as by default.
+  virtual std::string read_error() const { return {}; }
 };
 
 // An input file opened for reading, or, with no source, the reason it

@@ -22,9 +22,14 @@ class FileSource : public ByteSource {
     for (;;) {
       ssize_t got = ::read(fd_, buffer, capacity);
       if (got >= 0) return long(got);
-      if (errno != EINTR) return -1;
+      if (errno != EINTR) {
+        read_error_ = std::strerror(errno);
+        return -1;
+      }
     }
   }
+
+  std::string read_error() const override { return read_error_; }
 
   // pread leaves the file's offset where the reading stands.
   std::string tail(std::size_t size) override {
@@ -46,6 +51,7 @@ class FileSource : public ByteSource {
 
  private:
   int fd_;
+  std::string read_error_;  // the last failed read's reason
 };
 
 }  // namespace

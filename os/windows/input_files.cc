@@ -20,8 +20,13 @@ class FileSource : public ByteSource {
     DWORD got = 0;
     if (ReadFile(handle_, buffer, wanted, &got, nullptr)) return long(got);
     // A pipe whose writer has finished reports the end this way.
-    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+    const DWORD error = GetLastError();
+    if (error == ERROR_BROKEN_PIPE) return 0;
+    read_error_ = system_message(error);
+    return -1;
   }
+
+  std::string read_error() const override { return read_error_; }
 
   // Read from the end, and the file pointer put back where the reading
   // stands.
@@ -53,6 +58,7 @@ class FileSource : public ByteSource {
 
  private:
   HANDLE handle_;
+  std::string read_error_;  // the last failed read's reason
 };
 
 }  // namespace

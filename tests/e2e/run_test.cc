@@ -585,7 +585,9 @@ TEST_F(RunTest, ReadErrorIsReportedAndTheRunGoesOn) {
   Outcome outcome = run({"/proc/self/mem", "ok.c"});
   EXPECT_EQ(outcome.exit_status, 2);
   EXPECT_EQ(outcome.out, announcement("MEM") + announcement("OK.C"));
-  EXPECT_TRUE(BannerThen(outcome.err, "Error: Cannot read \"/PROC/SELF/MEM\"...\n"));
+  EXPECT_TRUE(BannerThen(outcome.err, "Error: Cannot read \"/PROC/SELF/MEM\"...\n"
+                                      "vellumix: cannot read \"/proc/self/mem\": "
+                                      "Input/output error\n"));
   std::string printed = printer();
   EXPECT_TRUE(SameBytes(printed, expected({{"OK.C", 4, kSmallC}}, {}, printed, outcome)));
 }

@@ -226,7 +226,9 @@ TEST_F(HostileFiles, ReadErrorIsReportedAndTheNextFilePrints) {
     GTEST_SKIP() << "/proc/self/mem cannot be opened here";
   }
   EXPECT_EQ(outcome.exit_status, 2);
-  EXPECT_TRUE(BannerThen(outcome.err, "Error: Cannot read \"/PROC/SELF/MEM\"...\n"));
+  EXPECT_TRUE(BannerThen(outcome.err, "Error: Cannot read \"/PROC/SELF/MEM\"...\n"
+                                      "vellumix: cannot read \"/proc/self/mem\": "
+                                      "Input/output error\n"));
   EXPECT_EQ(outcome.out, announcement("MEM") + announcement("OK.C"));
   std::string printed = printer();
   EXPECT_TRUE(SameBytes(printed, expected({{"OK.C", 4, "ok\n"}}, {}, printed, outcome)));
