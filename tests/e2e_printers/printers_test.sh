@@ -350,6 +350,46 @@ unset LPDEST PRINTER VELLUMIX_PRINTER PAPERSIZE
   lpadmin -p rawipp -E -v "$PDF_URI" -m raw &&
   lpadmin -d rawq
 } 2>"$D/log/lpadmin.err" || setup_failed "lpadmin could not add the raw queues"   # "Raw queues are deprecated"
+# A queue whose filter is gone by the time a job comes, as when a filter
+# package is removed: its jobs stop (processing-stopped) in the queue.
+mkdir -p "$C/lib/filter"
+printf '#!/bin/sh\ncat "${6:-/dev/stdin}"\n' > "$C/lib/filter/vanishing"
+chmod 755 "$C/lib/filter/vanishing"
+cat > "$D/etc/stopping.ppd" <<'EOF'
+*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "STOPPING.PPD"
+*Manufacturer: "vellumix tests"
+*Product: "(Stopping)"
+*ModelName: "vellumix stopping queue"
+*ShortNickName: "vellumix stopping queue"
+*NickName: "vellumix stopping queue"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter2: "application/pdf application/vnd.cups-raw 0 vanishing"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: Letter
+*PageSize Letter/Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageSize
+*DefaultPageRegion: Letter
+*PageRegion Letter/Letter: "<</PageSize[612 792]>>setpagedevice"
+*DefaultImageableArea: Letter
+*ImageableArea Letter/Letter: "18 18 594 774"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter/Letter: "612 792"
+EOF
+lpadmin -p stopping -E -v "capture:$D/stopping.out" -P "$D/etc/stopping.ppd" 2>>"$D/log/lpadmin.err" ||
+  setup_failed "lpadmin could not add the queue whose filter goes away"
 lpadmin -p ev -E -v "$PDF_URI" -m everywhere 2>>"$D/log/lpadmin.err" ||
   setup_failed "lpadmin could not add the everywhere queue on $PDF_URI"
 # The same for the raster printers: with no cups-filters installed, such a
@@ -982,6 +1022,30 @@ busy_case() {
   settle
 }
 
+# A job that stops (processing-stopped): the run ends with status 1 and the
+# job's reasons, and leaves the job in the queue with the way on or out.
+stopped_job_case() {
+  rm -f "$C/lib/filter/vanishing"
+  mark
+  run -- --printer=printer:stopping hello.c
+  expect_status 1
+  expect_lines "$WRITE_FATAL" "vellumix: "
+  local job
+  job=$(new_cups_jobs)
+  if [[ $(wc -w <<< "$job") -eq 1 ]]; then
+    expect_job_named "$job"
+    [[ $NEXT_LINE == *"has stopped: "* && $NEXT_LINE == *"\"cupsenable stopping\""* &&
+       $NEXT_LINE == *"\"cancel stopping-$job\""* ]] ||
+      differs "\"$NEXT_LINE\" does not say the job stopped and how to go on with it or cancel it"
+    [[ $(job_attr "$CUPS_URI" "$job" job-state) == processing-stopped ]] ||
+      differs "job $job is $(job_attr "$CUPS_URI" "$job" job-state), expected left processing-stopped"
+  else
+    differs "expected one new job, found: $(echo $job)"
+  fi
+  verdict "a job that stops is left in the queue, and the run says so"
+  cancel -a stopping 2>/dev/null
+}
+
 # --- Cases: signals during a job -----------------------------------------------------
 # label | signal | destination | where the job is (cups or pdfp)
 SIGNAL_CASES=(
@@ -1119,6 +1183,7 @@ echo "--- waiting for the job"
 budget_left && wait_case
 each no_wait_case printer:ev "$PDF_URI"
 budget_left && busy_case
+budget_left && stopped_job_case
 echo "--- signals during a job"
 each signal_case "${SIGNAL_CASES[@]}"
 echo "--- the printer or server dies during the job"
