@@ -1,5 +1,7 @@
 #include "printers/job_progress.h"
 
+#include "text/visible_controls.h"
+
 namespace vellumix {
 
 std::string job_name(long long job_id, const std::string& printer) {
@@ -8,7 +10,9 @@ std::string job_name(long long job_id, const std::string& printer) {
 
 void ProgressLine::show(const std::string& text) {
   if (!terminal_) return;
-  std::string line = "\rvellumix: " + text;
+  // The text names the printer, and the printer's own words: neither may
+  // command the terminal.
+  std::string line = "\rvellumix: " + with_visible_controls(text);
   std::string_view clear = terminal_->clear_rest();
   if (!clear.empty()) {
     line += clear;

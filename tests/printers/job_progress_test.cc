@@ -88,5 +88,15 @@ TEST(ProgressLine, EndsOnlyALineItShowed) {
   }
 }
 
+// A printer's name or words with control characters cannot command the
+// terminal the line is shown on; the line's own codes stay.
+TEST(ProgressLine, ShowsControlCharactersOfTheTextEscaped) {
+  RecordingTerminal terminal("\033[K", "\n");
+  ProgressLine progress(&terminal);
+  progress.show(job_name(3, "printer:\033]0;x\a") + " is printing");
+  EXPECT_EQ(terminal.written,
+            "\rvellumix: job 3 on printer \"printer:\\e]0;x\\a\" is printing\033[K");
+}
+
 }  // namespace
 }  // namespace vellumix
