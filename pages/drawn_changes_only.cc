@@ -23,8 +23,8 @@ bool DrawnPages::only_row(char* end, const RowFacts& facts) {
     // Followed, so a comment open in it goes on where the next hunk starts.
     const std::string_view text(room_.data(), size);
     const std::string_view line = text.substr(std::min(facts.text_start, size));
-    syntax_.follow(line, facts.continues);
-    if (!facts.continues) symbols_.follow(line);
+    const bool classed = syntax_.follow(line, facts.continues);
+    if (!facts.continues) symbols_.follow(line, classed ? syntax_.byte_classes() : nullptr);
     return false;
   }
   if (page_waiting_) {

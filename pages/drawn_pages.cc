@@ -177,8 +177,9 @@ void DrawnPages::end_row(char* end, const RowFacts& facts) {
     draw_laid_out();
     row_open_ = true;
     if (!facts.continues) {
-      symbols_.row(row.substr(std::min(facts.text_start, size)), facts.line, row_sheet_,
-                   row_top_, surface_);
+      const std::size_t text_at = std::min(facts.text_start, size);
+      symbols_.row(row.substr(text_at), facts.line, row_sheet_, row_top_, surface_,
+                   row_styled_ ? syntax_.byte_classes() + text_at : nullptr);
     }
     return;
   }
@@ -313,8 +314,8 @@ void DrawnPages::draw_removal_mark(double y) {
 }
 
 void DrawnPages::skip_line(std::string_view piece, bool continues) {
-  syntax_.follow(piece, continues);
-  if (!continues) symbols_.follow(piece);
+  const bool classed = syntax_.follow(piece, continues);
+  if (!continues) symbols_.follow(piece, classed ? syntax_.byte_classes() : nullptr);
 }
 
 void DrawnPages::continue_sheet() {

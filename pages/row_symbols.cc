@@ -42,24 +42,24 @@ void RowSymbols::ToSurface::symbol(const syntax::Symbol& symbol) {
 }
 
 void RowSymbols::row(std::string_view text, std::uint64_t line, std::size_t sheet, double top,
-                     Surface& surface) {
+                     Surface& surface, const syntax::TokenClass* classes) {
   if (language_pending_ && line == 1) settle_language(text);
   if (!active_) return;
   // Lines left out may have come in pieces: this one is `line` all the same.
   finder_.set_lines(line - 1);
   here_ = Place{line, sheet, top};
   ToSurface sink(surface, here_, pending_);
-  finder_.feed(text, sink);
+  finder_.feed(text, classes, sink);
   const std::uint64_t pending = finder_.pending_line();
   if (pending == line) pending_ = here_;
   else if (pending == 0) pending_ = Place{};
 }
 
-void RowSymbols::follow(std::string_view line) {
+void RowSymbols::follow(std::string_view line, const syntax::TokenClass* classes) {
   if (language_pending_) settle_language(line);
   if (!active_) return;
   Nowhere nowhere;
-  finder_.feed(line, nowhere);
+  finder_.feed(line, classes, nowhere);
   if (finder_.pending_line() != pending_.line) pending_ = Place{};
 }
 

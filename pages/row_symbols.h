@@ -27,10 +27,12 @@ class RowSymbols {
   void begin_file(std::string_view name);
   // The text of a drawn row that starts file line `line`, whose first
   // grid row is drawn on sheet `sheet` (counted from 0) with its top at y.
+  // classes: the text's bytes as the drawn pages' lexer classed them, when
+  // it reads the file (every row and line of it), so it is not lexed twice.
   void row(std::string_view text, std::uint64_t line, std::size_t sheet, double top,
-           Surface& surface);
+           Surface& surface, const syntax::TokenClass* classes = nullptr);
   // A line, or a piece of one, of a page left out.
-  void follow(std::string_view line);
+  void follow(std::string_view line, const syntax::TokenClass* classes = nullptr);
   void end_file(Surface& surface);
 
  private:

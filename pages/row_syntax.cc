@@ -54,13 +54,14 @@ bool RowSyntax::classify(std::string_view row, const RowFacts& facts) {
   return true;
 }
 
-void RowSyntax::follow(std::string_view line, bool continues) {
-  if (continues) return;
+bool RowSyntax::follow(std::string_view line, bool continues) {
+  if (continues) return false;
   if (language_pending_) settle_language(line);
-  if (!highlighted_) return;
+  if (!highlighted_) return false;
   // Never empty, so the lexer always has somewhere to write.
   if (classes_.size() <= line.size()) classes_.resize(line.size() + 1);
   lexer_.classify(line, classes_.data());
+  return true;
 }
 
 std::uint32_t* RowSyntax::cell_starts(std::size_t size) {

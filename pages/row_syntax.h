@@ -37,13 +37,19 @@ class RowSyntax {
   // its bytes, one each, until cell_starts says otherwise.
   bool classify(std::string_view row, const RowFacts& facts);
 
-  // Follows a piece of a line that is not drawn (continues as in RowFacts).
-  void follow(std::string_view piece, bool continues);
+  // Follows a piece of a line that is not drawn (continues as in RowFacts);
+  // false when nothing is classed (no language, or a later piece).
+  bool follow(std::string_view piece, bool continues);
 
   // Room for where each of the row's cells starts in its bytes (of size
   // bytes), for a row whose cells are not one a byte (decode_row fills
   // it); the cells' classes are looked up through it.
   std::uint32_t* cell_starts(std::size_t size);
+
+  // The class of each byte of the row last classed or line followed; for
+  // another reader of the same text (the outline's definitions), so the
+  // file is lexed once.
+  const syntax::TokenClass* byte_classes() const { return classes_.data(); }
 
   // The class of the row's cell k.
   syntax::TokenClass cell_class(std::size_t k) const {

@@ -68,6 +68,14 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+// The bytes the braced languages' scan stops at.
+constexpr std::array<bool, 256> structural_bytes() {
+  std::array<bool, 256> table{};
+  for (char c : std::string_view("(){};=")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}
+constexpr std::array<bool, 256> structural = structural_bytes();
+
 // Words that may stand before a definition's name in a braced language
 // without being its type: they never make a line a call.
 bool statement_word(std::string_view word) {
@@ -97,7 +105,7 @@ std::uint64_t SymbolFinder::pending_line() const {
 }
 
 bool SymbolFinder::code(std::size_t i) const {
-  switch (classes_[i]) {
+  switch (cls_[i]) {
     case TokenClass::plain:
     case TokenClass::keyword:
     case TokenClass::number:
@@ -111,7 +119,7 @@ bool SymbolFinder::code(std::size_t i) const {
 std::size_t SymbolFinder::skip_blank(std::size_t i) const {
   while (i < text_.size() &&
          (text_[i] == ' ' || text_[i] == '\t' || text_[i] == '\r' || text_[i] == '\f' ||
-          classes_[i] == TokenClass::comment)) {
+          cls_[i] == TokenClass::comment)) {
     ++i;
   }
   return i;
@@ -130,18 +138,26 @@ void SymbolFinder::report(std::string_view name, int level, std::uint64_t line, 
   sink.symbol(Symbol{name, level, line});
 }
 
-void SymbolFinder::feed(std::string_view line, SymbolSink& sink) {
+void SymbolFinder::feed(std::string_view line, SymbolSink& sink) { feed(line, nullptr, sink); }
+
+void SymbolFinder::feed(std::string_view line, const TokenClass* classes, SymbolSink& sink) {
   ++line_;
   if (rule_ == Rule::none) return;
   if (line_ == 1 && line.substr(0, utf8_byte_order_mark.size()) == utf8_byte_order_mark) {
     line.remove_prefix(utf8_byte_order_mark.size());
+    if (classes) classes += utf8_byte_order_mark.size();
   }
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   text_ = line;
-  if (classes_.size() < line.size()) classes_.resize(std::min(line.size(), Lexer::max_line + 1));
   // Too long to be a definition's line; the lexer keeps its state.
   if (line.size() > Lexer::max_line) return;
-  lexer_.classify(line, classes_.data());
+  if (classes) {
+    cls_ = classes;
+  } else {
+    if (classes_.size() < line.size()) classes_.resize(std::min(line.size(), Lexer::max_line + 1));
+    lexer_.classify(line, classes_.data());
+    cls_ = classes_.data();
+  }
   if (braced(rule_)) {
     braces_line(sink);
   } else if (indented(rule_)) {
@@ -200,7 +216,7 @@ void SymbolFinder::braces_line(SymbolSink& sink) {
   const std::size_t n = text_.size();
   // A preprocessor line (or an annotation alone on its line) says nothing
   // of definitions.
-  if (i < n && classes_[i] == TokenClass::preprocessor) {
+  if (i < n && cls_[i] == TokenClass::preprocessor) {
     if (rule_ == Rule::c || rule_ == Rule::cpp || rule_ == Rule::csharp) return;
   }
   Pending& p = pending_;
@@ -220,7 +236,8 @@ void SymbolFinder::braces_line(SymbolSink& sink) {
       if (match_braced(i, next, sink)) i = next;
       continue;
     }
-    if (!code(i)) {
+    // Most bytes are none of the few that matter: one look each.
+    if (!structural[static_cast<unsigned char>(text_[i])] || !code(i)) {
       ++i;
       continue;
     }
@@ -240,6 +257,12 @@ void SymbolFinder::braces_line(SymbolSink& sink) {
         break;
       case '}':
         close_brace();
+        // A brace at the margin ends a top-level body, whatever was
+        // counted inside it: a brace in a macro or an #if's two branches
+        // costs the rest of that body, not the rest of the file.
+        if (i == 0 && rule_ != Rule::rust) {
+          while (blocked_ > 0) close_brace();
+        }
         may_match = searchable() && !p.active;
         break;
       case ';':
@@ -357,8 +380,10 @@ struct Reader {
 // struct, class, union, enum, namespace, interface, record: the keyword
 // after any modifiers, then its name, then what may come before its '{'.
 bool SymbolFinder::match_c_type(std::size_t at, std::size_t& next) {
-  Reader r{text_, classes_.data(), at};
-  const bool cpp = rule_ == Rule::cpp, java = rule_ == Rule::java, csharp = rule_ == Rule::csharp;
+  Reader r{text_, cls_, at};
+  // A C header is often C++ (".h" reads as C): C takes C++'s forms too.
+  const bool cpp = rule_ == Rule::cpp || rule_ == Rule::c;
+  const bool java = rule_ == Rule::java, csharp = rule_ == Rule::csharp;
   const bool script = rule_ == Rule::javascript || rule_ == Rule::typescript;
   std::string_view word;
   for (;;) {
@@ -410,7 +435,7 @@ bool SymbolFinder::match_c_type(std::size_t at, std::size_t& next) {
   if (word == "struct" || word == "union" || word == "enum") {
     type = true;
   } else if (word == "class") {
-    type = !(rule_ == Rule::c);
+    type = true;
   } else if (word == "namespace") {
     type = cpp || csharp || rule_ == Rule::typescript;
   } else if (word == "interface") {
@@ -484,7 +509,7 @@ bool SymbolFinder::match_c_type(std::size_t at, std::size_t& next) {
 // A function (or method) definition's start: its name and '(' after what
 // may be a return type and modifiers.
 bool SymbolFinder::match_function(std::size_t at, std::size_t& next) {
-  Reader r{text_, classes_.data(), at};
+  Reader r{text_, cls_, at};
   const bool script = rule_ == Rule::javascript || rule_ == Rule::typescript;
   std::size_t name_start = std::string_view::npos, name_end = 0;
   bool qualified = false;  // the name so far ends in "::" or '~'
@@ -592,7 +617,7 @@ bool SymbolFinder::match_function(std::size_t at, std::size_t& next) {
 // (a) => {, var f = async x => {.
 bool SymbolFinder::match_javascript_binding(std::size_t at, std::size_t& next,
                                             SymbolSink& sink) {
-  Reader r{text_, classes_.data(), at};
+  Reader r{text_, cls_, at};
   std::string_view word = r.word();
   if (word == "export") word = r.word();
   if (word == "default") word = r.word();
@@ -656,7 +681,7 @@ bool SymbolFinder::match_javascript_binding(std::size_t at, std::size_t& next,
 // Rust: found at its keyword; the braces that follow (if any before ';')
 // are its scope.
 bool SymbolFinder::match_rust(std::size_t at, std::size_t& next, SymbolSink& sink) {
-  Reader r{text_, classes_.data(), at};
+  Reader r{text_, cls_, at};
   std::string_view word;
   for (;;) {
     if (r.peek() == '#') {  // an attribute
@@ -700,7 +725,7 @@ bool SymbolFinder::match_rust(std::size_t at, std::size_t& next, SymbolSink& sin
     int angle = 0;
     for (std::size_t k = start; k < text_.size(); ++k) {
       if (!r.code(k)) {
-        if (classes_[k] == TokenClass::comment) break;
+        if (cls_[k] == TokenClass::comment) break;
         continue;
       }
       const char c = text_[k];
@@ -759,7 +784,7 @@ void SymbolFinder::indented_line(SymbolSink& sink) {
   // (a Python block, a shell function's closing brace, Ruby's end).
   const int indent = indent_of(first);
   const int level = level_at(indent);
-  Reader r{text_, classes_.data(), first};
+  Reader r{text_, cls_, first};
   std::string_view word = r.word();
   auto rest_name = [&](std::string_view stops) {
     r.blank();
@@ -845,7 +870,7 @@ void SymbolFinder::indented_line(SymbolSink& sink) {
 void SymbolFinder::go_line(SymbolSink& sink) {
   const std::size_t n = text_.size();
   if (n == 0 || !code(0)) return;
-  Reader r{text_, classes_.data(), 0};
+  Reader r{text_, cls_, 0};
   if (type_group_) {
     if (text_[0] == ')') {
       type_group_ = false;
@@ -888,7 +913,7 @@ void SymbolFinder::go_line(SymbolSink& sink) {
 // SQL: CREATE [OR REPLACE] [kinds] OBJECT [IF NOT EXISTS] name, as
 // "OBJECT name".
 void SymbolFinder::sql_line(SymbolSink& sink) {
-  Reader r{text_, classes_.data(), 0};
+  Reader r{text_, cls_, 0};
   std::string_view word = r.word();
   if (!same_ignoring_case(word, "create")) return;
   std::string_view object;
@@ -939,7 +964,7 @@ void SymbolFinder::sql_line(SymbolSink& sink) {
 void SymbolFinder::make_line(SymbolSink& sink) {
   const std::size_t n = text_.size();
   if (n == 0 || text_[0] == ' ' || text_[0] == '\t' || text_[0] == '.' || text_[0] == '#') return;
-  Reader r{text_, classes_.data(), 0};
+  Reader r{text_, cls_, 0};
   std::string_view word = r.word();
   if (word == "define") {
     report(text_.substr(r.i), 0, line_, sink);
@@ -953,7 +978,7 @@ void SymbolFinder::make_line(SymbolSink& sink) {
   int depth = 0;  // inside $(...)
   for (std::size_t k = 0; k < n; ++k) {
     const char c = text_[k];
-    if (classes_[k] == TokenClass::comment) break;
+    if (cls_[k] == TokenClass::comment) break;
     if (c == '(' || c == '{') ++depth;
     if ((c == ')' || c == '}') && depth > 0) --depth;
     if (depth > 0) continue;
@@ -976,7 +1001,7 @@ void SymbolFinder::make_line(SymbolSink& sink) {
 
 // CMake: function(NAME, macro(NAME and the commands that make targets.
 void SymbolFinder::cmake_line(SymbolSink& sink) {
-  Reader r{text_, classes_.data(), 0};
+  Reader r{text_, cls_, 0};
   std::string_view word = r.word();
   if (word.empty()) return;
   const bool definition = same_ignoring_case(word, "function") || same_ignoring_case(word, "macro");
@@ -997,7 +1022,7 @@ void SymbolFinder::cmake_line(SymbolSink& sink) {
 // ("diff", "Index:" or "---"). A "diff" line no "+++" follows (a binary
 // file, a mode changed) is named by itself.
 void SymbolFinder::diff_line(SymbolSink& sink) {
-  if (text_.empty() || classes_[0] != TokenClass::heading) return;
+  if (text_.empty() || cls_[0] != TokenClass::heading) return;
   auto path_of = [](std::string_view rest) {
     const std::size_t tab = rest.find('\t');
     if (tab != std::string_view::npos) rest = rest.substr(0, tab);
@@ -1059,7 +1084,7 @@ void SymbolFinder::yaml_line(SymbolSink& sink) {
   while (end != std::string_view::npos && end + 1 < n && text_[end + 1] != ' ' && text_[end + 1] != '\t') {
     end = text_.find(':', end + 1);
   }
-  if (end == std::string_view::npos || classes_[end] == TokenClass::comment) return;
+  if (end == std::string_view::npos || cls_[end] == TokenClass::comment) return;
   std::string_view key = trimmed(text_.substr(0, end));
   if (key.size() >= 2 && (key.front() == '"' || key.front() == '\'') && key.back() == key.front()) {
     key = key.substr(1, key.size() - 2);
@@ -1071,7 +1096,7 @@ void SymbolFinder::yaml_line(SymbolSink& sink) {
 void SymbolFinder::section_line(SymbolSink& sink) {
   std::size_t first = skip_blank(0);
   if (first >= text_.size() || text_[first] != '[' ||
-      classes_[first] == TokenClass::comment || classes_[first] == TokenClass::string) {
+      cls_[first] == TokenClass::comment || cls_[first] == TokenClass::string) {
     return;
   }
   std::size_t start = first + 1;

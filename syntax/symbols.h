@@ -55,6 +55,10 @@ class SymbolFinder {
   // found are reported to sink, perhaps one that began on an earlier line
   // (see pending_line).
   void feed(std::string_view line, SymbolSink& sink);
+  // The same, the line's bytes already classed by a lexer of the same
+  // language that has seen every line before it (the drawn pages' own):
+  // the finder's lexer is then left alone. Either way for a whole file.
+  void feed(std::string_view line, const TokenClass* classes, SymbolSink& sink);
   // The end of the file: reports what only its end can settle.
   void finish(SymbolSink& sink);
 
@@ -127,6 +131,7 @@ class SymbolFinder {
   std::uint64_t line_ = 0;
   std::string_view text_;
   std::vector<TokenClass> classes_;
+  const TokenClass* cls_ = nullptr;  // the line's classes: classes_, or the caller's
   std::string name_;  // a name being put together
 
   // Braced languages: the open braces, what each opened.

@@ -90,6 +90,14 @@ TEST(Symbols, CAndCpp) {
         "Widget::Widget(int x) : x_(x), y_{0} {", "}", "TEST(Suite, Name) {", "}",
         "auto f = [](int x) { return x; };", "namespace a::b {", "}"},
        "2:0:c_side | 6:0:Widget::Widget | 8:0:TEST(Suite, Name) | 11:0:a::b"},
+      // A header read as C may be C++; a brace at the margin ends a body
+      // however the #if branches inside it counted.
+      {"c", {"namespace n {", "class K {", "  int f() { return 1; }", "};", "}"},
+       "1:0:n | 2:1:K | 3:2:f"},
+      {"c",
+       {"int a(void) {", "#if X", "  if (x) {", "#else", "  if (y) {", "#endif", "  }", "}",
+        "int b(void) {", "}"},
+       "1:0:a | 9:0:b"},
   };
   check(cases, std::size(cases));
 }
