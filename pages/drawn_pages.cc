@@ -35,8 +35,9 @@ DrawnPages::DrawnPages(Surface& surface, const CellWidths& widths, const Paper& 
       look_(look),
       facts_(look.footer ? facts : nullptr),
       frames_(look.pages_per_sheet == 2
-                  ? fit_two_up(paper, page_width, numbered, surface.metrics())
-                  : TwoUp{fit_grid(paper, page_width, numbered, surface.metrics()), {}}),
+                  ? fit_two_up(paper, page_width, numbered, surface.metrics(), look.footer)
+                  : TwoUp{fit_grid(paper, page_width, numbered, surface.metrics(), look.footer),
+                          {}}),
       grid_(frames_.first),
       advance_(grid_.cell_width / grid_.type_size),
       syntax_(look.highlight),

@@ -98,6 +98,9 @@ class DrawnPages : public PageSink {
   // file or after the last.
   void draw_contents(const std::vector<ContentsEntry>& entries);
 
+  // The type every row is drawn in, in points per em.
+  double type_size() const { return frames_.first.type_size; }
+
   // Ends the document if any sheet was drawn; a run that drew nothing
   // leaves the surface untouched. Call once, after the last file.
   void finish();

@@ -6,7 +6,8 @@ namespace vellumix {
 
 void lay_out_footer(const Grid& grid, double advance, const std::vector<Cell>& file,
                     std::size_t name_cells, std::string_view page, FooterLine& line) {
-  const double gap = grid.frame_bottom - grid.bottom();
+  // The grid's room for it, else the margin under it.
+  const double gap = grid.footer_band > 0 ? grid.footer_band : grid.frame_bottom - grid.bottom();
   const double box = grid.pitch / grid.type_size;  // ems
   line.type = std::min(grid.type_size * 0.8, gap * 0.5 / box);
   line.baseline = grid.bottom() + gap * 0.25 + line.type * grid.ascent / grid.type_size;

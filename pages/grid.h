@@ -27,6 +27,7 @@ struct Grid {
   int text_column = 0;   // where a line's text starts, and a folded row goes on
   double type_size = 0;  // points per em, across and down
   double ascent = 0;     // from the top of a row to its baseline, in points
+  double footer_band = 0;  // the room under the last row for a footer, if any
 
   double x(int column) const { return left + column * cell_width; }
   double baseline(int row) const { return top + row * pitch + ascent; }
@@ -37,25 +38,39 @@ struct Grid {
   double mark_x() const { return x(columns) + cell_width / 4; }
 };
 
-// Every margin is at least this wide (10 mm).
+// Every margin is at least this wide (10 mm): most printers cannot print
+// within 4 to 6 mm of the paper's edge, so nothing is drawn nearer it.
 constexpr double grid_margin = 10 * 72 / 25.4;
+// The cells beside the grid that the marks drawn in its margins take,
+// which stay inside the margins too: the bars of changed lines left of
+// column 0, and the fold mark right of the last column (a cell that starts
+// a quarter cell right of it).
+constexpr double left_mark_cells = 1.0;
+constexpr double right_mark_cells = 1.25;
+// The room a footer takes under the grid, in rows: its type, four fifths
+// of the grid's, with a quarter of the room above and below it.
+constexpr double footer_rows = 1.6;
 // The columns of "0001: " before a numbered line's text.
 constexpr int number_columns = 6;
 // A full page: the header's six rows and its lines.
 constexpr int page_rows = 6 + Settings::lines_per_page;
 
 // The grid of `columns` columns on a sheet lying as width x height: the
-// largest type at which the columns and page_rows rows fit inside the
-// margins, and then as many rows as fit at that type. The grid stands in
-// the middle of the sheet. Its text starts in column 0.
-Grid grid_on(double width, double height, int columns, const FontMetrics& font);
+// largest type at which the columns, with the marks' cells beside them,
+// and page_rows rows, with the footer's room under them when there is a
+// footer, fit inside the margins, and then as many rows as fit at that
+// type. The grid, its marks and its footer stand in the middle of the
+// sheet. Its text starts in column 0.
+Grid grid_on(double width, double height, int columns, const FontMetrics& font,
+             bool footer = false);
 
 // The grid of a listing of `page_width` columns: every line has
 // page_width columns after its number (number_columns more when lines are
 // numbered), and the header takes the first page_width, as in the raw
 // listing. The paper lies upright or turned, whichever gives the larger
 // type (upright when both are equal).
-Grid fit_grid(const Paper& paper, int page_width, bool numbered, const FontMetrics& font);
+Grid fit_grid(const Paper& paper, int page_width, bool numbered, const FontMetrics& font,
+              bool footer = false);
 
 // The two frames of a sheet that takes two pages (--nup=2), each with the
 // grid of a listing of `page_width` columns as fit_grid has it: side by
@@ -67,10 +82,7 @@ struct TwoUp {
   Grid first;
   Grid second;
 };
-TwoUp fit_two_up(const Paper& paper, int page_width, bool numbered, const FontMetrics& font);
-
-// The type, no larger than the grid's, in which `cells` cells from x end
-// inside the grid's frame, a quarter of a margin short of its right edge.
-double type_to_fit(const Grid& grid, double x, int cells);
+TwoUp fit_two_up(const Paper& paper, int page_width, bool numbered, const FontMetrics& font,
+                 bool footer = false);
 
 }  // namespace vellumix

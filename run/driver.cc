@@ -11,6 +11,7 @@
 #include "listing/raw_listing.h"
 #include "pages/drawn_pages.h"
 #include "pages/missing_glyphs_note.h"
+#include "pages/small_type_note.h"
 #include "ports/errors.h"
 #include "run/changes.h"
 #include "run/command.h"
@@ -279,6 +280,9 @@ int print_onto(const Command& command, const RunPlan& plan, NameList* names, Wor
   DrawnPages pages(*surface, world.host.cell_widths(), *plan.paper, plan.settings.page_width,
                    plan.settings.number_lines, command.options.look, &facts,
                    changes ? &*changes : nullptr);
+  const std::string small_type =
+      small_type_note(pages.type_size(), command.options.look.pages_per_sheet);
+  if (!small_type.empty()) console.err(small_type + "\n");
   // The contents: counted before the first file is drawn where the files
   // can be read twice, else gathered as they are drawn and put after them.
   const RunOptions::Contents place = command.options.contents;

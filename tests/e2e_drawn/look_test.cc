@@ -256,5 +256,33 @@ TEST_F(LookTest, ALanguageIsNamedOrRefused) {
   EXPECT_FALSE(exists("no.pdf"));
 }
 
+
+// Type below 6 pt is said once, with its size and what gives larger type;
+// the usual listings say nothing.
+TEST_F(LookTest, TypeBelowSixPointsIsSaid) {
+  SKIP_WITHOUT("fc-list");
+  write_file("A.C", "int x;\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* hint;  // nullptr: no note
+  } cases[] = {
+      {{"-w200", "--nup=2"}, "--nup=1 or a wider paper gives larger type"},
+      {{"-w500"}, "a wider paper or a smaller -w gives larger type"},
+      {{}, nullptr},
+      {{"-w132"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--printer=out.pdf", "A.C"});
+    const e2e::Outcome outcome = print(args);
+    ASSERT_EQ(outcome.exit_status, 0) << outcome.err;
+    const std::regex note("vellumix: the type is [0-5]\\.[0-9] pt, smaller than 6 pt; (.*)\n");
+    std::smatch found;
+    const bool noted = std::regex_search(outcome.err, found, note);
+    EXPECT_EQ(noted, c.hint != nullptr) << outcome.err;
+    if (noted && c.hint) EXPECT_EQ(found[1].str(), c.hint);
+  }
+}
+
 }  // namespace
 }  // namespace drawn

@@ -1,5 +1,6 @@
 // A drawn sheet looks as it did when fixtures/page.pgm.gz was made from it
-// (drawn through cairo, before the program's own writer): a small listing
+// (last when the grid made room inside the margins for the marks beside
+// it): a small listing
 // rendered by poppler at 50 dpi in gray, compared pixel by pixel with a
 // tolerance for antialiasing. The header's stamp row, which holds the time
 // of the run, is blanked on both.

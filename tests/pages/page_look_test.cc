@@ -113,7 +113,7 @@ TEST_F(PageLookTest, TheFooterNamesTheFileAndCountsTheRunsPages) {
   DrawnPages pages(surface, widths, a4, 80, true, look, &facts);
   print(pages, {"a.c", "b.c"});
 
-  const Grid g = fit_grid(a4, 80, true, surface.font);
+  const Grid g = fit_grid(a4, 80, true, surface.font, true);
   // a.c: 3 pages, the first of two sheets; b.c: 1 page.
   const std::vector<std::string> expected = {
       "a.c  2026-12-01 14:03|page 1 of 4",
@@ -133,7 +133,9 @@ TEST_F(PageLookTest, TheFooterNamesTheFileAndCountsTheRunsPages) {
     const double cell = footer.type_size * surface.font.advance;
     EXPECT_EQ(footer_text(footer, cell), expected[s]);
     EXPECT_GT(footer.baseline - footer.type_size * surface.font.ascent, g.bottom());
-    EXPECT_LT(footer.baseline + footer.type_size * surface.font.descent, g.sheet_height);
+    // In the room under the grid, 10 mm from the paper's edge.
+    EXPECT_LE(footer.baseline + footer.type_size * surface.font.descent,
+              g.sheet_height - grid_margin);
     EXPECT_DOUBLE_EQ(footer.glyphs.front().x, g.left);
     EXPECT_NEAR(footer.glyphs.back().x + cell, g.x(g.columns), 1e-9);
     EXPECT_EQ(footer.style, Style{});
@@ -154,7 +156,7 @@ TEST_F(PageLookTest, AFooterWithoutTheRunsPagesAndWithAVeryLongName) {
   DrawnPages pages(surface, widths, a4, 80, true, look, &facts);
   print(pages, {deep});
   ASSERT_EQ(surface.sheets.size(), 1u);
-  const Grid g = fit_grid(a4, 80, true, surface.font);
+  const Grid g = fit_grid(a4, 80, true, surface.font, true);
   const DrawnLine& footer = surface.sheets[0].lines.back();
   const double cell = footer.type_size * surface.font.advance;
   const std::string text = footer_text(footer, cell);
@@ -231,7 +233,7 @@ TEST_F(PageLookTest, TwoPagesASheetGoOnAcrossFiles) {
 // A page that takes more than a frame goes on in the next, which repeats
 // its header in that frame's grid.
 TEST_F(PageLookTest, AContinuedPageTakesTheNextFrameWithItsHeader) {
-  files.files["a.c"].text = lines(40, std::string(2000, 'x'), 20);
+  files.files["a.c"].text = lines(40, std::string(5000, 'x'), 20);
   PageLook look;
   look.pages_per_sheet = 2;
   DrawnPages pages(surface, widths, a4, 80, true, look);
@@ -375,6 +377,63 @@ TEST_F(PageLookTest, TwoPagesASheetNeverOverprint) {
         if (title.find("\"B.C\"") != std::string::npos) {
           EXPECT_EQ(f % 2, 0u) << "b.c begins a sheet";
           break;
+        }
+      }
+    }
+  }
+}
+
+// Nothing in the printer's dead zone: every glyph (rows, headers, the
+// continued mark, footers), fold mark and margin mark stands at least
+// 10 mm from every edge of its sheet, one or two pages a sheet, at every
+// page width, with and without the footer.
+TEST_F(PageLookTest, EveryMarkStaysTenMillimetresFromTheEdges) {
+  std::string text;
+  for (int i = 1; i <= 70; ++i) text += (i % 9 == 0 ? std::string(9000, 'w') : "line\tx") + "\n";
+  files.files["a.c"].text = text;
+  for (const char* name : {"a4", "letter", "a5"}) {
+    for (int width : {80, 132, 500}) {
+      for (int up : {1, 2}) {
+        for (bool footer : {false, true}) {
+          SCOPED_TRACE(std::string(name) + " -w" + std::to_string(width) + " --nup=" +
+                       std::to_string(up) + (footer ? " footer" : ""));
+          FakeSurface drawn;
+          PageLook look;
+          look.pages_per_sheet = up;
+          look.footer = footer;
+          Facts facts;
+          DrawnPages pages(drawn, widths, *paper_named(name), width, true, look, &facts);
+          print(pages, {"a.c"});
+          ASSERT_FALSE(drawn.sheets.empty());
+          const double type = pages.type_size();
+          const FontMetrics& font = drawn.font;
+          std::size_t continued = 0;
+          for (const DrawnSheet& sheet : drawn.sheets) {
+            auto inside = [&](double left, double top, double right, double bottom) {
+              return left >= grid_margin - 1e-6 && top >= grid_margin - 1e-6 &&
+                     right <= sheet.width - grid_margin + 1e-6 &&
+                     bottom <= sheet.height - grid_margin + 1e-6;
+            };
+            for (const DrawnLine& line : sheet.lines) {
+              if (text_of(line).rfind("(continued)", 0) == 0) ++continued;
+              for (const Glyph& glyph : line.glyphs) {
+                const double cell = line.type_size * font.advance;
+                ASSERT_TRUE(inside(glyph.x, line.baseline - line.type_size * font.ascent,
+                                   glyph.x + std::max<int>(glyph.cells, 1) * cell,
+                                   line.baseline + line.type_size * font.descent))
+                    << "a glyph at " << glyph.x << ", " << line.baseline;
+              }
+            }
+            for (const testing::DrawnMark& mark : sheet.fold_marks) {
+              ASSERT_TRUE(inside(mark.x, mark.baseline - type * font.ascent,
+                                 mark.x + type * font.advance, mark.baseline + type * font.descent))
+                  << "a fold mark at " << mark.x << ", " << mark.baseline;
+            }
+            for (const testing::DrawnRect& mark : sheet.margin_marks) {
+              ASSERT_TRUE(inside(mark.x, mark.top, mark.x + mark.width, mark.top + mark.height));
+            }
+          }
+          if (width == 80) EXPECT_GT(continued, 0u);
         }
       }
     }
