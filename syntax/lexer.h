@@ -12,7 +12,8 @@ namespace vellumix::syntax {
 // int of state from line to line: an open block comment or string (with
 // its nesting depth or bracket level), a preprocessor line continued by a
 // backslash, an HTML tag whose attributes go on, the lines left in a diff's
-// hunk. So a comment opened on one page goes on across the page break. It
+// hunk, a heredoc, a part of Perl's s{}{} or Ruby's %w[], a YAML block
+// scalar (syntax/lexer_state.h has the layout). So a comment opened on one page goes on across the page break. It
 // holds nothing of the file, allocates nothing, and costs one pass over
 // the bytes. Bytes from 0x80 up (UTF-8 or CP437 text) never begin a token:
 // inside words they are part of the word, elsewhere plain.
