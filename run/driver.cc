@@ -273,8 +273,21 @@ int print_onto(const Command& command, const RunPlan& plan, NameList* names, Wor
     revision_host.emplace(world.host, std::string(second_revision(*command.options.changes)));
   }
   Host& host = revision_host ? static_cast<Host&>(*revision_host) : world.host;
+  // The contents: counted before the first file is drawn where the files
+  // can be read twice, in the pass that counts the footer's pages too, else
+  // gathered as they are drawn and put after them.
+  const RunOptions::Contents place = command.options.contents;
+  std::optional<std::vector<ContentsEntry>> contents;
   std::map<std::string, FileFacts> counted;
-  RunFooterFacts facts(host, footer_run_pages(command, plan.settings, host, counted));
+  std::uint64_t run_pages = 0;
+  if (place != RunOptions::Contents::none) contents = run_contents(command, plan.settings, host);
+  if (contents && command.options.look.footer) {
+    for (const Argument& file : command.files) counted.emplace(file.text, host.file_facts(file.text));
+    for (const ContentsEntry& entry : *contents) run_pages += entry.pages;
+  } else {
+    run_pages = footer_run_pages(command, plan.settings, host, counted);
+  }
+  RunFooterFacts facts(host, run_pages);
   std::optional<GitChanges> changes;
   if (command.options.changes) changes.emplace(world.host, console, *command.options.changes);
   DrawnPages pages(*surface, world.host.cell_widths(), *plan.paper, plan.settings.page_width,
@@ -283,14 +296,7 @@ int print_onto(const Command& command, const RunPlan& plan, NameList* names, Wor
   const std::string small_type =
       small_type_note(pages.type_size(), command.options.look.pages_per_sheet);
   if (!small_type.empty()) console.err(small_type + "\n");
-  // The contents: counted before the first file is drawn where the files
-  // can be read twice, else gathered as they are drawn and put after them.
-  const RunOptions::Contents place = command.options.contents;
-  std::optional<std::vector<ContentsEntry>> contents;
-  if (place != RunOptions::Contents::none) {
-    contents = run_contents(command, plan.settings, host);
-    if (contents && place == RunOptions::Contents::start) pages.draw_contents(*contents);
-  }
+  if (contents && place == RunOptions::Contents::start) pages.draw_contents(*contents);
   std::optional<ContentsGatherer> gatherer;
   if (place != RunOptions::Contents::none && !contents) gatherer.emplace(host, &pages);
   PageSink& sink = gatherer ? static_cast<PageSink&>(*gatherer) : pages;
