@@ -72,6 +72,10 @@ class PrintDestination {
   // "" when it takes drawn pages on `paper` (a paper name of ours), else
   // a line as check_option gives.
   virtual std::string check_paper(const std::string&) { return ""; }
+  // A line (no "vellumix: ", no line end) when it cannot print as near an
+  // edge of the paper as drawn pages may ink, `drawn_mm` from it; "" when
+  // it can, or does not say.
+  virtual std::string margin_note(double /*drawn_mm*/) { return ""; }
   // How raster pages (pwg, urf) are made for it: the resolution and pixels
   // it lists for `format`, in colour only where `colour` asks and it has
   // colour, and the back sides as it wants them turned for the sides the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "pages/grid.h"
 #include "text/ascii_case.h"
 #include "ports/errors.h"
 #include "text/title_limit.h"
@@ -130,6 +131,10 @@ RunPlan plan_job(RunPlan plan, const RunOptions& given, PrintDestination& destin
     if (!reason.empty()) throw RunRefusal{status_printer_failed, quoted + reason};
   }
   plan_drawing(options, world, &destination, plan);
+  if (plan.format != Format::raw) {
+    const std::string note = destination.margin_note(grid_margin * 25.4 / 72);
+    if (!note.empty()) plan.notes.push_back("vellumix: " + note);
+  }
   if (plan.format == Format::pwg || plan.format == Format::urf) {
     plan.raster = destination.raster_settings(plan.format, options.look.colour, options.job_options);
   }

@@ -42,7 +42,8 @@ RunPlan plan_run(const Command& command, World& world);
 // takes: the format (--format, else the first it takes), the job options,
 // then the paper (--paper, else the one --option=media names, else the
 // printer's own default, else the system's) and font as plan_run finds
-// them, and the raster pages it takes. Throws RunRefusal: status 1 for a
+// them, and the raster pages it takes; a printer that cannot print as near
+// the edge as the pages may ink is a note. Throws RunRefusal: status 1 for a
 // format, an option or a paper the printer does not take, status 2 as
 // plan_run does, and for drawn pages whose --option=media is none of the
 // papers or another than --paper's.

@@ -102,6 +102,24 @@ std::string CupsDestination::default_paper() const {
   return paper ? std::string(paper->name) : "";
 }
 
+// Its least margins, where it lists them (the device's, for a raw queue
+// whose device is an IPP printer).
+std::string CupsDestination::margin_note(double drawn_mm) {
+  ipp_t* printer = drawing_printer();
+  auto listed = [printer](const char* name) {
+    std::vector<int> values;
+    ipp_attribute_t* attribute = ippFindAttribute(printer, name, IPP_TAG_INTEGER);
+    for (int i = 0; attribute && i < ippGetCount(attribute); ++i) {
+      values.push_back(ippGetInteger(attribute, i));
+    }
+    return values;
+  };
+  const PrinterMargins margins{
+      listed("media-top-margin-supported"), listed("media-bottom-margin-supported"),
+      listed("media-left-margin-supported"), listed("media-right-margin-supported")};
+  return vellumix::margin_note(name_, margins, drawn_mm);
+}
+
 RasterSettings CupsDestination::raster_settings(
     Format format, bool colour, const std::vector<std::pair<std::string, std::string>>& options) {
   std::string sides;
@@ -233,7 +251,9 @@ const std::vector<const char*> wanted_attributes = {
     "printer-state-message", "printer-state-reasons", "printer-is-accepting-jobs", "printer-type",
     "device-uri", "media-default", "media-ready", "pwg-raster-document-resolution-supported",
     "pwg-raster-document-type-supported", "pwg-raster-document-sheet-back", "urf-supported",
-    "printer-resolution-supported", "compression-supported"};
+    "printer-resolution-supported", "compression-supported", "media-top-margin-supported",
+    "media-bottom-margin-supported", "media-left-margin-supported",
+    "media-right-margin-supported"};
 
 // What the IPP printer a raw queue sends to says of itself; null when it
 // cannot be asked.

@@ -37,6 +37,7 @@ class CupsDestination : public PrintDestination {
   std::string default_paper() const override;
   std::string check_option(const std::string& name, const std::string& value) override;
   std::string check_paper(const std::string& paper) override;
+  std::string margin_note(double drawn_mm) override;
   RasterSettings raster_settings(
       Format format, bool colour,
       const std::vector<std::pair<std::string, std::string>>& options) override;

@@ -82,4 +82,30 @@ RasterSettings choose_raster(Format format, const RasterOffer& offer, bool colou
   return settings;
 }
 
+std::string margin_note(const std::string& name, const PrinterMargins& margins, double drawn_mm) {
+  const std::pair<const char*, const std::vector<int>*> sides[] = {
+      {"top", &margins.top}, {"bottom", &margins.bottom}, {"left", &margins.left},
+      {"right", &margins.right}};
+  std::string widest;
+  int widest_margin = 0;
+  for (const auto& [side, listed] : sides) {
+    if (listed->empty()) continue;
+    const int least = *std::min_element(listed->begin(), listed->end());
+    if (least > drawn_mm * 100 + 0.5 && least > widest_margin) {
+      widest = side;
+      widest_margin = least;
+    }
+  }
+  if (widest.empty()) return "";
+  auto mm = [](double value) {
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+  };
+  return "printer \"" + name + "\" prints no nearer than " + mm(widest_margin / 100.0) +
+         " mm to the " + widest + " edge of the paper; drawn pages keep " + mm(drawn_mm) +
+         " mm, so what stands nearer may be cut";
+}
+
 }  // namespace vellumix

@@ -31,4 +31,18 @@ struct RasterOffer {
 RasterSettings choose_raster(Format format, const RasterOffer& offer, bool colour,
                              const std::string& sides);
 
+// The margins a printer can print with, in hundredths of a millimetre as
+// IPP gives them (media-top-margin-supported and so on); none listed for a
+// side says nothing of it.
+struct PrinterMargins {
+  std::vector<int> top, bottom, left, right;
+};
+
+// A note (no "vellumix: ", no line end) when the printer cannot print as
+// near an edge as drawn pages may ink (`drawn_mm` from it): its least
+// margin on a side is wider. "" when every side is within.
+//   printer "NAME" prints no nearer than 12.5 mm to the top edge of the paper; drawn pages keep
+//   10 mm, so what stands nearer may be cut
+std::string margin_note(const std::string& name, const PrinterMargins& margins, double drawn_mm);
+
 }  // namespace vellumix

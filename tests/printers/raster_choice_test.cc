@@ -68,5 +68,30 @@ TEST(RasterChoice, ByWhatThePrinterLists) {
   }
 }
 
+// Drawn pages keep 10 mm from every edge: a printer that cannot print that
+// near is a note naming its widest side.
+TEST(RasterChoice, APrinterWhoseMarginsAreWiderIsNoted) {
+  struct Case {
+    const char* what;
+    PrinterMargins margins;
+    const char* note;
+  } cases[] = {
+      {"nothing listed", {}, ""},
+      {"the usual quarter inch", {{635}, {635}, {635}, {635}}, ""},
+      {"borderless too: the least counts", {{0, 1250}, {0, 300}, {0}, {0}}, ""},
+      {"exactly 10 mm", {{1000}, {1000}, {1000}, {1000}}, ""},
+      {"a wide bottom", {{500}, {1250, 1500}, {500}, {500}},
+       "printer \"printer:office\" prints no nearer than 12.5 mm to the bottom edge of the "
+       "paper; drawn pages keep 10 mm, so what stands nearer may be cut"},
+      {"the widest of two", {{1100}, {500}, {1700}, {500}},
+       "printer \"printer:office\" prints no nearer than 17 mm to the left edge of the paper; "
+       "drawn pages keep 10 mm, so what stands nearer may be cut"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(margin_note("printer:office", c.margins, 10), c.note);
+  }
+}
+
 }  // namespace
 }  // namespace vellumix
