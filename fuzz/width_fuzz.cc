@@ -1,6 +1,6 @@
 // The page width option on any text: the result is always 80..500 and is
 // what a plain reading of the same text gives, both from parse_width and
-// through the option scan ("-w" followed by the text).
+// through the command line's reading ("-w" followed by the text).
 
 #include <cstdint>
 #include <string>
@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(width == reference_width(text), "width as a plain reading gives it");
 
   vellumix::ArgumentList args{{"vellumix", false}, {"-w" + std::string(text), false}};
-  vellumix::OptionScan scan = vellumix::scan_options(args, "-");
-  require(scan.settings.page_width == width, "the option scan reads -w the same way");
-  require(scan.file_args.empty(), "an option is no file");
+  const vellumix::Command command = vellumix::read_command(args, "-");
+  require(command.settings.page_width == width, "the command line reads -w the same way");
+  require(command.files.empty(), "an option is no file");
   return 0;
 }
