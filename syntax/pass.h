@@ -2,9 +2,10 @@
 
 // Private to the lexer's sources: one line's work. The common rules (spans,
 // words, numbers, preprocessor lines, heredocs, raw strings) are in
-// lexer.cc, the markup languages' in markup_rules.cc, and the rules of the
-// languages read line by line (diff, ini, TOML, YAML, make) in
-// line_rules.cc.
+// lexer.cc, the rarer quoting forms (Perl's, Ruby's, regular expressions,
+// what stands within a shell's or a template's string) in quote_rules.cc,
+// the markup languages' in markup_rules.cc, and the rules of the languages
+// read line by line (diff, ini, TOML, YAML, make) in line_rules.cc.
 
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +55,18 @@ class Pass {
   std::size_t open_length(const Span& span, std::size_t i, int& level) const;
   std::size_t run_span(std::size_t from, std::size_t j, std::size_t index, int level);
 
+  // The rarer quoting forms (quote_rules.cc).
+  std::size_t quote_operator(std::size_t i, std::size_t j);
+  std::size_t percent_literal(std::size_t i);
+  std::size_t run_quote(std::size_t from, std::size_t j, unsigned char close, int parts_left,
+                        int depth);
+  std::size_t quote_line(int state);
+  std::size_t regex_at(std::size_t i);
+  std::size_t dollar_end(std::size_t i) const;
+  std::size_t within_string(const Span& span, std::size_t& from, std::size_t j);
+  std::size_t hole_end(std::size_t i) const;
+  bool closes_open_string() const;
+
   // The line languages' rules (line_rules.cc).
   std::size_t ini_start();
   std::size_t yaml_start();
@@ -78,6 +91,12 @@ class Pass {
   int next_ = normal;      // what goes on into the next line
   int heredoc_ = normal;   // a heredoc begun on this line, for the next
   int raw_ = 0;            // HTML: the tag being read opens script (1) or style (2)
+  // The last token could end a value: a '/' after it divides (JS, Perl).
+  bool value_before_ = false;
 };
+
+// Whether a quoted part's close, as the state keeps it, is one a part can
+// have (0: between the parts of s{}{}).
+bool quote_close_is_valid(unsigned char close);
 
 }  // namespace vellumix::syntax
