@@ -59,15 +59,15 @@ struct RowFacts {
 //
 // How long lines come depends on the sink (whole_lines). The raw listing
 // takes the printer's rule: a piece is at most LineReader::max_piece (499)
-// bytes, and each piece is a line of its own, numbered, counted among the
-// page's 50 lines, its tabs expanded from its own first column. A sink that
-// takes whole lines (the drawn pages, which fold rows themselves) gets a
-// file line as one numbered line however long, in pieces of at most
-// whole_line_piece bytes: its first piece as a row
-// with the number, each later piece as a row that continues it (no
-// number, its text from byte 0, its tabs expanded from the column where
-// the row before ended), and a page holds 50 file lines. There, too, line
-// 1's byte-order mark is handed over as it is and takes no column.
+// bytes, and each piece is a line of its own, numbered and counted among
+// the page's 50 lines. A sink that takes whole lines (the drawn pages,
+// which fold rows themselves) gets a file line as one numbered line however
+// long, in pieces of at most whole_line_piece bytes: its first piece as a
+// row with the number, each later piece as a row that continues it (no
+// number, its text from byte 0), and a page holds 50 file lines. With the
+// authored tab rule (Settings::authored_tabs, which drawn runs take) a
+// later piece's tabs go on from the column where the piece before ended,
+// and line 1's byte-order mark takes no column.
 // The piece a sink that takes whole lines gets a line in: large, so that a
 // line of any ordinary text comes as one row.
 inline constexpr std::size_t whole_line_piece = 4096;
