@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <regex>
@@ -162,6 +163,77 @@ TEST_F(LookTest, TwoPagesASheetStandSideBySide) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[1].title, "B.TXT");
     EXPECT_EQ(entries[1].page, c.b_sheet);
+  }
+}
+
+// Two pages a sheet with folded lines, read back by poppler: every word
+// inside one half of its sheet, 10 mm from the paper's edges, no two words
+// over each other, and every character of the files there once, in order
+// (the rows' text read half by half, without the headers), at -w80 and
+// -w132, with and without a sheet for every file.
+TEST_F(LookTest, TwoPagesASheetNeverOverprintInTheDocument) {
+  SKIP_WITHOUT("pdftotext", "fc-list");
+  std::string a, b, expected;
+  for (int i = 1; i <= 120; ++i) {
+    const std::string line = i % 6 == 0 ? std::string(i == 60 ? 9000 : 400, char('a' + i % 26))
+                                        : "alpha" + std::to_string(i);
+    a += line + "\n";
+    char number[16];
+    std::snprintf(number, sizeof number, "%04d:", i);
+    expected += number + line;
+  }
+  for (int i = 1; i <= 40; ++i) {
+    const std::string line = i % 4 == 0 ? std::string(700, 'z') : "beta" + std::to_string(i);
+    b += line + "\n";
+    char number[16];
+    std::snprintf(number, sizeof number, "%04d:", i);
+    expected += number + line;
+  }
+  write_file("A.C", a);
+  write_file("B.TXT", b);
+  for (const char* width : {"-w80", "-w132"}) {
+    for (bool file_break : {false, true}) {
+      SCOPED_TRACE(std::string(width) + (file_break ? " --nup-file-break" : ""));
+      std::vector<std::string> args = {"--nup=2", width};
+      if (file_break) args.push_back("--nup-file-break");
+      args.insert(args.end(), {"--printer=out.pdf", "A.C", "B.TXT"});
+      print_ok(args);
+      std::string text;
+      for (const BoxPage& page : bbox_pages(path("out.pdf"))) {
+        const bool across = page.width > page.height;
+        std::vector<const Word*> halves[2];
+        for (const Word& word : page.words) {
+          ASSERT_GE(word.x0, 10 * mm - 0.5) << word.text;
+          ASSERT_GE(word.y0, 10 * mm - 0.5) << word.text;
+          ASSERT_LE(word.x1, page.width - 10 * mm + 0.5) << word.text;
+          ASSERT_LE(word.y1, page.height - 10 * mm + 0.5) << word.text;
+          const double middle = across ? page.width / 2 : page.height / 2;
+          const double from = across ? word.x0 : word.y0;
+          const double to = across ? word.x1 : word.y1;
+          ASSERT_TRUE(to <= middle || from >= middle) << word.text << " across the sheet's middle";
+          halves[from >= middle ? 1 : 0].push_back(&word);
+        }
+        for (const std::vector<const Word*>& half : halves) {
+          for (std::size_t i = 0; i < half.size(); ++i) {
+            for (std::size_t k = i + 1; k < half.size(); ++k) {
+              const Word& l = *half[i];
+              const Word& r = *half[k];
+              const bool apart = l.x1 <= r.x0 + 0.1 || r.x1 <= l.x0 + 0.1 ||
+                                 l.y1 <= r.y0 + 0.1 || r.y1 <= l.y0 + 0.1;
+              ASSERT_TRUE(apart) << l.text << " over " << r.text;
+            }
+          }
+          // The rows below the header: from the first word after the
+          // dash ruler on.
+          bool rows = false;
+          for (const Word* word : half) {
+            if (rows) text += word->text;
+            if (word->text.rfind("---------+", 0) == 0) rows = true;
+          }
+        }
+      }
+      EXPECT_EQ(text, expected);
+    }
   }
 }
 
