@@ -63,6 +63,32 @@ TEST_F(DrawnPagesTest, PagesPastTheEndDrawNoDocumentAndSaySo) {
   EXPECT_FALSE(exists("out.pdf"));
 }
 
+// Drawn pages hold 50 of the file's lines, a long line one of them, and
+// --pages and the footer count those pages: 50 lines, one of 1200
+// characters, are one drawn page (the raw listing's numbered pieces make
+// two of it), numbered 0001 to 0050.
+TEST_F(DrawnPagesTest, PagesCountTheFilesLines) {
+  SKIP_WITHOUT("pdftotext");
+  std::string text;
+  for (int i = 1; i <= 50; ++i) {
+    text += (i == 3 ? std::string(1200, 'x') : "line " + std::to_string(i)) + "\n";
+  }
+  write_file("A.C", text);
+  print_ok({"--footer=full", "--printer=out.pdf", "A.C"});
+  const std::string shown = output_of("pdftotext", {"-raw", path("out.pdf"), "-"});
+  EXPECT_NE(shown.find("page 1 of 1"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Page: 002"), std::string::npos);
+  EXPECT_NE(shown.find("0050: line 50"), std::string::npos);
+  EXPECT_NE(shown.find("0004: line 4"), std::string::npos);
+  const e2e::Outcome past = print({"--pages=2", "--printer=past.pdf", "A.C"});
+  EXPECT_NE(past.err.find("vellumix: --pages=2: the run has 1 page\n"), std::string::npos)
+      << past.err;
+  print_ok({"--format=raw", "--printer=out.prn", "A.C"});
+  const std::string raw = e2e::read_file(path("out.prn"));
+  EXPECT_NE(raw.find("Page: 002"), std::string::npos);
+  EXPECT_NE(raw.find("0052: line 50"), std::string::npos);
+}
+
 TEST_F(DrawnPagesTest, TitleIsDrawnInEveryHeaderAsGiven) {
   SKIP_WITHOUT("pdftotext");
   write_file("A.C", lines_of("alpha", 60));
