@@ -37,6 +37,15 @@ struct PlacedMark {
   int left, top, right, bottom;  // the pixels it may touch
 };
 
+// A margin mark: a rectangle in pixels, edges between pixels' centres
+// allowed; a pixel it partly covers is inked as much as it covers.
+struct PlacedBar {
+  double left, top, right, bottom;
+};
+
+// The gray margin marks are filled in, as the documents fill them.
+constexpr std::uint8_t bar_gray = 102;
+
 // The gray of a colour for a gray page, as a gray printer sees it.
 std::uint8_t gray_of(const Colour& c) {
   return static_cast<std::uint8_t>((c.red * 77 + c.green * 150 + c.blue * 29 + 128) >> 8);
@@ -91,6 +100,7 @@ class RasterDocument final : public Surface {
     in_sheet_ = true;
     glyphs_.clear();
     marks_.clear();
+    bars_.clear();
     // A sheet lying across is turned a quarter to the left: its top runs
     // up the page's left edge.
     Orientation o;
@@ -164,6 +174,16 @@ class RasterDocument final : public Surface {
 
   void outline(std::string_view) override {}
 
+  // Its corners taken through the sheet's turn and mirrors, so the
+  // rectangle lands where it is on a sheet lying across or a back side.
+  void margin_mark(double x, double top, double width, double height) override {
+    if (!in_sheet_) throw std::logic_error("margin_mark: no sheet is open");
+    if (!(width > 0) || !(height > 0)) return;
+    const Point a = device(x, top), b = device(x + width, top + height);
+    bars_.push_back(PlacedBar{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                              std::max(a.y, b.y)});
+  }
+
   void end_sheet() override {
     if (!in_sheet_) throw std::logic_error("end_sheet: no sheet is open");
     in_sheet_ = false;
@@ -175,6 +195,7 @@ class RasterDocument final : public Surface {
       std::fill(band_.begin(), band_.begin() + row_bytes * lines, 0xff);
       for (const PlacedGlyph& glyph : glyphs_) put_glyph(glyph, int(top), int(lines));
       for (const PlacedMark& mark : marks_) put_mark(mark, int(top), int(lines));
+      for (const PlacedBar& bar : bars_) put_bar(bar, int(top), int(lines));
       stream_.write_lines(packed(lines), lines);
     }
   }
@@ -244,6 +265,29 @@ class RasterDocument final : public Surface {
     }
   }
 
+  // A margin mark in its gray, over what is there as the documents fill
+  // it after the text, each pixel inked by the part of it the rectangle
+  // covers.
+  void put_bar(const PlacedBar& bar, int top, int lines) {
+    const int first = std::max(int(std::floor(bar.top)), top);
+    const int last = std::min(int(std::ceil(bar.bottom)), top + lines);
+    const int left = std::max(int(std::floor(bar.left)), 0);
+    const int right = std::min(int(std::ceil(bar.right)), int(page_.width));
+    auto overlap = [](double from, double to, int pixel) {
+      return std::clamp(std::min(to, pixel + 1.0) - std::max(from, double(pixel)), 0.0, 1.0);
+    };
+    for (int y = first; y < last; ++y) {
+      const double down = overlap(bar.top, bar.bottom, y);
+      std::uint8_t* pixel = band_.data() + (std::size_t(y - top) * page_.width + left) * channels_;
+      for (int x = left; x < right; ++x, pixel += channels_) {
+        const double covered = down * overlap(bar.left, bar.right, x);
+        if (covered <= 0) continue;
+        const unsigned coverage = static_cast<unsigned>(std::lround(covered * 255));
+        for (int c = 0; c < channels_; ++c) pixel[c] = blend(pixel[c], bar_gray, coverage);
+      }
+    }
+  }
+
   // The band's lines as the page's pixels: gray and colour as they are,
   // black and white with the grays spread as dots.
   const std::uint8_t* packed(unsigned lines) {
@@ -281,6 +325,7 @@ class RasterDocument final : public Surface {
   Style style_;
   std::vector<PlacedGlyph> glyphs_;  // the open sheet's
   std::vector<PlacedMark> marks_;
+  std::vector<PlacedBar> bars_;
   std::vector<std::uint8_t> band_;  // band_lines lines of the page, channels_ bytes a pixel
   std::vector<std::uint8_t> out_;   // the band as black and white bits
 };

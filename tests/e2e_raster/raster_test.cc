@@ -170,6 +170,100 @@ TEST_F(RasterFiles, ASheetLyingAcrossIsTurnedOntoUprightPaper) {
   EXPECT_TRUE(SameInk(turned_right(gray_of(stream.pages[0])), pdf_page(1, 600)));
 }
 
+// The inked pixels of the columns left of the first gap after the first
+// inked column: on a --changes page, the change bars' strip left of the
+// line numbers.
+GrayImage left_strip(const GrayImage& image) {
+  auto inked = [&](unsigned x) {
+    for (unsigned y = 0; y < image.height; ++y) {
+      if (image.at(x, y) < 128) return true;
+    }
+    return false;
+  };
+  unsigned x = 0;
+  while (x < image.width && !inked(x)) ++x;
+  while (x < image.width && inked(x)) ++x;
+  GrayImage strip;
+  strip.width = x;
+  strip.height = image.height;
+  for (unsigned y = 0; y < image.height; ++y) {
+    for (unsigned i = 0; i < x; ++i) strip.pixels.push_back(image.at(i, y));
+  }
+  return strip;
+}
+
+// Change bars (filled rectangles in the margin) on a raster page are where
+// the same run's PDF has them and in their gray, on an upright sheet and on
+// one lying across the paper, in gray and colour.
+TEST_F(RasterFiles, ChangeBarsAreWhereThePdfHasThem) {
+  SKIP_WITHOUT_POPPLER();
+  const std::string git = tool("git");
+  if (git.empty()) GTEST_SKIP() << "git is not installed";
+  auto git_run = [&](const std::vector<std::string>& args) {
+    e2e::Command command;
+    command.program = git;
+    command.args = {"-c", "user.name=t", "-c", "user.email=t@example.org"};
+    command.args.insert(command.args.end(), args.begin(), args.end());
+    command.env = e2e::environment_with({{"HOME", dir()}, {"GIT_CONFIG_NOSYSTEM", "1"}});
+    command.cwd = dir();
+    const e2e::Outcome outcome = e2e::run(command);
+    ASSERT_EQ(outcome.exit_status, 0) << outcome.err;
+  };
+  write_file("listing.c", source(130));
+  ASSERT_NO_FATAL_FAILURE(git_run({"init", "-q"}));
+  ASSERT_NO_FATAL_FAILURE(git_run({"add", "listing.c"}));
+  ASSERT_NO_FATAL_FAILURE(git_run({"commit", "-q", "-m", "first"}));
+  // Lines changed near the top of the first page, some removed further
+  // down, lines added on the second page.
+  std::string text = source(130);
+  text.replace(text.find("value_2 "), 6, "VALUE_");
+  text.erase(text.find("static int value_20 "), text.find("static int value_24 ") -
+                                                       text.find("static int value_20 "));
+  const std::size_t later = text.find("static int value_70 ");
+  text.insert(later, "int added_a;\nint added_b;\nint added_c;\n");
+  write_file("listing.c", text);
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    bool turned;
+  } cases[] = {
+      {"upright, gray", {"--changes", "--paper=a4"}, false},
+      {"upright, colour", {"--changes", "--color", "--paper=a4"}, false},
+      {"two pages lying across the sheet", {"--changes", "--nup=2", "--paper=a4"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RasterStream stream = print(c.options, "out.pwg");
+    ASSERT_EQ(int(stream.pages.size()), pdf_pages());
+    ASSERT_GE(stream.pages.size(), 1u);
+    const GrayImage raster =
+        c.turned ? turned_right(gray_of(stream.pages[0])) : gray_of(stream.pages[0]);
+    const GrayImage pdf = pdf_page(1, 600);
+    const GrayImage pdf_bars = left_strip(pdf);
+    // The strip is the bars' alone: narrow, well left of the text.
+    ASSERT_GT(pdf_bars.width, 0u);
+    ASSERT_LT(pdf_bars.width, pdf.width / 4);
+    GrayImage raster_bars = left_strip(raster);
+    EXPECT_NEAR(double(raster_bars.width), double(pdf_bars.width), 2.0);
+    const InkDifference d = compare_ink(raster_bars, pdf_bars);
+    EXPECT_GT(d.inked_b, 500u);
+    EXPECT_LE(d.only_a, d.inked_b / 50) << "inked: raster " << d.inked_a << ", PDF " << d.inked_b;
+    EXPECT_LE(d.only_b, d.inked_b / 50) << "inked: raster " << d.inked_a << ", PDF " << d.inked_b;
+    EXPECT_NEAR(double(d.inked_a), double(d.inked_b), 0.03 * double(d.inked_b));
+    // Filled in the documents' gray, not black: the strip's darkest
+    // pixels are the bars' insides.
+    std::size_t bar_gray = 0, black = 0;
+    for (std::uint8_t v : raster_bars.pixels) {
+      if (v >= 92 && v <= 112) ++bar_gray;
+      if (v < 60) ++black;
+    }
+    EXPECT_GT(bar_gray, d.inked_a / 2);
+    EXPECT_EQ(black, 0u);
+    // And the page as a whole still matches.
+    EXPECT_TRUE(SameInk(raster, pdf));
+  }
+}
+
 // A run that draws nothing leaves no file; a file that was there stays.
 TEST_F(RasterFiles, ARunThatDrawsNothingWritesNoFile) {
   write_file("empty.c", "");
