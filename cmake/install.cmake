@@ -1,7 +1,8 @@
 # What `cmake --install` puts where, and the Debian package that
 # `cpack -G DEB` makes of the same files:
 #   bin/vellumix
-#   LIBDIR/vellumix/vellumix-documents.so, vellumix-cups.so   (POSIX: the
+#   LIBDIR/vellumix/vellumix-documents.so, vellumix-raster.so,
+#       vellumix-cups.so   (POSIX: the
 #       modules, found from bin/ by the program, see os/module.h)
 #   share/man/man1/vellumix.1.gz   (vellumix.1 where gzip is missing)
 #   share/doc/vellumix/copyright, changelog.gz   (what a Debian package carries)
@@ -10,7 +11,7 @@ include(GNUInstallDirs)
 
 install(TARGETS vellumix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(NOT WIN32)
-  install(TARGETS vellumix_documents vellumix_cups
+  install(TARGETS vellumix_documents vellumix_raster_module vellumix_cups
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vellumix)
   # CPack's package runs ldconfig after installing and removing as soon as
   # a shared object lies in a directory below /usr/lib, and lintian warns

@@ -8,7 +8,8 @@
 namespace vellumix {
 
 // Drawn documents as this system makes them: PDF and PostScript written by
-// this program on POSIX; none in the Windows build, whose check_font refuses
+// this program on POSIX (raster pages are
+// RasterDrawing's, render/raster/raster_drawing.h); none in the Windows build, whose check_font refuses
 // (a Windows printer draws its pages itself).
 class SystemDrawing : public Drawing {
  public:

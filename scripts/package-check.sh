@@ -35,7 +35,7 @@ dpkg-deb --contents "$deb"
 
 step "the modules and their libraries in $deb"
 contents=$(dpkg-deb --contents "$deb")
-for module in vellumix-documents.so vellumix-cups.so; do
+for module in vellumix-documents.so vellumix-raster.so vellumix-cups.so; do
   echo "$contents" | grep -q "/lib/.*vellumix/$module\$" || fail "the package carries no $module"
 done
 depends=$(dpkg-deb --field "$deb" Depends)

@@ -30,6 +30,17 @@ struct DocumentsModule {
 };
 inline constexpr char documents_module_entry[] = "vellumix_documents_module_v2";
 
+// vellumix-raster.so: a printer's raster pages (PWG Raster, Apple raster)
+// through libcups's raster API (render/raster/raster_drawing.h), which only
+// runs of those formats load.
+struct RasterModule {
+  const char* program_version;
+  // A RasterDrawing, for the documents of formats pwg and urf.
+  std::unique_ptr<Drawing> (*make_drawing)();
+};
+
+inline constexpr char raster_module_entry[] = "vellumix_raster_module_v1";
+
 // vellumix-cups.so: the printers of the printing system through libcups
 // (printers/system_destinations.h).
 struct CupsModule {
@@ -44,4 +55,5 @@ inline constexpr char cups_module_entry[] = "vellumix_cups_module_v1";
 // module, as nothing else in it is).
 #define VELLUMIX_MODULE_ENTRY extern "C" __attribute__((visibility("default")))
 VELLUMIX_MODULE_ENTRY const vellumix::DocumentsModule* vellumix_documents_module_v2();
+VELLUMIX_MODULE_ENTRY const vellumix::RasterModule* vellumix_raster_module_v1();
 VELLUMIX_MODULE_ENTRY const vellumix::CupsModule* vellumix_cups_module_v1();

@@ -5,7 +5,6 @@
 #include "render/document_writer.h"
 #include "render/writer/pdf_document.h"
 #include "render/writer/ps_document.h"
-#include "render/raster/raster_document.h"
 #include "ports/errors.h"
 
 namespace vellumix {
@@ -19,11 +18,13 @@ void SystemDrawing::check_font(const std::string& family) { find_monospaced_font
 // The font was checked before anything was written; should it have gone
 // or broken since, the run ends as with a printer that fails.
 std::unique_ptr<Surface> SystemDrawing::open_document(Format format, const std::string& family,
-                                                      const RasterSettings& raster,
+                                                      const RasterSettings&,
                                                       ByteSink& out) {
   try {
+    // Raster pages are RasterDrawing's (render/raster), which only raster
+    // runs load.
     if (format == Format::pwg || format == Format::urf) {
-      return make_raster_document(format, raster, find_monospaced_font(family), out);
+      throw PrinterError{"the document drawing makes PDF and PostScript documents only"};
     }
     return make_document(format == Format::ps ? DocumentFormat::ps : DocumentFormat::pdf,
                          find_monospaced_font(family), out);

@@ -1,6 +1,6 @@
 // The program loads its drawing and its printing system only when a run
 // needs them, from modules of its own (vellumix-documents.so,
-// vellumix-cups.so). What the dynamic loader opens is read back from the
+// vellumix-raster.so, vellumix-cups.so). What the dynamic loader opens is read back from the
 // loader itself: LD_TRACE_LOADED_OBJECTS lists what the program needs
 // before it runs, LD_DEBUG=files names each file opened while it runs.
 
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 // Libraries of the drawing and of the printing system, and the modules
 // that bring them, as they appear in the loader's file names.
 const char* const kLoadedOnlyWhenNeeded[] = {
-    "vellumix-documents", "vellumix-cups", "libcairo",       "libfontconfig",
+    "vellumix-documents", "vellumix-raster", "vellumix-cups", "libcairo",       "libfontconfig",
     "libfreetype",        "libharfbuzz",   "libdeflate",     "libcups",
     "libpixman",          "libpng",        "libeditorconfig"};
 
@@ -118,6 +118,35 @@ TEST_F(ModulesTest, EachModuleLoadsWhenItsPartIsNeeded) {
   EXPECT_FALSE(contains(queued_files, "vellumix-documents")) << queued_files;
 }
 
+// PDF and PostScript documents load neither libcups nor the raster code;
+// PWG and Apple raster pages load both, beside the documents module whose
+// fonts they share.
+TEST_F(ModulesTest, OnlyRasterRunsLoadTheRasterModuleAndLibcups) {
+  write_file("a.c", kSmallC);
+  const struct {
+    const char* format;
+    const char* magic;  // how the file begins
+    bool raster;
+  } cases[] = {
+      {"pdf", "%PDF-", false},
+      {"ps", "%!PS", false},
+      {"pwg", "RaS2", true},
+      {"urf", "UNIRAST", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    const std::string out = std::string("a.") + c.format;
+    Outcome outcome = traced({std::string("--format=") + c.format, "--printer=" + out, "a.c"});
+    EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
+    EXPECT_EQ(read_file(path(out)).rfind(c.magic, 0), 0u);
+    const std::string files = opened_files(outcome.err);
+    EXPECT_TRUE(contains(files, "/vellumix-documents.so")) << files;
+    EXPECT_EQ(contains(files, "/vellumix-raster.so"), c.raster) << files;
+    EXPECT_EQ(contains(files, "libcups"), c.raster) << files;
+    EXPECT_FALSE(contains(files, "vellumix-cups")) << files;
+  }
+}
+
 // The installed layout (bin/vellumix, LIBDIR/vellumix/*.so) and a link to
 // the program from elsewhere both find the modules.
 TEST_F(ModulesTest, TheModulesAreFoundWhereTheyAreInstalledAndThroughALink) {
@@ -126,7 +155,7 @@ TEST_F(ModulesTest, TheModulesAreFoundWhereTheyAreInstalledAndThroughALink) {
   fs::create_directories(path("bin"));
   fs::create_directories(path(VELLUMIX_MODULE_LIBDIR "/vellumix"));
   fs::copy_file(VELLUMIX_BIN, path("bin/vellumix"));
-  for (const char* module : {"vellumix-documents.so", "vellumix-cups.so"}) {
+  for (const char* module : {"vellumix-documents.so", "vellumix-raster.so", "vellumix-cups.so"}) {
     fs::copy_file(built + "/" + module, path(VELLUMIX_MODULE_LIBDIR "/vellumix/") + module);
   }
   fs::create_directories(path("elsewhere"));
@@ -139,6 +168,11 @@ TEST_F(ModulesTest, TheModulesAreFoundWhereTheyAreInstalledAndThroughALink) {
     EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
     EXPECT_EQ(read_file(path("a.pdf")).rfind("%PDF-", 0), 0u);
     fs::remove(path("a.pdf"));
+    command.args = {"--format=pwg", "--printer=a.pwg", "a.c"};
+    outcome = e2e::run(command);
+    EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
+    EXPECT_EQ(read_file(path("a.pwg")).rfind("RaS2", 0), 0u);
+    fs::remove(path("a.pwg"));
   }
 }
 
@@ -223,6 +257,31 @@ TEST_F(ModulesTest, MissingOrBrokenModulesAreSaidInOneLine) {
     EXPECT_TRUE(SameBytes(printed, expected({{"A.C", 4, kSmallC}}, {}, printed, raw)));
     fs::remove(printer_path());
   }
+}
+
+// A copy of the program without its raster module still draws PDF; a
+// raster run fails in one line naming the module and leaves no file.
+TEST_F(ModulesTest, AMissingRasterModuleFailsOnlyRasterRuns) {
+  if (fs::exists(VELLUMIX_MODULE_INSTALL_DIR "/vellumix-raster.so")) {
+    GTEST_SKIP() << "vellumix is installed on this machine: a copy without modules finds "
+                 << VELLUMIX_MODULE_INSTALL_DIR;
+  }
+  write_file("a.c", kSmallC);
+  const std::string built = fs::path(VELLUMIX_BIN).parent_path().string();
+  fs::create_directories(path("copy"));
+  fs::copy_file(VELLUMIX_BIN, path("copy/vellumix"));
+  fs::copy_file(built + "/vellumix-documents.so", path("copy/vellumix-documents.so"));
+  Command command = this->command({"--format=pwg", "--printer=a.pwg", "a.c"});
+  command.program = path("copy/vellumix");
+  Outcome raster = e2e::run(command);
+  EXPECT_EQ(raster.exit_status, 1);
+  EXPECT_TRUE(contains(raster.err, "vellumix: cannot load vellumix-raster.so: not found in "))
+      << raster.err;
+  EXPECT_FALSE(exists("a.pwg"));
+  command.args = {"--format=pdf", "--printer=a.pdf", "a.c"};
+  Outcome drawn = e2e::run(command);
+  EXPECT_EQ(drawn.exit_status, 0) << drawn.err;
+  EXPECT_EQ(read_file(path("a.pdf")).rfind("%PDF-", 0), 0u);
 }
 
 }  // namespace
