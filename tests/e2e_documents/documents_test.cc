@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -302,6 +303,14 @@ TEST_F(DocumentFiles, ADirectoryWithoutRoomForTheDocumentIsRefusedAtOnce) {
     std::error_code copy_error;
     ASSERT_EQ(e2e::copy_program(VELLUMIX_BIN, dir(), copy_error), path("vellumix"))
         << copy_error.message();
+    // A cache that nobody may write: when fontconfig finds its caches out
+    // of date (another run is rebuilding them, or a font came since) and
+    // none is writable, it says so on standard error, which is no part of
+    // what is tested here.
+    std::filesystem::create_directory(path("cache"));
+    ASSERT_EQ(::chmod(path("cache").c_str(), 0777), 0);
+    std::map<std::string, std::optional<std::string>> changes = {
+        {"VELLUMIX_PRINTER", printer_path()}, {"XDG_CACHE_HOME", path("cache")}};
     // Under the sanitizers, the leak checker's suppressions come along too.
     const char* lsan = std::getenv("LSAN_OPTIONS");
     const std::string options = lsan ? lsan : "";
@@ -312,10 +321,9 @@ TEST_F(DocumentFiles, ADirectoryWithoutRoomForTheDocumentIsRefusedAtOnce) {
       const std::size_t end = std::min(options.find(':', begin), options.size());
       std::filesystem::copy_file(options.substr(begin, end - begin), path("lsan.supp"));
       ASSERT_EQ(::chmod(path("lsan.supp").c_str(), 0644), 0);
-      nobody_env = e2e::environment_with(
-          {{"VELLUMIX_PRINTER", printer_path()},
-           {"LSAN_OPTIONS", options.substr(0, begin) + path("lsan.supp") + options.substr(end)}});
+      changes["LSAN_OPTIONS"] = options.substr(0, begin) + path("lsan.supp") + options.substr(end);
     }
+    nobody_env = e2e::environment_with(changes);
   }
   write_file("ro/old.pdf", "an earlier document");
   ASSERT_EQ(::chmod(path("ro/old.pdf").c_str(), 0666), 0);  // writable, in place
