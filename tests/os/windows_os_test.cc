@@ -3,6 +3,7 @@
 // widths and the option characters.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <string>
@@ -13,6 +14,9 @@
 #include "os/directory.h"
 #include "os/input_files.h"
 #include "os/process_setup.h"
+#include "os/program.h"
+#include "os/windows/command_line.h"
+#include "os/windows/text.h"
 #include "os/unicode_widths.h"
 #include "tests/support/temp_dir_test.h"
 
@@ -123,6 +127,75 @@ TEST(WindowsCellWidths, LettersWithDiacriticsTakeACellMarksNone) {
 
 TEST(WindowsProcess, BothDashAndSlashStartAnOption) {
   EXPECT_EQ(option_switch_chars(), "-/");
+}
+
+// Each argument quoted by the command-line rules and read back by the
+// system's own reader of them, unchanged.
+TEST(WindowsCommandLine, ArgumentsAreQuotedSoTheSystemReadsThemBack) {
+  struct Case {
+    const wchar_t* arg;
+    const wchar_t* quoted;
+  } cases[] = {
+      {L"plain", L"plain"},
+      {L"", L"\"\""},
+      {L"two words", L"\"two words\""},
+      {L"tab\there", L"\"tab\there\""},
+      {L"say \"hi\"", L"\"say \\\"hi\\\"\""},
+      {L"\"", L"\"\\\"\""},
+      {L"C:\\dir\\file", L"C:\\dir\\file"},          // no quotes: backslashes stay one
+      {L"C:\\my dir\\", L"\"C:\\my dir\\\\\""},     // before the closing quote: doubled
+      {L"a\\\"b", L"\"a\\\\\\\"b\""},               // before a quote: doubled, then \"
+      {L"a\\\\b c", L"\"a\\\\b c\""},               // not before a quote: as they are
+      {L"HEAD~1..HEAD", L"HEAD~1..HEAD"},
+      {L"caf\u00e9 \u4e2d", L"\"caf\u00e9 \u4e2d\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(quoted_argument(c.arg), c.quoted) << narrow(c.arg);
+    const std::wstring line = L"prog.exe " + quoted_argument(c.arg) + L" next";
+    int count = 0;
+    wchar_t** read = CommandLineToArgvW(line.c_str(), &count);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(count, 3) << narrow(line.c_str());
+    EXPECT_EQ(std::wstring(read[1]), c.arg) << narrow(line.c_str());
+    EXPECT_EQ(std::wstring(read[2]), L"next");
+    LocalFree(read);
+  }
+  EXPECT_EQ(command_line({L"git", L"diff", L"a b", L""}), L"git diff \"a b\" \"\"");
+}
+
+struct Lines : LineSink {
+  std::vector<std::string> lines;
+  void line(std::string_view text) override { lines.emplace_back(text); }
+};
+
+std::string helper_path() {
+  std::string path = VELLUMIX_PRINT_ARGUMENTS;
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+// A program run with no shell between: its arguments arrive as given,
+// its output comes line by line, its status and first error line back.
+TEST(WindowsPrograms, ArgumentsArriveAsGivenAndOutputComesLineByLine) {
+  const std::vector<std::string> args = {helper_path(), "plain", "", "two words",
+                                         "say \"hi\"", "C:\\my dir\\", "a\\\"b",
+                                         "%PATH%", "a & b | c > d", "caf\xc3\xa9"};
+  Lines out;
+  const ProgramEnd end = run_system_program(args, out);
+  ASSERT_TRUE(end.started) << end.message;
+  EXPECT_EQ(end.status, int(args.size()) - 1);
+  EXPECT_EQ(end.message, "first error line");
+  const std::vector<std::string> expected(args.begin() + 1, args.end());
+  EXPECT_EQ(out.lines, expected);
+}
+
+TEST(WindowsPrograms, AProgramNotFoundIsNotStartedAndSaysWhy) {
+  Lines out;
+  const ProgramEnd end = run_system_program({"no-such-program-here"}, out);
+  EXPECT_FALSE(end.started);
+  EXPECT_FALSE(end.message.empty());
+  EXPECT_TRUE(out.lines.empty());
 }
 
 }  // namespace
