@@ -204,6 +204,22 @@ class GdiPages : public Surface {
 
   void outline(std::string_view) override {}
 
+  // A margin mark filled in the documents' gray, in device pixels: the
+  // rectangle's corners rounded to the nearest pixel edge, at least one
+  // pixel each way so a thin rule still prints.
+  void margin_mark(double x, double top, double width, double height) override {
+    if (!(width > 0) || !(height > 0)) return;
+    const POINT a = device(x, top), b = device(x + width, top + height);
+    RECT area{a.x, a.y, b.x, b.y};
+    if (area.right <= area.left) area.right = area.left + 1;
+    if (area.bottom <= area.top) area.bottom = area.top + 1;
+    HBRUSH brush = CreateSolidBrush(RGB(102, 102, 102));
+    if (!brush) fail();
+    const int filled = FillRect(dc_, &area, brush);
+    DeleteObject(brush);
+    if (!filled) fail();
+  }
+
   void end_sheet() override {
     if (EndPage(dc_) <= 0) fail();
   }

@@ -17,7 +17,9 @@
 #     job;
 #   - an unknown printer, a queue that rejects jobs, a run that prints
 #     nothing, --no-wait on a stopped queue.
-#   sh spooler_test.sh path/to/vellumix.exe
+#   - --changes: its bars filled in the margin through the device context,
+#     git answered by a stand-in git.exe (the second argument's folder);
+#   sh spooler_test.sh path/to/vellumix.exe [folder/of/fake/git.exe]
 # Exit status: 0 passed, 1 failed, 77 skipped (not root, or cupsd, lpadmin,
 # wine, gs or pdfinfo missing).
 #
@@ -35,7 +37,8 @@
 set -u
 export PATH="/usr/sbin:/usr/bin:/sbin:/bin:$PATH"   # cupsd and lpadmin live in sbin
 
-program=$(realpath "${1:?usage: spooler_test.sh PATH/TO/vellumix.exe}")
+program=$(realpath "${1:?usage: spooler_test.sh PATH/TO/vellumix.exe [FOLDER/OF/FAKE/git.exe]}")
+fake_git=${2:-}
 
 skip() { echo "SKIP: $*; the spooler test did not run."; exit 77; }
 [ "$(id -u)" -eq 0 ] || skip "it needs root (cupsd runs the capture backend as root)"
@@ -315,6 +318,44 @@ if print_job testq --printer=printer:testq --color A.C && drawn_text; then
   grep -aq 'page 1 of 1' "$work/job.txt" || problem "the footer's \"page 1 of 1\" is not in the text"
 fi
 verdict "drawn syntax in bold and colour, and the footer"
+
+# Change bars through the device context: filled rectangles in the bars'
+# gray, left of everything the same file draws without --changes. The
+# job's first page is rendered in gray and its pixels read as numbers.
+# Prints the leftmost column of $1.pgm with a pixel darker than 200, then
+# how many pixels left of column $2 are that dark and how many of them are
+# the bars' gray (80 to 125).
+left_ink() {
+  gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pgmraw -r150 -dFirstPage=1 -dLastPage=1 \
+    -sOutputFile="$1.pgm" "$1.pdf" </dev/null >/dev/null 2>&1 || return 1
+  # P5, comments, the size, the largest value: then the pixels.
+  lines=$((3 + $(head -4 "$1.pgm" | grep -ac '^#')))
+  width=$(head -"$lines" "$1.pgm" | grep -a -v '^#' | sed -n 2p | cut -d' ' -f1)
+  header=$(head -"$lines" "$1.pgm" | wc -c)
+  tail -c +$((header + 1)) "$1.pgm" | od -An -v -tu1 -w"$width" |
+    awk -v limit="$2" '{ for (i = 1; i <= NF; i++) if ($i < 200) {
+                           if (left == "" || i - 1 < left) left = i - 1
+                           if (i - 1 < limit) { dark++; if ($i >= 80 && $i <= 125) gray++ } } }
+                       END { print (left == "" ? -1 : left), dark + 0, gray + 0 }'
+}
+if [ -z "$fake_git" ]; then
+  problem "no stand-in git.exe was given"
+elif print_job testq --printer=printer:testq A.C && ps2pdf "$work/job" "$work/plain.pdf" &&
+     set -- $(left_ink "$work/plain" 0) && plain_left=$1 && [ "$plain_left" -gt 0 ]; then
+  export WINEPATH; WINEPATH=$(winepath -w "$fake_git" 2>/dev/null)
+  if print_job testq --printer=printer:testq --changes A.C; then
+    grep -q 'changes' "$work/stderr" && program_output
+    ps2pdf "$work/job" "$work/bars.pdf" && set -- $(left_ink "$work/bars" $((plain_left - 1)))
+    # Two rows' bars at 150 dpi: a few pixels wide, a row's pitch each high.
+    [ "${2:-0}" -ge 20 ] || problem "no bar left of the text (leftmost ink at ${1:-?}, without --changes at $plain_left)"
+    [ "${3:-0}" -ge $((${2:-0} / 2)) ] && [ "${3:-0}" -gt 0 ] ||
+      problem "of ${2:-0} pixels left of the text, ${3:-0} are the bars' gray"
+  fi
+  unset WINEPATH
+else
+  problem "the page without --changes cannot be read"
+fi
+verdict "--changes bars filled in the margin through the spooler"
 
 # --- 3. The driver's settings ----------------------------------------------------
 
