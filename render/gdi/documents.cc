@@ -4,9 +4,13 @@
 
 namespace vellumix {
 
+// Every drawn format to a file comes here: PDF, PostScript and the raster
+// pages alike are this program's own writers, which the Windows build
+// leaves out. A spooler printer refuses the formats it does not take
+// before this is asked.
 void SystemDrawing::check_font(const std::string&) {
   throw RunRefusal{status_cannot_draw,
-                   "the Windows build makes no PDF or PostScript files; print drawn "
+                   "the Windows build makes no PDF, PostScript or raster files; print drawn "
                    "pages to printer:NAME, or use --format=raw"};
 }
 

@@ -239,18 +239,19 @@ TEST_F(WindowsRun, ThePrintersOwnFileIsRefusedWithItsReason) {
   EXPECT_TRUE(SameBytes(printed, expected({{"A.C", 4, alpha}}, Layout{}, printed)));
 }
 
-// The Windows build draws no documents: asked for one, it says so before
-// anything is written and ends with status 2.
+// The Windows build draws no documents, raster pages among them: asked for
+// one, it says so before anything is written and ends with status 2.
 TEST_F(WindowsRun, DocumentsAreRefusedBeforeAnythingIsWritten) {
   write_file("A.C", alpha);
   write_file("printer.out", "an earlier listing\f");
-  for (const char* arguments : {"--format=pdf A.C", "--format=ps A.C"}) {
+  for (const char* arguments : {"--format=pdf A.C", "--format=ps A.C", "--format=pwg A.C",
+                                "--format=urf A.C", "--format=pwg --printer=a.pwg A.C"}) {
     SCOPED_TRACE(arguments);
     Outcome outcome = run(arguments);
     EXPECT_EQ(outcome.exit_status, 2u);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err,
-              "vellumix: the Windows build makes no PDF or PostScript files; print drawn "
+              "vellumix: the Windows build makes no PDF, PostScript or raster files; print drawn "
               "pages to printer:NAME, or use --format=raw\r\n");
     EXPECT_EQ(read_file(printer_path()), "an earlier listing\f");
   }
