@@ -75,7 +75,10 @@ CupsDestination::CupsDestination(std::string name, std::shared_ptr<Link> link, I
                       : choose_formats(offer_of(printer_.get()))) {
   const std::string device_uri = string_of(printer_.get(), "device-uri");
   path_.raw_queue_to_ipp = choice_.raw_queue && is_printer_address(device_uri);
-  if (!is_printer_address(name_)) path_.queue = link_->dest()->name;
+  if (!is_printer_address(name_)) {
+    path_.queue = link_->dest()->name;
+    if (is_printer_address(device_uri)) path_.device_uri = device_uri;
+  }
 }
 
 // The printer whose pages are drawn: the device of a raw queue where it

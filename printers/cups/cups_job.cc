@@ -117,6 +117,7 @@ class JobPrinter : public Printer {
     for (const auto& [option, value] : options_) {
       count = cupsAddOption(option.c_str(), value.c_str(), count, &options);
     }
+    if (!path_.device_uri.empty()) device_jobs_before_ = newest_device_job();
     int job_id = 0;
     ipp_status_t status = create_job(count, options, job_id);
     cupsFreeOptions(count, options);
@@ -198,7 +199,12 @@ class JobPrinter : public Printer {
       unanswered = 0;
       const JobLook look = look_of(state.get());
       progress.show(shown_state(state.get(), look.state));
-      const JobVerdict verdict = judge_job(look, path_);
+      JobVerdict verdict = judge_job(look, path_);
+      if (verdict.kind == JobVerdict::Kind::printed && device_jobs_before_) {
+        if (std::optional<std::vector<DeviceJob>> ended = device_jobs("completed")) {
+          verdict = judge_at_device(*ended, request_.title, *device_jobs_before_);
+        }
+      }
       if (verdict.kind == JobVerdict::Kind::printed) return;
       if (verdict.kind != JobVerdict::Kind::going_on) {
         progress.end();
@@ -207,6 +213,62 @@ class JobPrinter : public Printer {
       if (look.state != IPP_JSTATE_PROCESSING) check_printer_takes_it(progress);
       std::this_thread::sleep_for(poll_interval);
     }
+  }
+
+  // The printer behind the queue, asked for its jobs: `which` as Get-Jobs
+  // takes it; nothing when it cannot be reached or does not answer.
+  std::optional<std::vector<DeviceJob>> device_jobs(const char* which) const {
+    Dest device(cupsGetDestWithURI(nullptr, path_.device_uri.c_str()));
+    if (!device) return std::nullopt;
+    Connection connection = connect(device.get());
+    if (!connection.reached) return std::nullopt;
+    Ipp answer = ask_jobs(connection, device.get(), which,
+                          {"job-id", "job-name", "job-state", "job-state-reasons",
+                           "job-printer-state-message", "job-state-message"});
+    if (!answer) return std::nullopt;
+    std::vector<DeviceJob> jobs;
+    // One group of attributes a job, the groups parted by separators.
+    std::optional<DeviceJob> job;
+    for (ipp_attribute_t* a = ippFirstAttribute(answer.get()); a;
+         a = ippNextAttribute(answer.get())) {
+      const char* name = ippGetName(a);
+      if (ippGetGroupTag(a) != IPP_TAG_JOB || !name) {
+        if (job) jobs.push_back(*job);
+        job.reset();
+        continue;
+      }
+      if (!job) job.emplace();
+      const std::string_view attribute = name;
+      if (attribute == "job-id") {
+        job->id = ippGetInteger(a, 0);
+      } else if (attribute == "job-name") {
+        const char* text = ippGetString(a, 0, nullptr);
+        job->name = text ? text : "";
+      } else if (attribute == "job-state") {
+        job->look.state = ippGetInteger(a, 0);
+      } else if (attribute == "job-state-reasons") {
+        job->look.reasons = attribute_text(a);
+      } else if (attribute == "job-printer-state-message") {
+        const char* text = ippGetString(a, 0, nullptr);
+        job->look.printer_message = text ? text : "";
+      } else if (attribute == "job-state-message") {
+        const char* text = ippGetString(a, 0, nullptr);
+        job->look.message = text ? text : "";
+      }
+    }
+    if (job) jobs.push_back(*job);
+    return jobs;
+  }
+
+  // The newest job id the printer behind the queue had before ours was
+  // made, so that an older job of the same name is never taken for ours;
+  // nothing when it could not be asked, and then it is not asked at the end.
+  std::optional<int> newest_device_job() const {
+    std::optional<std::vector<DeviceJob>> jobs = device_jobs("all");
+    if (!jobs) return std::nullopt;
+    int newest = 0;
+    for (const DeviceJob& job : *jobs) newest = std::max(newest, job.id);
+    return newest;
   }
 
   std::string shown_state(ipp_t* state, int job_state) const {
@@ -254,6 +316,7 @@ class JobPrinter : public Printer {
   bool gzip_open_ = false;
   std::vector<char> piece_;  // compressed bytes on their way
   int job_id_ = 0;
+  std::optional<int> device_jobs_before_;  // see newest_device_job
   bool finished_ = false;
   InterruptGuard guard_;  // last: it stops watching before the rest goes
 };

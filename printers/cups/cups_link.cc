@@ -76,6 +76,17 @@ Ipp ask(Connection& connection, cups_dest_t* dest, ipp_op_t operation, int job_i
   return response;
 }
 
+Ipp ask_jobs(Connection& connection, cups_dest_t* dest, const char* which,
+             const std::vector<const char*>& wanted) {
+  ipp_t* request = new_request(IPP_OP_GET_JOBS, dest, 0);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                int(wanted.size()), nullptr, wanted.data());
+  Ipp response(cupsDoRequest(connection.http(), request, connection.resource.c_str()));
+  if (!response || failed(ippGetStatusCode(response.get()))) return nullptr;
+  return response;
+}
+
 void cancel(cups_dest_t* dest, int job_id) {
   Http http;
   std::string resource = "/jobs/";

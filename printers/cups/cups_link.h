@@ -55,6 +55,12 @@ struct Link {
 Ipp ask(Connection& connection, cups_dest_t* dest, ipp_op_t operation, int job_id,
         const std::vector<const char*>& wanted);
 
+// The printer's jobs (Get-Jobs: `which` is "completed" for those that
+// ended, "all" for every one it keeps), each with the attributes `wanted`;
+// null when there was no answer or it was an error.
+Ipp ask_jobs(Connection& connection, cups_dest_t* dest, const char* which,
+             const std::vector<const char*>& wanted);
+
 // Cancels the job over a connection of its own: the run's connection may
 // be in the middle of sending the document, or broken. Whether it worked
 // is not known; a job that goes on is seen when it is followed.

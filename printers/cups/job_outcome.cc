@@ -65,4 +65,21 @@ JobVerdict judge_job(const JobLook& look, const JobPath& path) {
   return verdict;
 }
 
+JobVerdict judge_at_device(const std::vector<DeviceJob>& ended, const std::string& title,
+                           int before) {
+  const DeviceJob* newest = nullptr;
+  for (const DeviceJob& job : ended) {
+    if (job.id > before && job.name == title && (!newest || job.id > newest->id)) newest = &job;
+  }
+  JobVerdict verdict;
+  verdict.kind = JobVerdict::Kind::printed;
+  if (newest && (newest->look.state == canceled || newest->look.state == aborted)) {
+    verdict.kind = JobVerdict::Kind::failed;
+    verdict.words = std::string(" was ") +
+                    (newest->look.state == canceled ? "cancelled" : "aborted") +
+                    " by the printer behind the queue: " + reasons_of(newest->look);
+  }
+  return verdict;
+}
+
 }  // namespace vellumix

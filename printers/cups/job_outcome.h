@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vellumix {
 
@@ -27,6 +28,10 @@ struct JobPath {
   bool document_sent = false;  // the run wrote bytes of a document
   std::string queue;           // the CUPS queue's name, "" for a printer by address
   int job_id = 0;
+  // A queue whose device is an IPP printer: its address. CUPS's IPP backend
+  // can mark a job completed that the printer aborted, so the printer's own
+  // word on the job is asked for once the queue says completed.
+  std::string device_uri;
 };
 
 struct JobVerdict {
@@ -46,5 +51,20 @@ struct JobVerdict {
 //   with it or cancel it;
 // - cancelled or aborted: failed, with the job's reasons.
 JobVerdict judge_job(const JobLook& look, const JobPath& path);
+
+// A job as the printer behind a queue lists it among its ended jobs.
+struct DeviceJob {
+  int id = 0;
+  std::string name;  // job-name: the title the queue handed on
+  JobLook look;
+};
+
+// The printer behind a queue on the job the queue completed: the newest of
+// its ended jobs named `title` with an id above `before` (the newest id it
+// had before the job was made). Failed when that one was cancelled or
+// aborted there; printed otherwise, also when there is none, since then
+// nothing is known against the queue's word.
+JobVerdict judge_at_device(const std::vector<DeviceJob>& ended, const std::string& title,
+                           int before);
 
 }  // namespace vellumix
