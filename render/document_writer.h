@@ -2,12 +2,14 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "ports/drawing.h"
+#include "ports/errors.h"
 #include "ports/io.h"
 #include "ports/surface.h"
-#include "ports/drawing.h"
 
 namespace vellumix {
 
@@ -53,5 +55,22 @@ FontChoice find_monospaced_font(std::string_view family);
 // Throws std::runtime_error (one line, in the program's words) when the
 // font cannot be loaded.
 std::unique_ptr<Surface> make_document(DocumentFormat format, const FontChoice& font, ByteSink& out);
+
+// A document opened once the run has begun, by `open` (a call that finds
+// the font and makes the document). The font was checked before anything
+// was written; should it have gone or broken since, the run ends as with a
+// printer that fails: a refusal or a writer's failure comes out as a
+// PrinterError with its line. Running out of memory passes as it is.
+template <typename Open>
+std::unique_ptr<Surface> open_as_printer(Open open) {
+  try {
+    return open();
+  } catch (const RunRefusal& refusal) {
+    throw PrinterError{refusal.line()};
+  } catch (const std::runtime_error& failure) {
+    if (is_out_of_memory(failure)) throw;
+    throw PrinterError{failure.what()};
+  }
+}
 
 }  // namespace vellumix

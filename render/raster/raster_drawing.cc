@@ -1,7 +1,5 @@
 #include "render/raster/raster_drawing.h"
 
-#include <stdexcept>
-
 #include "ports/errors.h"
 #include "render/document_writer.h"
 #include "render/raster/raster_document.h"
@@ -16,14 +14,8 @@ std::unique_ptr<Surface> RasterDrawing::open_document(Format format, const std::
   if (format != Format::pwg && format != Format::urf) {
     throw PrinterError{"the raster drawing makes PWG and Apple raster pages only"};
   }
-  try {
-    return make_raster_document(format, raster, find_monospaced_font(family), out);
-  } catch (const RunRefusal& refusal) {
-    throw PrinterError{refusal.line()};
-  } catch (const std::runtime_error& failure) {
-    if (is_out_of_memory(failure)) throw;
-    throw PrinterError{failure.what()};
-  }
+  return open_as_printer(
+      [&] { return make_raster_document(format, raster, find_monospaced_font(family), out); });
 }
 
 }  // namespace vellumix
