@@ -193,6 +193,15 @@ void SymbolFinder::push(Scope scope) {
   if (scope == Scope::body || scope == Scope::other) ++blocked_;
 }
 
+void SymbolFinder::await_transparent_braces(int lines) {
+  pending_ = Pending{};
+  pending_.active = true;
+  pending_.reported = true;
+  pending_.scope = Scope::transparent;
+  pending_.lines_left = lines;
+  pending_.line = line_;
+}
+
 void SymbolFinder::open_brace() {
   Pending& p = pending_;
   if (p.active && p.paren == 0 && (!p.function || p.closed)) {
@@ -411,12 +420,7 @@ bool SymbolFinder::match_c_type(std::size_t at, std::size_t& next) {
     if (word == "extern" && cpp) {
       if (r.take_string()) {
         if (r.end() || r.peek() == '{') {
-          pending_ = Pending{};
-          pending_.active = true;
-          pending_.reported = true;
-          pending_.scope = Scope::transparent;
-          pending_.lines_left = 2;
-          pending_.line = line_;
+          await_transparent_braces(2);
           next = r.i;
           return true;
         }
@@ -479,12 +483,7 @@ bool SymbolFinder::match_c_type(std::size_t at, std::size_t& next) {
   if (name_.empty()) {
     // Anonymous: a namespace's braces hide nothing; a struct's are a type.
     if (word == "namespace" && r.peek() == '{') {
-      pending_ = Pending{};
-      pending_.active = true;
-      pending_.reported = true;
-      pending_.scope = Scope::transparent;
-      pending_.lines_left = 1;
-      pending_.line = line_;
+      await_transparent_braces(1);
       next = r.i;
       return true;
     }

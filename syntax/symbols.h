@@ -110,6 +110,9 @@ class SymbolFinder {
   bool match_function(std::size_t at, std::size_t& next);
   bool match_javascript_binding(std::size_t at, std::size_t& next, SymbolSink& sink);
   bool match_rust(std::size_t at, std::size_t& next, SymbolSink& sink);
+  // Waits, for at most `lines` lines, for the '{' of braces that hide
+  // nothing (an anonymous namespace, an extern "C" block).
+  void await_transparent_braces(int lines);
   void open_brace();
   void close_brace();
   void push(Scope scope);
