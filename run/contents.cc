@@ -1,20 +1,10 @@
 #include "run/contents.h"
 
 #include "listing/print_file.h"
+#include "run/silent_console.h"
 #include "run/stamps.h"
 
 namespace vellumix {
-
-namespace {
-
-class Silent final : public Console, public Keyboard {
- public:
-  void out(std::string_view) override {}
-  void err(std::string_view) override {}
-  void wait_for_key(std::string_view) override {}
-};
-
-}  // namespace
 
 bool ContentsGatherer::wants_next_page() {
   ++run_page_;
@@ -80,7 +70,7 @@ std::optional<std::vector<ContentsEntry>> count_contents(const std::vector<std::
     if (facts.modified && !facts.regular) return std::nullopt;
   }
   ContentsGatherer gatherer(host, nullptr);
-  Silent silent;
+  SilentConsole silent;
   ListingIo io{gatherer, silent, silent, host.files(), host.cell_widths()};
   const Stamps stamps;
   std::vector<ContentsEntry> entries;

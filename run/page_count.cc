@@ -2,6 +2,7 @@
 
 #include "listing/page_sink.h"
 #include "listing/print_file.h"
+#include "run/silent_console.h"
 
 namespace vellumix {
 
@@ -29,12 +30,6 @@ class PageCounter final : public PageSink {
   std::uint64_t pages_ = 0;
 };
 
-class Silent final : public Console, public Keyboard {
- public:
-  void out(std::string_view) override {}
-  void err(std::string_view) override {}
-  void wait_for_key(std::string_view) override {}
-};
 
 }  // namespace
 
@@ -46,7 +41,7 @@ std::uint64_t count_run_pages(const std::vector<std::string>& names, const Setti
     if (facts.modified && !facts.regular) return 0;
   }
   PageCounter counter;
-  Silent silent;
+  SilentConsole silent;
   ListingIo io{counter, silent, silent, host.files(), host.cell_widths()};
   const Stamps stamps;
   for (const std::string& name : names) print_file(name, name, settings, stamps, io);
