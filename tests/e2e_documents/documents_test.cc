@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "generated_source.h"
 #include "program_copy.h"
 #include "sandbox.h"
 
@@ -25,18 +26,7 @@ using e2e::PtySession;
 
 constexpr int wait_ms = 60000;
 
-// A source file of `lines` lines of 80 characters: 150,000 make some
-// 12 MB of source and some seconds of drawing, time enough to interrupt.
-std::string source_lines(int lines) {
-  std::string text;
-  char line[96];
-  for (int i = 0; i < lines; ++i) {
-    std::snprintf(line, sizeof line, "static const long value_%06d = %9d; /* %-36s */\n", i,
-                  i * 7, "a line of a large generated header");
-    text += line;
-  }
-  return text;
-}
+using e2e::source_lines;
 
 // The path of `tool` on PATH, or "" when it is not installed.
 std::string tool(const std::string& name) {

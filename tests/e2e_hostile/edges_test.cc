@@ -20,6 +20,7 @@
 #include <random>
 #include <thread>
 
+#include "generated_source.h"
 #include "hostile.h"
 
 namespace e2e {
@@ -27,17 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr int kWaitMs = 20000;
-
-std::string source_lines(int lines) {
-  std::string text;
-  char line[96];
-  for (int i = 0; i < lines; ++i) {
-    std::snprintf(line, sizeof line, "static const long value_%06d = %9d; /* %-36s */\n", i,
-                  i * 7, "a line of a large generated header");
-    text += line;
-  }
-  return text;
-}
 
 bool starts_with(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
