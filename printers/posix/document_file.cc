@@ -140,10 +140,10 @@ std::optional<Target> find_target(const std::string& name) {
     if (errno != ENOENT) return std::nullopt;
     // A missing file is made; one behind a link that leads nowhere is
     // made where the link leads, as any other document is.
-    if (::lstat(name.c_str(), &link) != 0) return Target{name, std::nullopt};
+    if (::lstat(name.c_str(), &link) != 0) return Target{name, std::nullopt, false, ""};
     std::optional<std::string> end = dangling_end(name);
     if (!end) return std::nullopt;
-    return Target{*end, std::nullopt};
+    return Target{*end, std::nullopt, false, ""};
   }
   if (!S_ISREG(found.st_mode)) return std::nullopt;
   // A file the program may not write stays unwritable: replacing it only

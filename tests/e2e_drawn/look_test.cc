@@ -352,7 +352,9 @@ TEST_F(LookTest, TypeBelowSixPointsIsSaid) {
     std::smatch found;
     const bool noted = std::regex_search(outcome.err, found, note);
     EXPECT_EQ(noted, c.hint != nullptr) << outcome.err;
-    if (noted && c.hint) EXPECT_EQ(found[1].str(), c.hint);
+    if (noted && c.hint) {
+      EXPECT_EQ(found[1].str(), c.hint);
+    }
   }
 }
 

@@ -433,7 +433,9 @@ TEST_F(PageLookTest, EveryMarkStaysTenMillimetresFromTheEdges) {
               ASSERT_TRUE(inside(mark.x, mark.top, mark.x + mark.width, mark.top + mark.height));
             }
           }
-          if (width == 80) EXPECT_GT(continued, 0u);
+          if (width == 80) {
+            EXPECT_GT(continued, 0u);
+          }
         }
       }
     }
