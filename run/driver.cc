@@ -290,8 +290,13 @@ int print_onto(const Command& command, const RunPlan& plan, NameList* names, Wor
   RunFooterFacts facts(host, run_pages);
   std::optional<GitChanges> changes;
   if (command.options.changes) changes.emplace(world.host, console, *command.options.changes);
+  // The definitions are looked for only where they are kept: a PDF's
+  // outline. PostScript and printed pages have none, and finding them
+  // costs a lexer's pass over every line.
+  PageLook look = command.options.look;
+  look.symbols = look.symbols && document && plan.format == Format::pdf;
   DrawnPages pages(*surface, world.host.cell_widths(), *plan.paper, plan.settings.page_width,
-                   plan.settings.number_lines, command.options.look, &facts,
+                   plan.settings.number_lines, look, &facts,
                    changes ? &*changes : nullptr);
   const std::string small_type =
       small_type_note(pages.type_size(), command.options.look.pages_per_sheet);
