@@ -133,10 +133,21 @@ char* expand_to_tab_stops(std::string_view piece, int tab_width, bool utf8,
     }
     if (!utf8 || static_cast<unsigned char>(c) < 0x80) {
       // A run of bytes a column each, up to the next tab or NUL.
+      // Sixteen bytes at a time while the piece has them.
       std::size_t run = 1;
-      while (run < piece.size() && piece[run] != '\t' && piece[run] != '\0' &&
-             (!utf8 || static_cast<unsigned char>(piece[run]) < 0x80)) {
-        ++run;
+      while (piece.size() - run >= block_size) {
+        const Block block = load_block(piece.data() + run);
+        Block stop = matches(block, '\t') | matches(block, '\0');
+        if (utf8) stop |= reinterpret_cast<Block>(block > 0x7F);
+        const std::size_t plain = first_set(stop);
+        run += plain;
+        if (plain < block_size) break;
+      }
+      if (piece.size() - run < block_size) {
+        while (run < piece.size() && piece[run] != '\t' && piece[run] != '\0' &&
+               (!utf8 || static_cast<unsigned char>(piece[run]) < 0x80)) {
+          ++run;
+        }
       }
       std::memcpy(out, piece.data(), run);
       out += run;

@@ -207,20 +207,39 @@ long DrawnPages::draw_row(const Cell* cells, std::size_t count, bool goes_on) {
   if (row_styled_ && glyph_classes_.size() < count) glyph_classes_.resize(count);
   glyph_count_ = 0;
   if (!goes_on) column_ = row_start_ = previous_column_ = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const Cell cell = cells[i];
-    if (folds_before(column_, cell.width, grid_.columns, row_start_)) {
+  // The cells up to the next fold are laid out with everything they read
+  // in locals: a glyph's cells is a byte, and a store of one may alias
+  // any member, which would have them all read again for every glyph.
+  std::size_t i = 0;
+  while (i < count) {
+    const double left = grid_.left;
+    const double cell_width = grid_.cell_width;
+    const long columns = grid_.columns;
+    const long start = row_start_;
+    long column = column_;
+    long previous = previous_column_;
+    Glyph* const out = glyphs_.data() + glyph_count_;
+    std::size_t laid = 0;
+    for (; i < count; ++i) {
+      const Cell cell = cells[i];
+      if (folds_before(column, cell.width, int(columns), start)) break;
+      if (cell.width > 0) previous = column;
+      out[laid++] = Glyph{cell.code_point, left + double(previous) * cell_width, cell.text,
+                          cell.width};
+      column += cell.width;
+    }
+    if (row_styled_) {
+      for (std::size_t k = 0; k < laid; ++k) {
+        glyph_classes_[glyph_count_ + k] = syntax_.cell_class(i - laid + k);
+      }
+    }
+    glyph_count_ += laid;
+    column_ = column;
+    previous_column_ = previous;
+    if (i < count) {
       end_line(true);
       column_ = row_start_ = grid_.text_column;
     }
-    if (cell.width > 0) previous_column_ = column_;
-    if (row_styled_) glyph_classes_[glyph_count_] = syntax_.cell_class(i);
-    Glyph& glyph = glyphs_[glyph_count_++];
-    glyph.code_point = cell.code_point;
-    glyph.x = grid_.x(int(previous_column_));
-    glyph.text = cell.text;
-    glyph.cells = cell.width;
-    column_ += cell.width;
   }
   return column_;
 }

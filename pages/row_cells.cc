@@ -1,5 +1,6 @@
 #include "pages/row_cells.h"
 
+#include "listing/byte_scan.h"
 #include "listing/control_pictures.h"
 
 namespace vellumix {
@@ -7,6 +8,12 @@ namespace vellumix {
 namespace {
 
 unsigned char cells_of(int width) { return width <= 0 ? 0 : width >= 2 ? 2 : 1; }
+
+// How many of the block's first bytes are printable ASCII (0x20..0x7E).
+inline std::size_t printable_prefix(Block block) {
+  const Block other = reinterpret_cast<Block>((block - Block{} - 0x20) > 0x5E);
+  return first_set(other);
+}
 
 // Printable ASCII, most of any source text, takes the short way: no
 // decoding and no width lookup. Where the cells start is kept only when
@@ -27,6 +34,30 @@ RowCells decode(std::string_view row, Encoding encoding, const CellWidths& width
     if (p == mark_at) {
       p += utf8_byte_order_mark.size();
       continue;
+    }
+    if constexpr (!with_starts) {
+      // A run of printable ASCII, found sixteen bytes at a time, then
+      // written in a loop with no test of its own.
+      const char* run = p;
+      while (end - run >= std::ptrdiff_t(block_size)) {
+        const std::size_t plain = printable_prefix(load_block(run));
+        run += plain;
+        if (plain < block_size) break;
+      }
+      if (end - run < std::ptrdiff_t(block_size)) {
+        while (run != end && static_cast<unsigned char>(*run) - 0x20u < 0x5Fu) ++run;
+      }
+      if (mark_at && mark_at >= p && mark_at < run) run = mark_at;
+      const std::size_t n = std::size_t(run - p);
+      for (std::size_t k = 0; k < n; ++k) {
+        const char32_t b = static_cast<unsigned char>(p[k]);
+        out[k] = Cell{b, b, 1};
+      }
+      out += n;
+      p = run;
+      found.span += long(n);
+      if (p == end) break;
+      if (p == mark_at) continue;
     }
     if constexpr (with_starts) starts[out - start] = std::uint32_t(p - row.data());
     const auto b = static_cast<unsigned char>(*p);

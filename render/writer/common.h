@@ -75,9 +75,18 @@ class DocumentTitle {
 // the slot changes (a row's glyphs mostly share one).
 class FaceCodes {
  public:
-  FaceCodes(DocumentGlyphs& glyphs, Face face) : glyphs_(glyphs), face_(face) {}
+  FaceCodes(DocumentGlyphs& glyphs, Face face)
+      : glyphs_(glyphs), face_(face), latin_(glyphs.latin_codes(face)) {}
 
-  GlyphCodes::Code code(const Glyph& glyph) { return glyphs_.code(glyph, face_); }
+  // A character below U+0100 drawn as itself, most of any text, is read
+  // from the face's table at once.
+  GlyphCodes::Code code(const Glyph& glyph) {
+    if (glyph.code_point < 0x100 && glyph.text == glyph.code_point) {
+      const std::uint32_t known = latin_[glyph.code_point];
+      if (known != 0) return known - 1;
+    }
+    return glyphs_.code(glyph, face_);
+  }
   // Takes the code's slot as the one drawn in; true when it is another
   // than the one before (or the first).
   bool take(GlyphCodes::Code code) {
@@ -98,6 +107,7 @@ class FaceCodes {
  private:
   DocumentGlyphs& glyphs_;
   const Face face_;
+  const std::uint32_t* const latin_;
   std::uint32_t slot_ = no_slot;
   FontSet::Synthetic made_;
 };

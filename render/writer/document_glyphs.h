@@ -36,6 +36,17 @@ class DocumentGlyphs {
     return new_code(glyph, face);
   }
 
+  // The codes given so far to the face's characters U+0000..U+00FF drawn
+  // as themselves: code + 1, 0 for one code() has not yet given. The
+  // table stays where it is for the document's life, so a writer's loop
+  // over a row may read it before asking code().
+  const std::uint32_t* latin_codes(Face face) {
+    Known& known = known_[static_cast<std::size_t>(face)];
+    if (known.empty()) known.resize(256);
+    if (!known[0]) known[0].reset(new std::uint32_t[256]());
+    return known[0].get();
+  }
+
   // The code's advance in ems: the cells its character takes, so text
   // runs along the grid whatever font a glyph comes from.
   double width(GlyphCodes::Code code) const { return widths_[code]; }

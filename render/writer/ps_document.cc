@@ -76,17 +76,38 @@ std::string media_name(double width, double height) {
 
 // A byte in a string, where it can be read as it is, else as an octal
 // escape (four at most), so the document is 7-bit text that any spooler
-// passes.
-inline char* put_byte(char* out, unsigned char byte) {
-  if (byte >= 0x20 && byte < 0x7f && byte != '(' && byte != ')' && byte != '\\') {
-    *out++ = static_cast<char>(byte);
-    return out;
+// passes. Each byte's text is kept in a table: a row's glyphs are written
+// with one four-byte store each, and the pointer moves on by the length.
+struct StringBytes {
+  struct Text {
+    char bytes[4];
+    unsigned char length;
+  };
+  Text text[256];
+  StringBytes() {
+    for (int b = 0; b < 256; ++b) {
+      Text& t = text[b];
+      if (b >= 0x20 && b < 0x7f && b != '(' && b != ')' && b != '\\') {
+        t = Text{{static_cast<char>(b), ' ', ' ', ' '}, 1};
+      } else {
+        t = Text{{'\\', static_cast<char>('0' + (b >> 6)), static_cast<char>('0' + ((b >> 3) & 7)),
+                  static_cast<char>('0' + (b & 7))},
+                 4};
+      }
+    }
   }
-  out[0] = '\\';
-  out[1] = static_cast<char>('0' + (byte >> 6));
-  out[2] = static_cast<char>('0' + ((byte >> 3) & 7));
-  out[3] = static_cast<char>('0' + (byte & 7));
-  return out + 4;
+};
+
+const StringBytes& string_bytes() {
+  static const StringBytes table;
+  return table;
+}
+
+// out has room for four more bytes.
+inline char* put_byte(char* out, unsigned char byte, const StringBytes& table) {
+  const StringBytes::Text& t = table.text[byte];
+  std::memcpy(out, t.bytes, 4);
+  return out + t.length;
 }
 
 class PsDocument final : public Surface {
@@ -202,17 +223,22 @@ class PsDocument final : public Surface {
         in_string_ = true;
       }
       // This glyph and those after it in its slot, each where the one
-      // before ended: straight into the string.
+      // before ended: straight into the string. Everything the loop reads
+      // is held in locals, so the bytes it stores make it reload nothing.
       char* at = room(page_, 4 * (count - i));
+      const StringBytes& table = string_bytes();
+      const double x_scale = x_scale_;
+      double pen = 0;
       for (;;) {
-        at = put_byte(at, GlyphCodes::byte_of_code(code));
-        pen_ = glyphs[i].x + codes.width(code) * x_scale_;
+        at = put_byte(at, GlyphCodes::byte_of_code(code), table);
+        pen = glyphs[i].x + codes.width(code) * x_scale;
         if (++i == count) break;
         const Glyph& next = glyphs[i];
-        if (std::fabs(next.x - pen_) > position_slack) break;
+        if (std::fabs(next.x - pen) > position_slack) break;
         code = codes.code(next);
         if (!codes.in_slot(code)) break;
       }
+      pen_ = pen;
       end_room(page_, at);
     }
     close_string();

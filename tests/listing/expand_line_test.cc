@@ -114,6 +114,36 @@ TEST(ExpandToTabStops, ColumnsAreCells) {
   for (const Case& c : cases) EXPECT_EQ(to_stops(c.piece, 8, c.utf8).out, c.out) << c.what;
 }
 
+// Runs of plain bytes are scanned sixteen at a time: a tab, a NUL or (in
+// UTF-8) a character of several bytes is found at every place of a long
+// piece, first, last and across a block's edge.
+TEST(ExpandToTabStops, WhatEndsARunIsFoundAnywhereInALongPiece) {
+  struct Case {
+    std::string stop;
+    bool utf8;
+    std::string out;  // what it becomes at an even column, tabs 2 wide
+    std::size_t cells;
+  } cases[] = {
+      {"\t", false, "  ", 2},
+      {"\t", true, "  ", 2},
+      {std::string(1, '\0'), true, "", 0},
+      {"\xC3\xA9", true, "\xC3\xA9", 1},
+      {"\xE9", false, "\xE9", 1},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t length : {17u, 40u}) {
+      for (std::size_t at = 0; at <= length; at += 2) {
+        const std::string before(at, 'x');
+        const std::string after(length - at, 'y');
+        const Stops got = to_stops(before + c.stop + after, 2, c.utf8);
+        EXPECT_EQ(got.out, before + c.out + after)
+            << ::testing::PrintToString(c.stop) << " at " << at << " of " << length;
+        EXPECT_EQ(got.column, length + c.cells);
+      }
+    }
+  }
+}
+
 TEST(ExpandToTabStops, TheColumnGoesOnAcrossPieces) {
   const Stops first = to_stops("abcdefghij", 8, false);
   EXPECT_EQ(first.column, 10u);

@@ -139,6 +139,40 @@ TEST(DecodeRow, AByteOrderMarkStartingTheTextTakesNoCell) {
   }
 }
 
+// Runs of printable ASCII are found sixteen bytes at a time: a control, a
+// byte above ASCII or a byte-order mark is decoded as itself at every
+// place of a long row, first, last and across a block's edge.
+TEST(DecodeRow, WhatEndsAnAsciiRunIsDecodedAnywhereInALongRow) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    std::string stop;
+    Encoding encoding;
+    std::u32string drawn;
+    bool mark = false;  // the stop is the text's start, a byte-order mark
+  } cases[] = {
+      {"\x7F", Encoding::utf8, U"\u2421"},
+      {"\x1B", Encoding::bytes, U"\u241B"},
+      {"\xE9", Encoding::latin1, U"\u00E9"},
+      {"\xC3\xA9", Encoding::utf8, U"\u00E9"},
+      {bom, Encoding::utf8, U"", true},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t length : {17u, 40u}) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        const std::string row = std::string(at, '~') + c.stop + std::string(length - at, ' ');
+        std::vector<Cell> cells(row.size());
+        const RowCells found = decode_row(row, c.encoding, testing::FakeWidths{}, cells.data(),
+                                          c.mark ? at : no_text_start);
+        cells.resize(found.count);
+        const std::u32string want =
+            std::u32string(at, U'~') + c.drawn + std::u32string(length - at, U' ');
+        EXPECT_EQ(characters(cells), want) << ::testing::PrintToString(c.stop) << " at " << at;
+        EXPECT_EQ(found.span, long(want.size()));
+      }
+    }
+  }
+}
+
 TEST(DecodeRow, WidthsComeFromTheTable) {
   RowCells found;
   // "a", an ideograph, "e" with a combining acute, a smiling face.
