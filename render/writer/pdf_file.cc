@@ -11,21 +11,22 @@
 namespace vellumix {
 
 void ObjectPlaces::push_back(std::uint64_t place) {
-  if (size_ % piece == 0) chunks_.push_back(std::make_unique<std::uint8_t[]>(piece * 5));
-  ++size_;
-  set(size_ - 1, place);
+  table_.push_back();
+  if (place != 0) set(table_.size() - 1, place);
 }
 
 void ObjectPlaces::set(std::size_t i, std::uint64_t place) {
   if (place >= in_stream * 2) throw std::length_error("the document is too long for its table");
-  std::uint8_t* at = chunks_[i / piece].get() + 5 * (i % piece);
-  for (int b = 0; b < 5; ++b) at[b] = static_cast<std::uint8_t>(place >> (8 * b));
+  std::uint8_t bytes[5];
+  for (int b = 0; b < 5; ++b) bytes[b] = static_cast<std::uint8_t>(place >> (8 * b));
+  table_.write(i, 0, bytes, 5);
 }
 
-std::uint64_t ObjectPlaces::operator[](std::size_t i) const {
-  const std::uint8_t* at = chunks_[i / piece].get() + 5 * (i % piece);
+std::uint64_t ObjectPlaces::get(std::size_t i) {
+  std::uint8_t bytes[5];
+  table_.read(i, bytes);
   std::uint64_t place = 0;
-  for (int b = 0; b < 5; ++b) place |= std::uint64_t(at[b]) << (8 * b);
+  for (int b = 0; b < 5; ++b) place |= std::uint64_t(bytes[b]) << (8 * b);
   return place;
 }
 
@@ -107,7 +108,7 @@ void PdfFile::finish(std::uint32_t root, std::uint32_t info) {
   };
   entry(0, 0, 0xff);
   for (std::size_t i = 1; i < count; ++i) {
-    const std::uint64_t place = places_[i];
+    const std::uint64_t place = places_.get(i);
     if (place == 0) {
       entry(0, 0, 0);
     } else if (place & ObjectPlaces::in_stream) {

@@ -1,34 +1,33 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "render/writer/deflate.h"
 #include "render/writer/document_output.h"
+#include "render/writer/spill_table.h"
 
 namespace vellumix {
 
 // Where each object of a PDF is: its offset in the file, or for an object
 // kept in an object stream that stream's number and its index there. Five
-// bytes an object, in pieces of 8192, so a long document's table grows by
-// what it holds and never by doubling. 0 is the place of an object not
-// written.
+// bytes an object, in pieces of 4096, the older pieces in a temporary file
+// (see SpillTable): the table of a long document takes a few pieces of
+// memory. 0 is the place of an object not written.
 class ObjectPlaces {
  public:
   static constexpr std::uint64_t in_stream = std::uint64_t(1) << 39;
 
-  std::size_t size() const { return size_; }
+  std::size_t size() const { return table_.size(); }
   void push_back(std::uint64_t place);
   // Throws std::length_error for an offset past the table's 512 GiB.
   void set(std::size_t i, std::uint64_t place);
-  std::uint64_t operator[](std::size_t i) const;
+  // Best read in order: a piece from the file at a time.
+  std::uint64_t get(std::size_t i);
 
  private:
-  static constexpr std::size_t piece = 8192;
-  std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
-  std::size_t size_ = 0;
+  SpillTable table_{5, 4096};
 };
 
 // A PDF file as it is written: the header, numbered objects written once
