@@ -1,6 +1,9 @@
 #include "render/writer/pdf_structure.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #include "render/writer/document_glyphs.h"
@@ -10,14 +13,37 @@
 
 namespace vellumix {
 
-void PdfOutline::push(std::string_view title, std::size_t sheet, double top, int depth) {
-  titles_ += title;
-  entries_.push_back(Entry{titles_.size(), sheet, float(top), std::uint16_t(depth)});
+void PdfOutline::push(std::string_view title, std::size_t sheet, double top, std::size_t depth) {
+  const std::uint32_t entry = std::uint32_t(records_.size());
+  if (entry == none) throw std::length_error("the document's outline is too long");
+  // The entries it is not under are closed: the one at its depth is its
+  // previous sibling, whose next it is.
+  while (open_.size() > depth) {
+    const Open done = open_.back();
+    open_.pop_back();
+    close(done, open_.size() == depth ? entry : none);
+  }
+  Open& parent = open_.empty() ? root_ : open_.back();
+  Record record;
+  std::memset(&record, 0, sizeof record);  // no byte of it unset, padding too
+  record.sheet = sheet;
+  record.top = float(top);
+  record.title_size = std::uint32_t(title.size());
+  record.parent = parent.entry;
+  record.prev = parent.last;
+  record.next = record.last = none;
+  parent.last = entry;
+  ++parent.count;
+  records_.push_back();
+  records_.write(entry, 0, &record, sizeof record);
+  titles_.append(title);
+  open_.push_back(Open{entry});
+  last_depth_ = depth;
 }
 
-std::string_view PdfOutline::title(std::size_t entry) const {
-  const std::size_t start = entry == 0 ? 0 : entries_[entry - 1].title_end;
-  return std::string_view(titles_).substr(start, entries_[entry].title_end - start);
+void PdfOutline::close(const Open& open, std::uint32_t next) {
+  const std::uint32_t known[3] = {next, open.last, open.count};
+  records_.write(open.entry, offsetof(Record, next), known, sizeof known);
 }
 
 void PdfOutline::add(std::string clean, bool sheet_open, std::size_t sheets) {
@@ -31,9 +57,9 @@ void PdfOutline::add(std::string clean, bool sheet_open, std::size_t sheets) {
 void PdfOutline::add_symbol(std::string_view clean, int level, std::size_t sheet, double top) {
   if (level < 0) return push(clean, sheet, std::max(top, 0.0), 0);
   // Under the last entry at most one deeper: no file, no entry.
-  if (entries_.empty()) return;
-  const int depth = std::min(1 + std::max(level, 0), int(entries_.back().depth) + 1);
-  push(clean, sheet, std::max(top, 0.0), std::min(depth, 0xFFFF));
+  if (records_.size() == 0) return;
+  const std::size_t depth = std::min(std::size_t(1 + std::max(level, 0)), last_depth_ + 1);
+  push(clean, sheet, std::max(top, 0.0), std::min<std::size_t>(depth, 0xFFFF));
 }
 
 void PdfOutline::begin_sheet(std::size_t sheet) {
@@ -41,50 +67,36 @@ void PdfOutline::begin_sheet(std::size_t sheet) {
   pending_.clear();
 }
 
-std::uint32_t PdfOutline::write(PdfFile& file, std::size_t pages) const {
-  const std::size_t n = entries_.size();
-  if (n == 0) return 0;
-  // Each entry's parent, first and last child, siblings and children,
-  // the root's at index n.
-  constexpr std::uint32_t none = 0xFFFFFFFF;
-  std::vector<std::uint32_t> parent(n, none), first(n + 1, none), last(n + 1, none),
-      next(n, none), prev(n, none), children(n + 1, 0);
-  std::vector<std::uint32_t> open;  // the entries the next may go under
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t depth = entries_[i].depth;
-    while (open.size() > depth) open.pop_back();
-    const std::uint32_t up = open.empty() ? std::uint32_t(n) : open.back();
-    parent[i] = up;
-    if (last[up] != none) {
-      prev[i] = last[up];
-      next[last[up]] = std::uint32_t(i);
-    } else {
-      first[up] = std::uint32_t(i);
-    }
-    last[up] = std::uint32_t(i);
-    ++children[up];
-    open.push_back(std::uint32_t(i));
+std::uint32_t PdfOutline::write(PdfFile& file, std::size_t pages) {
+  while (!open_.empty()) {
+    const Open done = open_.back();
+    open_.pop_back();
+    close(done, none);
   }
+  const std::size_t n = records_.size();
+  if (n == 0) return 0;
+  // The entries' objects follow the root's, in order.
   const std::uint32_t root = file.new_object();
   const std::uint32_t base = file.next_object();
   for (std::size_t i = 0; i < n; ++i) file.new_object();
-  auto object = [&](std::uint32_t entry) {
-    return entry == n ? root : base + entry;
-  };
-  std::string body = "<< /Type /Outlines /First " + std::to_string(object(first[n])) +
-                     " 0 R /Last " + std::to_string(object(last[n])) + " 0 R /Count " +
-                     std::to_string(children[n]) + " >>";
+  auto object = [&](std::uint32_t entry) { return entry == none ? root : base + entry; };
+  // An entry's first child, when it has any, is the entry after it.
+  std::string body = "<< /Type /Outlines /First " + std::to_string(object(0)) + " 0 R /Last " +
+                     std::to_string(object(root_.last)) + " 0 R /Count " +
+                     std::to_string(root_.count) + " >>";
   file.write_object(root, body);
   for (std::size_t i = 0; i < n; ++i) {
-    const Entry& entry = entries_[i];
-    const std::size_t sheet = std::min(entry.sheet, pages - 1);
-    body = "<< /Title " + pdf_text_string(std::string(title(i))) + " /Parent " +
-           std::to_string(object(parent[i])) + " 0 R";
-    if (prev[i] != none) body += " /Prev " + std::to_string(object(prev[i])) + " 0 R";
-    if (next[i] != none) body += " /Next " + std::to_string(object(next[i])) + " 0 R";
-    if (first[i] != none) {
-      body += " /First " + std::to_string(object(first[i])) + " 0 R /Last " +
-              std::to_string(object(last[i])) + " 0 R /Count -" + std::to_string(children[i]);
+    Record entry;
+    records_.read(i, &entry);
+    const std::string_view title = titles_.read(entry.title_size);
+    const std::size_t sheet = std::min<std::size_t>(entry.sheet, pages - 1);
+    body = "<< /Title " + pdf_text_string(std::string(title)) + " /Parent " +
+           std::to_string(object(entry.parent)) + " 0 R";
+    if (entry.prev != none) body += " /Prev " + std::to_string(object(entry.prev)) + " 0 R";
+    if (entry.next != none) body += " /Next " + std::to_string(object(entry.next)) + " 0 R";
+    if (entry.count > 0) {
+      body += " /First " + std::to_string(object(std::uint32_t(i + 1))) + " 0 R /Last " +
+              std::to_string(object(entry.last)) + " 0 R /Count -" + std::to_string(entry.count);
     }
     body += " /Dest [" + std::to_string(PdfPages::page_object(sheet)) + " 0 R /XYZ null ";
     if (entry.top < 0) {

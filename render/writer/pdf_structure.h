@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/writer/pdf_file.h"
+#include "render/writer/spill_table.h"
 
 namespace vellumix {
 
@@ -16,8 +17,12 @@ namespace vellumix {
 // The outline: the files, one entry a title, pointing at the sheet it was
 // given on, or for one given between sheets at the next sheet begun; and
 // under each file the definitions in it, nested, each pointing at the top
-// of its row. An entry with entries under it starts closed. The entries
-// are small records (their titles in one buffer), written at the end.
+// of its row. An entry with entries under it starts closed. Each entry is
+// a record of fixed size made as it is given and completed when the entry
+// after its last descendant comes (its next sibling, its last child, its
+// count), its title in a text of their own: both wait in temporary files
+// but for their newest pieces, so tens of thousands of definitions take
+// no more memory than a few, and are written at the end in order.
 class PdfOutline {
  public:
   // The title (cleaned) of the open sheet, the last of `sheets`; or,
@@ -31,21 +36,34 @@ class PdfOutline {
   // the last one point at it.
   void begin_sheet(std::size_t sheet);
   // The outline's objects, each entry's page among `pages` sheets'; 0
-  // when there are none, else the outline's root.
-  std::uint32_t write(PdfFile& file, std::size_t pages) const;
+  // when there are none, else the outline's root. Once.
+  std::uint32_t write(PdfFile& file, std::size_t pages);
 
  private:
-  struct Entry {
-    std::size_t title_end;  // in titles_, from the end of the one before
-    std::size_t sheet;
-    float top;              // < 0: the sheet's own top
-    std::uint16_t depth;    // 0 for a file
+  static constexpr std::uint32_t none = 0xFFFFFFFF;  // no entry; as a parent, the root
+  struct Record {
+    std::uint64_t sheet;
+    float top;  // < 0: the sheet's own top
+    std::uint32_t title_size;
+    std::uint32_t parent, prev;
+    // Known when the entry is closed.
+    std::uint32_t next, last, count;
   };
-  void push(std::string_view title, std::size_t sheet, double top, int depth);
-  std::string_view title(std::size_t entry) const;
+  // An entry the next may go under: those on the path from the root to
+  // the last entry, with its last child and count of children so far.
+  struct Open {
+    std::uint32_t entry;
+    std::uint32_t last = none;
+    std::uint32_t count = 0;
+  };
+  void push(std::string_view title, std::size_t sheet, double top, std::size_t depth);
+  void close(const Open& open, std::uint32_t next);
 
-  std::vector<Entry> entries_;
-  std::string titles_;
+  SpillTable records_{sizeof(Record), 512};
+  SpillText titles_;
+  std::vector<Open> open_;
+  Open root_{none};
+  std::size_t last_depth_ = 0;
   std::vector<std::string> pending_;
 };
 
