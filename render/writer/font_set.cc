@@ -181,7 +181,6 @@ FontSet::FontSet(const FontChoice& chosen) : family_(chosen.family) {
   }
   fonts_.push_back(Font{chosen.file, chosen.index, face, (face->style_flags & FT_STYLE_FLAG_BOLD) != 0,
                         (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0});
-  bmp_.assign(0x10000, GlyphRef{unknown, 0});
 }
 
 FontSet::~FontSet() {
@@ -194,7 +193,7 @@ FontSet::~FontSet() {
 
 GlyphRef FontSet::slow_lookup(char32_t code_point) {
   if (code_point > 0x10ffff) return lookup(replacement_character);
-  if (code_point >= bmp_.size()) {
+  if (code_point >= 0x10000) {
     const auto known = astral_.find(code_point);
     if (known != astral_.end()) return known->second;
   }
@@ -211,8 +210,13 @@ GlyphRef FontSet::slow_lookup(char32_t code_point) {
     if (drawable) missing_.add(code_point);
     ref = lookup(replacement_character);
   }
-  if (code_point < bmp_.size()) {
-    bmp_[code_point] = ref;
+  if (code_point < 0x10000) {
+    std::unique_ptr<GlyphRef[]>& block = bmp_[code_point >> 8];
+    if (block == nullptr) {
+      block = std::make_unique<GlyphRef[]>(256);
+      std::fill_n(block.get(), 256, GlyphRef{unknown, 0});
+    }
+    block[code_point & 0xff] = ref;
   } else {
     astral_.emplace(code_point, ref);
   }
@@ -225,14 +229,16 @@ GlyphRef FontSet::lookup(char32_t code_point, Face face) {
   const std::size_t style = static_cast<std::size_t>(face);
   const std::uint32_t font = styled_[style];
   if (font == 0) return lookup(code_point);
-  std::vector<std::uint32_t>& known = styled_glyphs_[style];
   if (code_point < 0x10000) {
-    if (known.empty()) known.assign(0x10000, 0);
-    if (known[code_point] == 0) {
+    // The glyph + 1 in the face's font, 1 when it has none, 0 not yet looked up.
+    std::unique_ptr<std::uint32_t[]>& block = styled_glyphs_[style][code_point >> 8];
+    if (block == nullptr) block = std::make_unique<std::uint32_t[]>(256);
+    std::uint32_t& known = block[code_point & 0xff];
+    if (known == 0) {
       const char32_t drawn = drawn_character(code_point);
-      known[code_point] = (drawn == code_point ? glyph_index(font, code_point) : 0) + 1;
+      known = (drawn == code_point ? glyph_index(font, code_point) : 0) + 1;
     }
-    if (known[code_point] > 1) return GlyphRef{font, known[code_point] - 1};
+    if (known > 1) return GlyphRef{font, known - 1};
     return lookup(code_point);
   }
   const char32_t drawn = drawn_character(code_point);

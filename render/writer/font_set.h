@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,9 +44,11 @@ class FontSet {
   FontSet& operator=(const FontSet&) = delete;
 
   GlyphRef lookup(char32_t code_point) {
-    if (code_point < bmp_.size()) {
-      const GlyphRef known = bmp_[code_point];
-      if (known.font != unknown) return known;
+    if (code_point < 0x10000) {
+      if (const GlyphRef* block = bmp_[code_point >> 8].get()) {
+        const GlyphRef known = block[code_point & 0xff];
+        if (known.font != unknown) return known;
+      }
     }
     return slow_lookup(code_point);
   }
@@ -95,12 +98,15 @@ class FontSet {
 
   FT_Library library_ = nullptr;
   std::vector<Font> fonts_;
-  std::vector<GlyphRef> bmp_;
+  // The Basic Multilingual Plane's lookups in blocks of 256 code points,
+  // each made when a code point of it is first looked up: a listing meets
+  // a few blocks, and a whole plane would be half a megabyte written.
+  std::array<std::unique_ptr<GlyphRef[]>, 256> bmp_;
   std::unordered_map<char32_t, GlyphRef> astral_;
   // The font of each face (0 where the family has none of its own) and
-  // the glyphs looked up in it: the code point's glyph + 1, 0 when unknown.
+  // the glyphs looked up in it, in blocks as bmp_: the code point's glyph + 1, 0 when unknown.
   std::array<std::uint32_t, 4> styled_{};
-  std::array<std::vector<std::uint32_t>, 4> styled_glyphs_;
+  std::array<std::array<std::unique_ptr<std::uint32_t[]>, 256>, 4> styled_glyphs_;
   bool styled_ready_ = false;
   FcFontSet* sorted_ = nullptr;  // every installed font, closest first
   std::vector<FcPattern*> candidates_;  // those of sorted_ worth trying, monospaced first
