@@ -155,12 +155,18 @@ void DrawnPages::end_row(char* end, const RowFacts& facts) {
   // bytes read as UTF-8 whatever the file's text is.
   const Encoding encoding = facts.kind == RowKind::title ? Encoding::utf8 : encoding_;
   row_styled_ = text && syntax_.classify(row, facts);
-  RowCells found = decode_row(row, encoding, widths_, cells_.data(), text_start);
-  // A row of one cell a byte (most are) has each cell's class at its own
-  // place; any other is decoded again to find where its cells start.
-  if (row_styled_ && found.count != size) {
-    found = decode_row(row, encoding, widths_, cells_.data(), text_start,
-                       syntax_.cell_starts(size));
+  // A row of printable ASCII (most are) is laid out from its bytes, each a
+  // cell of its own; any other is decoded first.
+  const bool ascii = printable_ascii_prefix(row) == size;
+  RowCells found;
+  if (!ascii) {
+    found = decode_row(row, encoding, widths_, cells_.data(), text_start);
+    // A row of one cell a byte has each cell's class at its own place;
+    // any other is decoded again to find where its cells start.
+    if (row_styled_ && found.count != size) {
+      found = decode_row(row, encoding, widths_, cells_.data(), text_start,
+                         syntax_.cell_starts(size));
+    }
   }
   place_pending_ = text && !facts.continues;
   // A line's marks stay with it over the rows that continue it.
@@ -172,7 +178,19 @@ void DrawnPages::end_row(char* end, const RowFacts& facts) {
   // Lines removed before line 1 are marked above it; all others below the
   // line before them.
   mark_above_ = row_marks_.removed_above && facts.line == 1 && !facts.continues;
-  draw_row(cells_.data(), found.count, facts.continues && row_open_);
+  const bool goes_on = facts.continues && row_open_;
+  if (ascii) {
+    const char* const bytes = row.data();
+    draw_row(
+        [bytes](std::size_t i) {
+          const char32_t c = static_cast<unsigned char>(bytes[i]);
+          return Cell{c, c, 1};
+        },
+        size, goes_on);
+  } else {
+    const Cell* const cells = cells_.data();
+    draw_row([cells](std::size_t i) { return cells[i]; }, found.count, goes_on);
+  }
   if (text) {
     // A later piece of the line may follow.
     draw_laid_out();
@@ -200,7 +218,8 @@ void DrawnPages::close_row() {
 
 // A character that takes no cells is drawn where the one before it is, or
 // in the first cell when it starts the row.
-long DrawnPages::draw_row(const Cell* cells, std::size_t count, bool goes_on) {
+template <class CellAt>
+long DrawnPages::draw_row(const CellAt& cell_at, std::size_t count, bool goes_on) {
   // The glyphs are written in place (a row has at most one a cell), and
   // each x is the grid's, reckoned from the column.
   if (glyphs_.size() < count) glyphs_.resize(count);
@@ -221,7 +240,7 @@ long DrawnPages::draw_row(const Cell* cells, std::size_t count, bool goes_on) {
     Glyph* const out = glyphs_.data() + glyph_count_;
     std::size_t laid = 0;
     for (; i < count; ++i) {
-      const Cell cell = cells[i];
+      const Cell cell = cell_at(i);
       if (folds_before(column, cell.width, int(columns), start)) break;
       if (cell.width > 0) previous = column;
       out[laid++] = Glyph{cell.code_point, left + double(previous) * cell_width, cell.text,

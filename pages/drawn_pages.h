@@ -130,7 +130,9 @@ class DrawnPages : public PageSink {
   // Lays out one row's cells from line_ on, from column 0 or, when it
   // goes_on, where the text row before it ended; returns the column after
   // it.
-  long draw_row(const Cell* cells, std::size_t count, bool goes_on);
+  // cell_at(i) gives cell i of the row.
+  template <class CellAt>
+  long draw_row(const CellAt& cell_at, std::size_t count, bool goes_on);
   // Draws glyphs_ on line_ (with a fold mark when the row goes on) and
   // moves to the next line.
   void end_line(bool folds);

@@ -38,15 +38,7 @@ RowCells decode(std::string_view row, Encoding encoding, const CellWidths& width
     if constexpr (!with_starts) {
       // A run of printable ASCII, found sixteen bytes at a time, then
       // written in a loop with no test of its own.
-      const char* run = p;
-      while (end - run >= std::ptrdiff_t(block_size)) {
-        const std::size_t plain = printable_prefix(load_block(run));
-        run += plain;
-        if (plain < block_size) break;
-      }
-      if (end - run < std::ptrdiff_t(block_size)) {
-        while (run != end && static_cast<unsigned char>(*run) - 0x20u < 0x5Fu) ++run;
-      }
+      const char* run = p + printable_ascii_prefix(std::string_view(p, std::size_t(end - p)));
       if (mark_at && mark_at >= p && mark_at < run) run = mark_at;
       const std::size_t n = std::size_t(run - p);
       for (std::size_t k = 0; k < n; ++k) {
@@ -80,6 +72,19 @@ RowCells decode(std::string_view row, Encoding encoding, const CellWidths& width
 }
 
 }  // namespace
+
+std::size_t printable_ascii_prefix(std::string_view row) {
+  const char* const begin = row.data();
+  const char* const end = begin + row.size();
+  const char* run = begin;
+  while (end - run >= std::ptrdiff_t(block_size)) {
+    const std::size_t plain = printable_prefix(load_block(run));
+    run += plain;
+    if (plain < block_size) return std::size_t(run - begin);
+  }
+  while (run != end && static_cast<unsigned char>(*run) - 0x20u < 0x5Fu) ++run;
+  return std::size_t(run - begin);
+}
 
 RowCells decode_row(std::string_view row, Encoding encoding, const CellWidths& widths,
                     Cell* out, std::size_t text_start, std::uint32_t* starts) {

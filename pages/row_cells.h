@@ -48,4 +48,9 @@ RowCells decode_row(std::string_view row, Encoding encoding, const CellWidths& w
                     Cell* out, std::size_t text_start = no_text_start,
                     std::uint32_t* starts = nullptr);
 
+// How many of the row's first bytes are printable ASCII (0x20..0x7E):
+// in every encoding each is a character of its own, drawn as itself in
+// one cell, as decode_row gives it.
+std::size_t printable_ascii_prefix(std::string_view row);
+
 }  // namespace vellumix
