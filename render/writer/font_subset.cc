@@ -3,7 +3,9 @@
 #include <hb-subset.h>
 #include <hb.h>
 
+#include <cerrno>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace vellumix {
@@ -31,7 +33,11 @@ FontSubset subset_font(const std::string& file, int index, const std::vector<std
   auto fail = [&](const char* what) {
     return std::runtime_error("cannot " + std::string(what) + " the font " + file);
   };
+  errno = 0;
   Blob blob(hb_blob_create_from_file_or_fail(file.c_str()));
+  // No room to map or read the file is running out of memory, not a font
+  // that cannot be read.
+  if (!blob && errno == ENOMEM) throw std::bad_alloc();
   if (!blob) throw fail("read");
   HbFace face(hb_face_create(blob.get(), static_cast<unsigned>(index)));
   Input input(hb_subset_input_create_or_fail());
