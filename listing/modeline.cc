@@ -24,17 +24,47 @@ std::optional<int> width_of(std::string_view digits) {
   return value;
 }
 
-// The lines of text, each without its line end (LF, CR LF or CR), in order.
-std::vector<std::string_view> lines_of(std::string_view text) {
+bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+
+// The first `count` lines of text, each without its line end (LF, CR LF or
+// CR), in order; the last may go on past the text. Only those lines are
+// looked at, so a file of any length costs a few lines.
+std::vector<std::string_view> first_lines(std::string_view text, std::size_t count) {
   std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    std::size_t end = text.find_first_of("\r\n");
-    if (end == std::string_view::npos) end = text.size();
-    lines.push_back(text.substr(0, end));
-    std::size_t next = end + 1;
-    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++next;
-    text.remove_prefix(std::min(next, text.size()));
+  std::size_t at = 0;
+  while (at < text.size() && lines.size() < count) {
+    std::size_t end = at;
+    while (end < text.size() && !is_line_end(text[end])) ++end;
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++at;
   }
+  return lines;
+}
+
+// The last `count` lines of text, in order, found from its end: the same
+// lines as reading it from its start, since a CR LF is one line end read
+// either way. With cut_start the text starts inside a line whose start is
+// not there: that line is none of them.
+std::vector<std::string_view> last_lines(std::string_view text, std::size_t count,
+                                         bool cut_start) {
+  std::vector<std::string_view> lines;
+  if (text.empty()) return lines;
+  // A line end at the very end closes the last line; no line follows it.
+  std::size_t end = text.size();
+  if (is_line_end(text[end - 1])) {
+    end -= (end >= 2 && text[end - 2] == '\r' && text[end - 1] == '\n') ? 2 : 1;
+  }
+  while (lines.size() < count) {
+    std::size_t start = end;
+    while (start > 0 && !is_line_end(text[start - 1])) --start;
+    if (start == 0 && cut_start) break;
+    lines.push_back(text.substr(start, end - start));
+    if (start == 0) break;
+    end = start - 1;
+    if (text[end] == '\n' && end > 0 && text[end - 1] == '\r') --end;
+  }
+  std::reverse(lines.begin(), lines.end());
   return lines;
 }
 
@@ -131,17 +161,11 @@ std::optional<int> emacs_width(std::string_view line) {
 
 std::optional<int> modeline_tab_width(std::string_view head, std::string_view tail,
                                       bool tail_is_whole) {
-  std::vector<std::string_view> first = lines_of(head);
   // The head may end inside a line that goes on: that line is read all
-  // the same, as far as it goes.
-  if (first.size() > std::size_t(modeline_lines)) first.resize(modeline_lines);
-  std::vector<std::string_view> last = lines_of(tail);
-  // The tail starts inside a line unless it is the whole text: that line
-  // is not read.
-  if (!last.empty() && !tail_is_whole) last.erase(last.begin());
-  if (last.size() > std::size_t(modeline_lines)) {
-    last.erase(last.begin(), last.end() - modeline_lines);
-  }
+  // the same, as far as it goes. The tail starts inside a line unless it
+  // is the whole text: that line is not read.
+  const std::vector<std::string_view> first = first_lines(head, modeline_lines);
+  const std::vector<std::string_view> last = last_lines(tail, modeline_lines, !tail_is_whole);
 
   std::optional<int> width;
   for (const std::vector<std::string_view>* lines : {&first, &last}) {

@@ -184,7 +184,7 @@ class RunFooterFacts final : public FooterFacts {
 // list or a file is standard input, which may be read only once. The
 // facts of each file counted go into `counted`, to be held against the
 // file once it is drawn.
-std::uint64_t footer_run_pages(const Command& command, const Settings& settings, Host& host,
+std::uint64_t footer_run_pages(const Command& command, Host& host,
                                std::map<std::string, FileFacts>& counted) {
   if (!command.options.look.footer || command.options.files0_from) return 0;
   std::vector<std::string> names;
@@ -193,7 +193,7 @@ std::uint64_t footer_run_pages(const Command& command, const Settings& settings,
     names.push_back(file.text);
   }
   for (const std::string& name : names) counted.emplace(name, host.file_facts(name));
-  return count_run_pages(names, settings, host);
+  return count_run_pages(names, host);
 }
 
 // A file that grew, shrank or was written between the page count and the
@@ -285,7 +285,7 @@ int print_onto(const Command& command, const RunPlan& plan, NameList* names, Wor
     for (const Argument& file : command.files) counted.emplace(file.text, host.file_facts(file.text));
     for (const ContentsEntry& entry : *contents) run_pages += entry.pages;
   } else {
-    run_pages = footer_run_pages(command, plan.settings, host, counted);
+    run_pages = footer_run_pages(command, host, counted);
   }
   RunFooterFacts facts(host, run_pages);
   std::optional<GitChanges> changes;

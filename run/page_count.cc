@@ -1,51 +1,44 @@
 #include "run/page_count.h"
 
+#include <string_view>
+
+#include "listing/line_reader.h"
 #include "listing/page_sink.h"
-#include "listing/print_file.h"
-#include "run/silent_console.h"
+#include "listing/settings.h"
 
 namespace vellumix {
 
 namespace {
 
-// Declines every page, so the listing only counts them; counts them as
-// the drawn pages take them, a long line one line.
-class PageCounter final : public PageSink {
- public:
-  bool whole_lines() const override { return true; }
-  bool wants_next_page() override {
-    ++pages_;
-    return false;
+// The drawn pages of one file: its lines as the listing reads them (a long
+// line one line, in pieces of whole_line_piece), 50 a page. Nothing else of
+// the listing changes where its pages end, so the file is only read: no
+// tab width, encoding or row is worked out for a count.
+std::uint64_t pages_of(ByteSource& source) {
+  LineReader reader(source, 1 << 16, whole_line_piece);
+  std::uint64_t lines = 0;
+  std::string_view piece;
+  while (reader.next(piece)) {
+    if (!reader.continues()) ++lines;
   }
-  void begin_file(std::string_view, std::string_view, Encoding) override {}
-  void begin_page(std::uint64_t) override {}
-  char* row_room(std::size_t) override { return nullptr; }
-  void end_row(char*, const RowFacts&) override {}
-  void end_page() override {}
-  void end_file() override {}
-  void flush() override {}
-  std::uint64_t pages() const { return pages_; }
-
- private:
-  std::uint64_t pages_ = 0;
-};
-
+  constexpr std::uint64_t per_page = Settings::lines_per_page;
+  return (lines + per_page - 1) / per_page;
+}
 
 }  // namespace
 
-std::uint64_t count_run_pages(const std::vector<std::string>& names, const Settings& settings,
-                              Host& host) {
+std::uint64_t count_run_pages(const std::vector<std::string>& names, Host& host) {
   // A name that is not there prints nothing, now and in the run.
   for (const std::string& name : names) {
     const FileFacts facts = host.file_facts(name);
     if (facts.modified && !facts.regular) return 0;
   }
-  PageCounter counter;
-  SilentConsole silent;
-  ListingIo io{counter, silent, silent, host.files(), host.cell_widths()};
-  const Stamps stamps;
-  for (const std::string& name : names) print_file(name, name, settings, stamps, io);
-  return counter.pages();
+  std::uint64_t pages = 0;
+  for (const std::string& name : names) {
+    OpenedFile file = host.files().open(name);
+    if (file.source) pages += pages_of(*file.source);
+  }
+  return pages;
 }
 
 }  // namespace vellumix

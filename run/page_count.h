@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "listing/settings.h"
 #include "ports/host.h"
 
 namespace vellumix {
@@ -14,7 +13,6 @@ namespace vellumix {
 // without laying out a page (a name that cannot be opened makes none); 0
 // when one of them is there but not a plain file (a pipe, a device), which
 // could not be read the same way again. Nothing is shown and nothing waits.
-std::uint64_t count_run_pages(const std::vector<std::string>& names, const Settings& settings,
-                              Host& host);
+std::uint64_t count_run_pages(const std::vector<std::string>& names, Host& host);
 
 }  // namespace vellumix

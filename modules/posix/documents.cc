@@ -12,9 +12,12 @@ std::unique_ptr<vellumix::Drawing> make_drawing() {
   return std::make_unique<vellumix::SystemDrawing>();
 }
 
-constexpr vellumix::DocumentsModule documents{VELLUMIX_VERSION, make_drawing,
-                                              vellumix::editorconfig_tab_width};
+std::unique_ptr<vellumix::EditorConfig> make_editorconfig() {
+  return std::make_unique<vellumix::EditorConfigFiles>();
+}
+
+constexpr vellumix::DocumentsModule documents{VELLUMIX_VERSION, make_drawing, make_editorconfig};
 
 }  // namespace
 
-const vellumix::DocumentsModule* vellumix_documents_module_v2() { return &documents; }
+const vellumix::DocumentsModule* vellumix_documents_module_v3() { return &documents; }

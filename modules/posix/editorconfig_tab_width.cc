@@ -3,8 +3,8 @@
 #include <editorconfig/editorconfig.h>
 
 #include <cstring>
-#include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace vellumix {
 
@@ -40,15 +40,34 @@ class Handle {
 
 }  // namespace
 
-std::optional<int> editorconfig_tab_width(const std::string& path) {
+bool EditorConfigFiles::any_from(const std::filesystem::path& directory) {
+  const auto known = any_from_.find(directory.native());
+  if (known != any_from_.end()) return known->second;
+  // A file that cannot be looked at (a directory that may not be searched)
+  // cannot be read by the library either.
   std::error_code failed;
-  const std::filesystem::path full = std::filesystem::absolute(path, failed);
-  if (failed) return std::nullopt;
+  bool any = std::filesystem::exists(directory / ".editorconfig", failed);
+  if (!any && directory.has_relative_path()) any = any_from(directory.parent_path());
+  any_from_.emplace(directory.native(), any);
+  return any;
+}
+
+std::optional<int> EditorConfigFiles::tab_width(const std::string& path) {
+  const std::filesystem::path given(path);
+  if (!given.is_absolute() && !working_directory_) {
+    std::error_code failed;
+    std::filesystem::path here = std::filesystem::current_path(failed);
+    if (failed) return std::nullopt;
+    working_directory_ = std::move(here);
+  }
+  const std::filesystem::path full =
+      (given.is_absolute() ? given : *working_directory_ / given).lexically_normal();
+  if (!any_from(full.parent_path())) return std::nullopt;
   Handle handle;
   if (!handle.get()) return std::nullopt;
   // A file that cannot be read or parsed sets nothing (and says nothing:
   // the listing is still drawn, at the extension's tabs).
-  if (editorconfig_parse(full.lexically_normal().c_str(), handle.get()) != 0) return std::nullopt;
+  if (editorconfig_parse(full.c_str(), handle.get()) != 0) return std::nullopt;
   std::optional<int> tab_width;
   std::optional<int> indent_size;
   const int count = editorconfig_handle_get_name_value_count(handle.get());

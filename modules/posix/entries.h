@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ports/drawing.h"
+#include "ports/editorconfig.h"
 #include "ports/printers.h"
 
 namespace vellumix {
@@ -23,12 +24,12 @@ struct DocumentsModule {
   const char* program_version;  // the VELLUMIX_VERSION it was built for
   // A SystemDrawing, to use as the program's Drawing.
   std::unique_ptr<Drawing> (*make_drawing)();
-  // The tab width the .editorconfig files above a file set for it
-  // (EditorConfig::tab_width in ports/editorconfig.h), read with Debian's
-  // libeditorconfig, which only drawn runs load.
-  std::optional<int> (*editorconfig_tab_width)(const std::string& path);
+  // The .editorconfig files of a run's drawn pages (ports/editorconfig.h),
+  // read with Debian's libeditorconfig, which only drawn runs load: one
+  // for the run, which remembers what it found in each directory.
+  std::unique_ptr<EditorConfig> (*make_editorconfig)();
 };
-inline constexpr char documents_module_entry[] = "vellumix_documents_module_v2";
+inline constexpr char documents_module_entry[] = "vellumix_documents_module_v3";
 
 // vellumix-raster.so: a printer's raster pages (PWG Raster, Apple raster)
 // through libcups's raster API (render/raster/raster_drawing.h), which only
@@ -54,6 +55,6 @@ inline constexpr char cups_module_entry[] = "vellumix_cups_module_v1";
 // The entries, as each module defines them (visible from outside the
 // module, as nothing else in it is).
 #define VELLUMIX_MODULE_ENTRY extern "C" __attribute__((visibility("default")))
-VELLUMIX_MODULE_ENTRY const vellumix::DocumentsModule* vellumix_documents_module_v2();
+VELLUMIX_MODULE_ENTRY const vellumix::DocumentsModule* vellumix_documents_module_v3();
 VELLUMIX_MODULE_ENTRY const vellumix::RasterModule* vellumix_raster_module_v1();
 VELLUMIX_MODULE_ENTRY const vellumix::CupsModule* vellumix_cups_module_v1();

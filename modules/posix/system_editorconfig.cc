@@ -13,19 +13,20 @@ class LazyEditorConfig : public EditorConfig {
     if (!tried_) {
       tried_ = true;
       try {
-        module_ = &load_module_table<DocumentsModule>(VELLUMIX_DOCUMENTS_MODULE,
-                                                      documents_module_entry);
+        files_ = load_module_table<DocumentsModule>(VELLUMIX_DOCUMENTS_MODULE,
+                                                    documents_module_entry)
+                     .make_editorconfig();
       } catch (const ModuleFailure&) {
-        module_ = nullptr;
+        files_ = nullptr;
       }
     }
-    if (!module_) return std::nullopt;
-    return module_->editorconfig_tab_width(path);
+    if (!files_) return std::nullopt;
+    return files_->tab_width(path);
   }
 
  private:
   bool tried_ = false;
-  const DocumentsModule* module_ = nullptr;
+  std::unique_ptr<EditorConfig> files_;
 };
 
 }  // namespace

@@ -92,12 +92,17 @@ std::string number(std::size_t line) {
 
 class DrawnTabs : public DrawnTest {
  protected:
-  // The first sheet's text rows of `pdf`.
-  std::vector<std::string> rows_of(const std::string& pdf) const {
+  // The text rows of `pdf`'s first sheet, or of the sheet after `skipped`
+  // others.
+  std::vector<std::string> rows_of(const std::string& pdf, std::size_t skipped = 0) const {
     std::vector<std::string> rows;
     for (const BoxPage& page : bbox_pages(path(pdf))) {
       const SheetGrid grid = sheet_grid(page, 80);
       if (!grid.ruler) continue;
+      if (skipped > 0) {
+        --skipped;
+        continue;
+      }
       const ShownSheet sheet = read_sheet(page, grid);
       for (std::size_t i = first_line; i < sheet.rows.size(); ++i) rows.push_back(sheet.rows[i]);
       break;
@@ -106,9 +111,11 @@ class DrawnTabs : public DrawnTest {
   }
 
   // The lines drawn as `lines` expanded by `expand`, numbered.
+  // On the sheet after `skipped` others.
   ::testing::AssertionResult DrawnAs(const std::string& pdf, const std::vector<std::string>& lines,
-                                     std::size_t width, bool authored = true) const {
-    const std::vector<std::string> rows = rows_of(pdf);
+                                     std::size_t width, bool authored = true,
+                                     std::size_t skipped = 0) const {
+    const std::vector<std::string> rows = rows_of(pdf, skipped);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string expected = trimmed(
           number(i + 1) + (authored ? to_next_stop(lines[i], width) : raw_rule(lines[i], width)));
@@ -182,6 +189,32 @@ TEST_F(DrawnTabs, EditorConfigThenTheExtension) {
   print_ok({"--printer=plain.pdf", "plain/stdio.h"});
   EXPECT_TRUE(DrawnAs("plain.pdf", header_lines, 4));
   EXPECT_EQ(rows_of("plain.pdf")[3], "0004: #define _STDIO_H    1");
+}
+
+// One run over files in several directories, each with the .editorconfig
+// files above it, or none: what was found for one directory never speaks
+// for the next, in whatever order they come.
+TEST_F(DrawnTabs, EditorConfigOfEachFileInOneRun) {
+  SKIP_WITHOUT("pdftotext");
+  write_file("tree/.editorconfig", "root = true\n[*.h]\ntab_width = 8\n");
+  write_file("tree/two/.editorconfig", "[*]\ntab_width = 2\n");
+  write_file("tree/alone/.editorconfig", "root = true\n");
+  const struct {
+    const char* file;
+    std::size_t width;
+  } files[] = {
+      {"tree/alone/stdio.h", 4}, {"tree/none/stdio.h", 8}, {"tree/two/deeper/stdio.h", 2},
+      {"tree/none/deeper/stdio.h", 8}, {"tree/alone/below/stdio.h", 4}, {"tree/stdio.h", 8},
+  };
+  std::vector<std::string> arguments = {"--printer=out.pdf"};
+  for (const auto& f : files) {
+    write_file(f.file, text_of(header_lines));
+    arguments.push_back(f.file);
+  }
+  print_ok(arguments);
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    EXPECT_TRUE(DrawnAs("out.pdf", header_lines, files[i].width, true, i)) << files[i].file;
+  }
 }
 
 // Standard input drawn: its title STDIN, its footer "(standard input)" and

@@ -203,7 +203,7 @@ TEST_F(ModulesTest, MissingOrBrokenModulesAreSaidInOneLine) {
       // The loader would map segments past the file's end and fault.
       {"cut short", "cut short", "cut short", "file too short", "file too short"},
       {"each the other", "vellumix-cups.so", "vellumix-documents.so",
-       "no vellumix_documents_module_v2 in it", "no vellumix_cups_module_v1 in it"},
+       "no vellumix_documents_module_v3 in it", "no vellumix_cups_module_v1 in it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -68,6 +68,11 @@ TEST(ModelineTabWidth, TheFirstOrLastFiveLines) {
       {"sixth from the end", lines(20) + modeline + "\n" + lines(5), std::nullopt},
       {"the last line, with no line end", lines(20) + modeline, 8},
       {"the last lines over the first", "/* vim: ts=4 */\n" + lines(20) + modeline + "\n", 8},
+      // The last lines counted from the end: CR, CR LF, a CR before a CR
+      // LF and blank lines each end one line.
+      {"fifth from the end, mixed line ends", lines(20) + modeline + "\r\r\n\r\r\n\n", 8},
+      {"sixth from the end, mixed line ends", lines(20) + modeline + "\r\r\n\r\r\n\n\r", std::nullopt},
+      {"fifth from the end, the last line ends in CR", lines(20) + modeline + "\n" + lines(3) + "x\r", 8},
   };
   for (const Case& c : cases) EXPECT_EQ(in_file(c.text), c.width) << c.what;
 }

@@ -91,7 +91,7 @@ TEST_F(EditorConfigTabWidth, SectionsGlobsRootAndPrecedence) {
     fs::remove_all(root_);
     fs::create_directories(root_);
     for (const auto& [name, text] : c.files) write(name, text);
-    EXPECT_EQ(editorconfig_tab_width(at(c.file)), c.width);
+    EXPECT_EQ(EditorConfigFiles().tab_width(at(c.file)), c.width);
   }
 }
 
@@ -101,11 +101,34 @@ TEST_F(EditorConfigTabWidth, ARelativeNameIsFoundFromTheWorkingDirectory) {
   write("inc/a.h", "int x;\n");
   const fs::path before = fs::current_path();
   fs::current_path(root_);
-  const std::optional<int> relative = editorconfig_tab_width("inc/a.h");
-  const std::optional<int> dotted = editorconfig_tab_width("./inc/../inc/a.h");
+  EditorConfigFiles files;
+  const std::optional<int> relative = files.tab_width("inc/a.h");
+  const std::optional<int> dotted = files.tab_width("./inc/../inc/a.h");
   fs::current_path(before);
   EXPECT_EQ(relative, 8);
   EXPECT_EQ(dotted, 8);
+}
+
+// One run asks for files in many directories, in any order: what it found
+// in one directory (a file or none) never speaks for another, and a
+// directory without a .editorconfig of its own still gets those above it.
+TEST_F(EditorConfigTabWidth, OneRunOverDirectoriesWithDifferentFiles) {
+  write(".editorconfig", "root = true\n[*.h]\ntab_width = 8\n");
+  write("two/.editorconfig", "[*]\ntab_width = 2\n");
+  write("two/three/.editorconfig", "[*.c]\ntab_width = 3\n");
+  write("alone/.editorconfig", "root = true\n");
+  write("alone/below/.editorconfig", "[*.c]\nindent_size = 6\n");
+  const struct {
+    const char* file;
+    std::optional<int> width;
+  } asked[] = {
+      {"none/a.h", 8},        {"none/a.c", std::nullopt}, {"two/three/a.h", 2},
+      {"two/three/a.c", 3},   {"two/a.c", 2},             {"a.h", 8},
+      {"alone/a.h", std::nullopt}, {"alone/below/a.c", 6}, {"alone/below/deep/a.h", std::nullopt},
+      {"none/deeper/a.h", 8}, {"two/three/four/a.c", 3},  {"none/a.h", 8},
+  };
+  EditorConfigFiles files;
+  for (const auto& a : asked) EXPECT_EQ(files.tab_width(at(a.file)), a.width) << a.file;
 }
 
 }  // namespace

@@ -22,7 +22,12 @@ class FileHost : public testing::FakeHost {
   }
 
   void add(const std::string& name, int lines, bool regular = true) {
-    for (int i = 0; i < lines; ++i) files_.files[name].text += "line\n";
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += "line\n";
+    add_text(name, text, regular);
+  }
+  void add_text(const std::string& name, const std::string& text, bool regular = true) {
+    files_.files[name].text = text;
     facts[name] = FileFacts{regular, LocalTime{2026, 12, 1, 14, 3, 0}};
   }
 };
@@ -37,6 +42,10 @@ TEST(CountRunPages, CountsTheListingsPagesOrNoneWhenAFileCannotBeReadTwice) {
       {{"a.c", "b.c", "empty.c"}, 4, "across files; an empty file has none"},
       {{"a.c", "missing.c", "b.c"}, 4, "a name that is not there prints nothing"},
       {{"a.c", "pipe"}, 0, "a pipe cannot be read again"},
+      {{"a.c", "a.c"}, 6, "a file named twice prints twice"},
+      {{"long.c"}, 2, "a line longer than a piece is one line"},
+      {{"ends.c"}, 2, "LF, CR LF, CR CR LF and a lone CR each end one line"},
+      {{"ctrl-z.c"}, 1, "Ctrl-Z ends the text"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -45,9 +54,14 @@ TEST(CountRunPages, CountsTheListingsPagesOrNoneWhenAFileCannotBeReadTwice) {
     host.add("b.c", 50);
     host.add("empty.c", 0);
     host.add("pipe", 10, false);
-    Settings settings;
-    settings.pause_per_page = true;  // never asked: no page is laid out
-    EXPECT_EQ(count_run_pages(c.names, settings, host), c.pages);
+    std::string text;
+    for (int i = 0; i < 51; ++i) text += std::string(i == 7 ? 20000 : 3, 'x') + "\n";
+    host.add_text("long.c", text);
+    text.clear();
+    for (int i = 0; i < 13; ++i) text += "a\nb\r\nc\r\r\nd\r";
+    host.add_text("ends.c", text);  // 52 lines
+    host.add_text("ctrl-z.c", std::string(40, '\n') + "\x1a" + std::string(40, '\n'));
+    EXPECT_EQ(count_run_pages(c.names, host), c.pages);
     EXPECT_EQ(host.console_.out_text + host.console_.err_text, "");
     EXPECT_EQ(host.keyboard_.waits, 0);
   }
