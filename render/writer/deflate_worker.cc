@@ -2,7 +2,9 @@
 
 namespace vellumix {
 
-DeflateWorker::~DeflateWorker() {
+DeflateWorker::~DeflateWorker() { stop(); }
+
+void DeflateWorker::stop() {
   if (!thread_.joinable()) return;
   {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -10,6 +12,10 @@ DeflateWorker::~DeflateWorker() {
   }
   changed_.notify_all();
   thread_.join();
+  stopping_ = false;
+  working_ = false;
+  std::vector<std::string>().swap(input_);
+  std::vector<std::string>().swap(output_);
 }
 
 void DeflateWorker::start(std::vector<std::string>& texts, std::size_t count) {

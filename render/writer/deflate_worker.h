@@ -29,6 +29,9 @@ class DeflateWorker {
   void start(std::vector<std::string>& texts, std::size_t count);
   // Valid until the next start().
   const std::vector<std::string>& wait();
+  // Ends the thread and lets go of its compressor and buffers, once the
+  // last batch is written; a later start() begins another.
+  void stop();
 
  private:
   void run();

@@ -47,6 +47,10 @@ void PdfPages::add(std::string& content, double width, double height, std::uint3
 void PdfPages::finish() {
   hand_over_batch();
   write_compressed_batch();
+  // What is left is compressed here: the worker's thread, compressor and
+  // buffers are let go before the fonts are subset.
+  worker_.stop();
+  std::vector<std::string>().swap(batch_);
   write_page_stream();
 }
 
