@@ -183,6 +183,12 @@ FontSet::FontSet(const FontChoice& chosen) : family_(chosen.family) {
                         (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0});
 }
 
+std::string_view FontSet::bytes(std::uint32_t font) const {
+  const FT_Face face = fonts_[font].face;
+  if (face == nullptr || face->stream == nullptr || face->stream->base == nullptr) return {};
+  return std::string_view(reinterpret_cast<const char*>(face->stream->base), face->stream->size);
+}
+
 FontSet::~FontSet() {
   for (Font& font : fonts_) {
     if (font.face != nullptr) FT_Done_Face(font.face);

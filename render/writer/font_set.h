@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -68,6 +69,10 @@ class FontSet {
   // The font's FreeType face, for its facts; never null for a font that
   // a lookup returned.
   FT_Face face(std::uint32_t font) const { return fonts_[font].face; }
+  // The font file's bytes where FreeType holds them in memory (its
+  // mapping of the file), to be read there rather than mapped again;
+  // empty when it reads the file as it goes.
+  std::string_view bytes(std::uint32_t font) const;
   // The glyph's advance in ems.
   double advance(std::uint32_t font, std::uint32_t glyph) const;
 

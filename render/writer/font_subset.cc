@@ -29,12 +29,15 @@ constexpr const char* dropped_tables[] = {"GSUB", "GPOS", "GDEF", "BASE", "JSTF"
 
 }  // namespace
 
-FontSubset subset_font(const std::string& file, int index, const std::vector<std::uint32_t>& glyphs) {
+FontSubset subset_font(const std::string& file, int index, const std::vector<std::uint32_t>& glyphs,
+                       std::string_view bytes) {
   auto fail = [&](const char* what) {
     return std::runtime_error("cannot " + std::string(what) + " the font " + file);
   };
   errno = 0;
-  Blob blob(hb_blob_create_from_file_or_fail(file.c_str()));
+  Blob blob(bytes.empty() ? hb_blob_create_from_file_or_fail(file.c_str())
+                          : hb_blob_create_or_fail(bytes.data(), static_cast<unsigned>(bytes.size()),
+                                                   HB_MEMORY_MODE_READONLY, nullptr, nullptr));
   // No room to map or read the file is running out of memory, not a font
   // that cannot be read.
   if (!blob && errno == ENOMEM) throw std::bad_alloc();

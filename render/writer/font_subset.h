@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vellumix {
@@ -15,7 +16,10 @@ struct FontSubset {
 };
 
 // Throws std::runtime_error (one line, in the program's words) when the
-// font cannot be read or subset.
-FontSubset subset_font(const std::string& file, int index, const std::vector<std::uint32_t>& glyphs);
+// font cannot be read or subset. `bytes`, when not empty, are the file's
+// bytes in memory already (FreeType's mapping of it): read there, the
+// file is not mapped a second time.
+FontSubset subset_font(const std::string& file, int index, const std::vector<std::uint32_t>& glyphs,
+                       std::string_view bytes = {});
 
 }  // namespace vellumix

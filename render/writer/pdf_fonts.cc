@@ -53,7 +53,8 @@ std::uint32_t write_font(PdfFile& pdf, FontSet& fonts, std::uint32_t index,
   std::vector<std::uint32_t> wanted;
   wanted.reserve(slot.glyphs.size());
   for (const GlyphCodes::Coded& coded : slot.glyphs) wanted.push_back(coded.glyph);
-  const FontSubset subset = subset_font(fonts.file(slot.font), fonts.index(slot.font), wanted);
+  const FontSubset subset =
+      subset_font(fonts.file(slot.font), fonts.index(slot.font), wanted, fonts.bytes(slot.font));
   const FontFacts facts = font_facts(fonts.face(slot.font));
   const std::string name = "/" + subset_tag(index) + "+" + facts.postscript_name;
 

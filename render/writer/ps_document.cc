@@ -487,7 +487,8 @@ class PsDocument final : public Surface {
       const GlyphCodes::Slot& slot = slots[s];
       std::vector<std::uint32_t> wanted;
       for (const GlyphCodes::Coded& coded : slot.glyphs) wanted.push_back(coded.glyph);
-      const FontSubset subset = subset_font(fonts.file(slot.font), fonts.index(slot.font), wanted);
+      const FontSubset subset = subset_font(fonts.file(slot.font), fonts.index(slot.font), wanted,
+                                            fonts.bytes(slot.font));
       const FontFacts facts = font_facts(fonts.face(slot.font));
       std::string& out = out_.text();
       const std::string name = "VXF" + std::to_string(s);
