@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -22,15 +23,29 @@ enum class DocumentFormat { pdf, ps };
 
 inline constexpr std::string_view default_font_family = default_font;
 
+// A face within a font file.
+struct FaceFile {
+  std::string file;
+  int index = 0;
+};
+
 // An installed monospaced font, as fontconfig found it.
 struct FontChoice {
   std::string family;  // the family as fontconfig names it
   std::string file;    // the font file
   int index = 0;       // the face within the file
+  // The family's own bold, oblique and bold oblique faces (Face::bold - 1
+  // and on), where fontconfig's best match for each is the family's,
+  // monospaced, and has the weight and slant asked for; none where the
+  // family lacks it. FontSet takes one only if it keeps the regular
+  // face's cell.
+  std::array<std::optional<FaceFile>, 3> faces{};
 };
 
-// The regular face of the monospaced family named (compared case-blind).
-// Touches nothing but fontconfig and the font file, so it can run before
+// The faces of the monospaced family named (compared case-blind).
+// Touches nothing but fontconfig, the font file and the font memory
+// (writer/font_memory.h: fontconfig's answers kept from an earlier run,
+// used while nothing fontconfig reads has changed), so it can run before
 // any output is opened. Throws RunRefusal (status 2) whose line says why
 // there is none in the program's words, e.g.
 //   vellumix: no monospaced font "Nope" found (installed monospaced fonts: FreeMono, ...)

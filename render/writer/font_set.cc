@@ -1,5 +1,7 @@
 #include "render/writer/font_set.h"
 
+#include <time.h>
+
 #include FT_TRUETYPE_TABLES_H
 #include FT_ADVANCES_H
 
@@ -15,6 +17,7 @@
 
 #include "listing/control_pictures.h"
 #include "ports/errors.h"
+#include "render/writer/font_memory.h"
 
 namespace vellumix {
 
@@ -115,10 +118,54 @@ std::string monospaced_families() {
   return list;
 }
 
-}  // namespace
+// The family's own bold, oblique and bold oblique faces: fontconfig's best
+// match for each, taken only when it is the family's, monospaced and has
+// the face asked for (FontSet then checks it keeps the regular face's
+// cell, so rows in any face line up).
+std::array<std::optional<FaceFile>, 3> styled_faces(const std::string& family) {
+  std::array<std::optional<FaceFile>, 3> faces;
+  struct Want {
+    Face face;
+    int weight;
+    int slant;
+  };
+  for (const Want want : {Want{Face::bold, FC_WEIGHT_BOLD, FC_SLANT_ROMAN},
+                          Want{Face::oblique, FC_WEIGHT_REGULAR, FC_SLANT_OBLIQUE},
+                          Want{Face::bold_oblique, FC_WEIGHT_BOLD, FC_SLANT_OBLIQUE}}) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, want.weight);
+    FcPatternAddInteger(pattern, FC_SLANT, want.slant);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (match == nullptr) continue;
+    int weight = 0;
+    int slant = 0;
+    FcChar8* file = nullptr;
+    int index = 0;
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    const bool bold_enough = want.weight == FC_WEIGHT_REGULAR ? weight < FC_WEIGHT_DEMIBOLD
+                                                              : weight >= FC_WEIGHT_DEMIBOLD;
+    const bool slanted_enough = want.slant == FC_SLANT_ROMAN ? slant == FC_SLANT_ROMAN
+                                                             : slant != FC_SLANT_ROMAN;
+    if (has_family(match, family) && is_monospaced(match) && bold_enough && slanted_enough &&
+        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+      faces[static_cast<std::size_t>(want.face) - 1] =
+          FaceFile{reinterpret_cast<const char*>(file), index};
+    }
+    FcPatternDestroy(match);
+  }
+  return faces;
+}
 
-FontChoice find_monospaced_font(std::string_view family) {
-  const std::string name(family);
+// fontconfig's answer for the family `name`: its regular face and the
+// family's own styled faces. Throws RunRefusal when there is none.
+FontChoice fontconfig_choice(const std::string& name) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -161,17 +208,36 @@ FontChoice find_monospaced_font(std::string_view family) {
     throw RunRefusal{status_cannot_draw, error};
   }
 
-  Library library;
-  FT_Face face = open_face(library.handle, choice->file, choice->index);
-  if (face == nullptr) {
-    throw RunRefusal{status_cannot_draw, "cannot load the font \"" + printable(name) +
-                                        "\" from " + printable(choice->file)};
-  }
-  FT_Done_Face(face);
+  choice->faces = styled_faces(choice->family);
   return *choice;
 }
 
-FontSet::FontSet(const FontChoice& chosen) : family_(chosen.family) {
+}  // namespace
+
+FontChoice find_monospaced_font(std::string_view family) {
+  const std::string name(family);
+  if (std::optional<FontChoice> remembered = remembered_font(name)) {
+    Library library;
+    if (FT_Face face = open_face(library.handle, remembered->file, remembered->index)) {
+      FT_Done_Face(face);
+      return *remembered;
+    }
+  }
+  timespec asked{};
+  ::clock_gettime(CLOCK_REALTIME, &asked);
+  FontChoice choice = fontconfig_choice(name);
+  Library library;
+  FT_Face face = open_face(library.handle, choice.file, choice.index);
+  if (face == nullptr) {
+    throw RunRefusal{status_cannot_draw, "cannot load the font \"" + printable(name) +
+                                        "\" from " + printable(choice.file)};
+  }
+  FT_Done_Face(face);
+  remember_font(name, choice, asked);
+  return choice;
+}
+
+FontSet::FontSet(const FontChoice& chosen) : family_(chosen.family), faces_(chosen.faces) {
   if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("cannot start FreeType");
   FT_Face face = open_face(library_, chosen.file, chosen.index);
   if (face == nullptr) {
@@ -260,52 +326,21 @@ FontSet::Synthetic FontSet::synthetic(std::uint32_t font, Face face) const {
   return Synthetic{bold && !fonts_[font].bold, oblique && !fonts_[font].oblique};
 }
 
-// The family's own bold, oblique and bold oblique faces: fontconfig's best
-// match for each, taken only when it is the family's, has the face asked
-// for and keeps the regular face's cell, so rows in any face line up.
+// The family's own bold, oblique and bold oblique faces, as fontconfig
+// found them, each taken when it keeps the regular face's cell.
 void FontSet::find_styled_faces() {
   styled_ready_ = true;
   const double cell = advance(0, glyph_index(0, U'M'));
-  struct Want {
-    Face face;
-    int weight;
-    int slant;
-  };
-  for (const Want want : {Want{Face::bold, FC_WEIGHT_BOLD, FC_SLANT_ROMAN},
-                          Want{Face::oblique, FC_WEIGHT_REGULAR, FC_SLANT_OBLIQUE},
-                          Want{Face::bold_oblique, FC_WEIGHT_BOLD, FC_SLANT_OBLIQUE}}) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family_.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, want.weight);
-    FcPatternAddInteger(pattern, FC_SLANT, want.slant);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (match == nullptr) continue;
-    int weight = 0;
-    int slant = 0;
-    FcChar8* file = nullptr;
-    int index = 0;
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    const bool bold_enough = want.weight == FC_WEIGHT_REGULAR ? weight < FC_WEIGHT_DEMIBOLD
-                                                              : weight >= FC_WEIGHT_DEMIBOLD;
-    const bool slanted_enough = want.slant == FC_SLANT_ROMAN ? slant == FC_SLANT_ROMAN
-                                                             : slant != FC_SLANT_ROMAN;
-    if (has_family(match, family_) && is_monospaced(match) && bold_enough && slanted_enough &&
-        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-      const std::uint32_t font = font_for(reinterpret_cast<const char*>(file), index);
-      const std::uint32_t m = glyph_index(font, U'M');
-      if (font != 0 && m != 0 && std::abs(advance(font, m) - cell) < 1e-3) {
-        fonts_[font].bold = want.weight != FC_WEIGHT_REGULAR;
-        fonts_[font].oblique = want.slant != FC_SLANT_ROMAN;
-        styled_[static_cast<std::size_t>(want.face)] = font;
-      }
+  for (std::size_t i = 0; i < faces_.size(); ++i) {
+    if (!faces_[i]) continue;
+    const Face face = static_cast<Face>(i + 1);
+    const std::uint32_t font = font_for(faces_[i]->file, faces_[i]->index);
+    const std::uint32_t m = glyph_index(font, U'M');
+    if (font != 0 && m != 0 && std::abs(advance(font, m) - cell) < 1e-3) {
+      fonts_[font].bold = face != Face::oblique;
+      fonts_[font].oblique = face != Face::bold;
+      styled_[static_cast<std::size_t>(face)] = font;
     }
-    FcPatternDestroy(match);
   }
 }
 

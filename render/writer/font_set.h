@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -117,6 +118,7 @@ class FontSet {
   std::vector<FcPattern*> candidates_;  // those of sorted_ worth trying, monospaced first
   bool candidates_ready_ = false;
   std::string family_;
+  std::array<std::optional<FaceFile>, 3> faces_;  // as fontconfig found them
   MissingGlyphs missing_;
 };
 

@@ -110,6 +110,7 @@ TEST(StyleTest, AFaceTheFamilyLacksIsMade) {
   REQUIRE_TOOL("pdftotext", "poppler-utils");
   FontChoice font = find_monospaced_font(default_font_family);
   font.family = "Vellumix No Such Family";
+  font.faces = {};
   // A plain row after a bold one in the same font and type is plain again.
   const std::vector<StyledRow> runs = {{Style{}, U"MWMWMWMW"}, {bold, U"MWMWMWMW"},
                                        {oblique, U"MWMWMWMW"}, {bold, U"MWMWMWMW"},
