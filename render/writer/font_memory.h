@@ -14,7 +14,8 @@ namespace vellumix {
 // $XDG_CACHE_HOME/vellumix/fonts (else ~/.cache/vellumix/fonts), so that a
 // run whose fonts and fontconfig configuration have not changed starts
 // without fontconfig reading its whole configuration, most of what a short
-// drawn run costs.
+// drawn run costs. The answers are those of fontconfig's default
+// configuration, the one this program uses.
 //
 // The file records what the answers rest on: the environment variables
 // fontconfig reads, its version and this program's, and the status (device,

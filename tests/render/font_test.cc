@@ -64,8 +64,8 @@ TEST(FontChoiceTest, RefusesMissingAndProportionalFamilies) {
   }
 }
 
-// With no fonts at all (an empty fontconfig configuration, in a child
-// process), the default font's absence names the package that has it.
+// With no fonts at all (an empty fontconfig configuration and no font
+// memory, in a child process), the default font's absence names the package that has it.
 TEST(FontChoiceTest, MissingDefaultNamesItsPackage) {
   int pipe_ends[2];
   ASSERT_EQ(pipe(pipe_ends), 0);
@@ -73,6 +73,10 @@ TEST(FontChoiceTest, MissingDefaultNamesItsPackage) {
   ASSERT_NE(child, -1);
   if (child == 0) {
     close(pipe_ends[0]);
+    // No cache either: the font memory holds the default configuration's
+    // answers, and this one is made here.
+    unsetenv("XDG_CACHE_HOME");
+    unsetenv("HOME");
     FcConfigSetCurrent(FcConfigCreate());
     const RunRefusal refusal = refusal_of(default_font_family.data());
     std::string error = refusal.line().empty() ? "" : shown_line(refusal);
