@@ -72,6 +72,8 @@ std::vector<std::string_view> last_lines(std::string_view text, std::size_t coun
 // "vi:", "vim:" or "ex:" marker; npos when the line has none.
 std::size_t vim_options_at(std::string_view line) {
   for (std::size_t at = 0; at < line.size(); ++at) {
+    const char c = line[at];
+    if (c != 'v' && c != 'V' && c != 'e') continue;
     if (at > 0 && !is_blank(line[at - 1])) continue;
     std::string_view rest = line.substr(at);
     std::size_t marker = 0;

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "listing/page_choice.h"
 #include "listing/print_file.h"
@@ -192,8 +193,9 @@ std::uint64_t footer_run_pages(const Command& command, Host& host,
     if (is_standard_input(file)) return 0;
     names.push_back(file.text);
   }
-  for (const std::string& name : names) counted.emplace(name, host.file_facts(name));
-  return count_run_pages(names, host);
+  RunPageCount count = count_run_pages(names, host);
+  counted = std::move(count.facts);
+  return count.pages;
 }
 
 // A file that grew, shrank or was written between the page count and the

@@ -27,18 +27,19 @@ std::uint64_t pages_of(ByteSource& source) {
 
 }  // namespace
 
-std::uint64_t count_run_pages(const std::vector<std::string>& names, Host& host) {
+RunPageCount count_run_pages(const std::vector<std::string>& names, Host& host) {
+  RunPageCount count;
   // A name that is not there prints nothing, now and in the run.
   for (const std::string& name : names) {
-    const FileFacts facts = host.file_facts(name);
-    if (facts.modified && !facts.regular) return 0;
+    auto [place, added] = count.facts.try_emplace(name);
+    if (added) place->second = host.file_facts(name);
+    if (place->second.modified && !place->second.regular) return count;
   }
-  std::uint64_t pages = 0;
   for (const std::string& name : names) {
     OpenedFile file = host.files().open(name);
-    if (file.source) pages += pages_of(*file.source);
+    if (file.source) count.pages += pages_of(*file.source);
   }
-  return pages;
+  return count;
 }
 
 }  // namespace vellumix

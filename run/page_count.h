@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@ namespace vellumix {
 // without laying out a page (a name that cannot be opened makes none); 0
 // when one of them is there but not a plain file (a pipe, a device), which
 // could not be read the same way again. Nothing is shown and nothing waits.
-std::uint64_t count_run_pages(const std::vector<std::string>& names, Host& host);
+struct RunPageCount {
+  std::uint64_t pages = 0;
+  // What the file system said of each name before any was read, to be
+  // held against the file once it is drawn.
+  std::map<std::string, FileFacts> facts;
+};
+RunPageCount count_run_pages(const std::vector<std::string>& names, Host& host);
 
 }  // namespace vellumix

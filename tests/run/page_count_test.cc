@@ -61,7 +61,15 @@ TEST(CountRunPages, CountsTheListingsPagesOrNoneWhenAFileCannotBeReadTwice) {
     for (int i = 0; i < 13; ++i) text += "a\nb\r\nc\r\r\nd\r";
     host.add_text("ends.c", text);  // 52 lines
     host.add_text("ctrl-z.c", std::string(40, '\n') + "\x1a" + std::string(40, '\n'));
-    EXPECT_EQ(count_run_pages(c.names, host), c.pages);
+    const RunPageCount count = count_run_pages(c.names, host);
+    EXPECT_EQ(count.pages, c.pages);
+    // Each file counted, with what the file system said of it.
+    if (count.pages > 0) {
+      for (const std::string& name : c.names) {
+        ASSERT_EQ(count.facts.count(name), 1u) << name;
+        EXPECT_EQ(count.facts.at(name).regular, host.facts.count(name) == 1) << name;
+      }
+    }
     EXPECT_EQ(host.console_.out_text + host.console_.err_text, "");
     EXPECT_EQ(host.keyboard_.waits, 0);
   }
