@@ -126,7 +126,8 @@ char* expand_to_tab_stops(std::string_view piece, int tab_width, bool utf8,
       piece.remove_prefix(1);
       if (c == '\0') continue;
       const std::size_t blanks = width - column % width;
-      std::memset(out, ' ', blanks);
+      // One block store for the usual spacings; the slack covers it.
+      std::memset(out, ' ', blanks <= block_size ? block_size : blanks);
       out += blanks;
       column += blanks;
       continue;
