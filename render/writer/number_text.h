@@ -10,7 +10,9 @@ namespace vellumix {
 // trailing zeros, as PDF and PostScript read numbers: "12", "-0.5",
 // "595.276". No locale, no printf: documents write numbers by the
 // thousand.
-inline void append_number(std::string& out, double v, int decimals = 3) {
+// Out is a std::string or any text that takes a char by +=.
+template <class Text>
+inline void append_number(Text& out, double v, int decimals = 3) {
   static constexpr std::int64_t scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
   std::int64_t n = std::llround(v * double(scale[decimals]));
   if (n < 0) {
@@ -40,7 +42,8 @@ inline void append_number(std::string& out, double v, int decimals = 3) {
   }
 }
 
-inline void append_integer(std::string& out, std::uint64_t n) {
+template <class Text>
+inline void append_integer(Text& out, std::uint64_t n) {
   char digits[24];
   int length = 0;
   do {

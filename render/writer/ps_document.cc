@@ -1,12 +1,15 @@
 #include "render/writer/ps_document.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pages/paper.h"
@@ -109,6 +112,60 @@ inline char* put_byte(char* out, unsigned char byte, const StringBytes& table) {
   std::memcpy(out, t.bytes, 4);
   return out + t.length;
 }
+
+// The pages' code as it is made: text whose appends are inline, where a
+// std::string's are calls into the library, and a row drawn in pieces
+// makes several a piece.
+class PageText {
+ public:
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+  const char* data() const { return data_.get(); }
+  char* data() { return data_.get(); }
+  void clear() { size_ = 0; }
+  void reserve(std::size_t size) {
+    if (size > capacity_) grow(size);
+  }
+  // Its size is `size`; new bytes are whatever they were.
+  void resize(std::size_t size) {
+    reserve(size);
+    size_ = size;
+  }
+  void append(const char* text, std::size_t size) {
+    if (capacity_ - size_ < size) grow(size_ + size);
+    std::memcpy(data_.get() + size_, text, size);
+    size_ += size;
+  }
+  void operator+=(char c) {
+    if (size_ == capacity_) grow(size_ + 1);
+    data_[size_++] = c;
+  }
+  template <std::size_t N>
+  void operator+=(const char (&text)[N]) {
+    append(text, N - 1);
+  }
+  void operator+=(std::string_view text) { append(text.data(), text.size()); }
+  // Room for `size` more bytes, written through the pointer returned;
+  // end_room() then takes the text to where the writing ended.
+  char* room(std::size_t size) {
+    reserve(size_ + size);
+    return data_.get() + size_;
+  }
+  void end_room(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+
+ private:
+  void grow(std::size_t size) {
+    const std::size_t capacity = std::max(size, 2 * capacity_);
+    std::unique_ptr<char[]> data(new char[capacity]);
+    if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 class PsDocument final : public Surface {
  public:
@@ -225,7 +282,7 @@ class PsDocument final : public Surface {
       // This glyph and those after it in its slot, each where the one
       // before ended: straight into the string. Everything the loop reads
       // is held in locals, so the bytes it stores make it reload nothing.
-      char* at = room(page_, 4 * (count - i));
+      char* at = page_.room(4 * (count - i));
       const StringBytes& table = string_bytes();
       const double x_scale = x_scale_;
       double pen = 0;
@@ -239,7 +296,7 @@ class PsDocument final : public Surface {
         if (!codes.in_slot(code)) break;
       }
       pen_ = pen;
-      end_room(page_, at);
+      page_.end_room(at);
     }
     close_string();
   }
@@ -262,7 +319,9 @@ class PsDocument final : public Surface {
       page_ += " { gsave translate 0 G 1 setlinecap 1 setlinejoin ";
       append_number(page_, arrow.line_width);
       page_ += " setlinewidth newpath ";
-      append_arrow_strokes(page_, arrow, "moveto", "lineto");
+      std::string strokes;
+      append_arrow_strokes(strokes, arrow, "moveto", "lineto");
+      page_ += strokes;
       page_ += "stroke grestore } def\n";
       marks_.push_back(MarkType{x_scale_, y_scale_});
     }
@@ -567,7 +626,7 @@ class PsDocument final : public Surface {
       std::rewind(pages_file_);
       page_.resize(spool_piece);
       for (;;) {
-        const std::size_t got = std::fread(&page_[0], 1, page_.size(), pages_file_);
+        const std::size_t got = std::fread(page_.data(), 1, page_.size(), pages_file_);
         out_.send_bytes(page_.data(), got);
         if (got < page_.size()) {
           if (std::ferror(pages_file_)) temporary_failed();
@@ -598,7 +657,7 @@ class PsDocument final : public Surface {
   Style style_;
   double mark_advance_ = 0;
 
-  std::string page_;  // the pages held, the open sheet's code at their end
+  PageText page_;  // the pages held, the open sheet's code at their end
   bool in_string_ = false;  // its bytes are written as they come
   bool bold_ = false;
   bool pen_known_ = false;
