@@ -223,7 +223,6 @@ long DrawnPages::draw_row(const CellAt& cell_at, std::size_t count, bool goes_on
   // The glyphs are written in place (a row has at most one a cell), and
   // each x is the grid's, reckoned from the column.
   if (glyphs_.size() < count) glyphs_.resize(count);
-  if (row_styled_ && glyph_classes_.size() < count) glyph_classes_.resize(count);
   glyph_count_ = 0;
   if (!goes_on) column_ = row_start_ = previous_column_ = 0;
   // The cells up to the next fold are laid out with everything they read
@@ -247,11 +246,7 @@ long DrawnPages::draw_row(const CellAt& cell_at, std::size_t count, bool goes_on
                           cell.width};
       column += cell.width;
     }
-    if (row_styled_) {
-      for (std::size_t k = 0; k < laid; ++k) {
-        glyph_classes_[glyph_count_ + k] = syntax_.cell_class(i - laid + k);
-      }
-    }
+    if (row_styled_) note_classes(i - laid, laid);
     glyph_count_ += laid;
     column_ = column;
     previous_column_ = previous;
@@ -326,24 +321,56 @@ void DrawnPages::end_line(bool folds) {
 
 // A blank looks the same in every style, so it goes with the run before
 // it: a row changes style only where a token of another class starts.
+// The glyphs just laid out, from glyph_count_ on, are those of the row's
+// cells from first_cell on.
+void DrawnPages::note_classes(std::size_t first_cell, std::size_t laid) {
+  if (laid == 0) return;
+  if (class_runs_.size() < glyph_count_ + laid) class_runs_.resize(glyph_count_ + laid);
+  // In locals, so the runs stored make the loop reload nothing.
+  const Glyph* const glyphs = glyphs_.data() + glyph_count_;
+  ClassRun* const runs = class_runs_.data();
+  std::size_t count = glyph_count_ == 0 ? 0 : class_run_count_;
+  std::size_t k = 0;
+  if (count == 0) {
+    runs[count++] = ClassRun{glyph_count_, syntax_.cell_class(first_cell)};
+    k = 1;
+  }
+  syntax::TokenClass current = runs[count - 1].token;
+  auto note = [&](std::size_t at, syntax::TokenClass token) {
+    if (token != current && glyphs[at].code_point != U' ') {
+      runs[count++] = ClassRun{glyph_count_ + at, token};
+      current = token;
+    }
+  };
+  if (const syntax::TokenClass* const classes = syntax_.cell_classes()) {
+    const syntax::TokenClass* const from = classes + first_cell;
+    for (; k < laid; ++k) note(k, from[k]);
+  } else {
+    for (; k < laid; ++k) note(k, syntax_.cell_class(first_cell + k));
+  }
+  class_run_count_ = count;
+}
+
+// The row in one call, in pieces of a style each; pieces of classes drawn
+// alike are one.
 void DrawnPages::draw_glyphs(double baseline) {
   if (!row_styled_) {
     use_style(Style{});
     surface_.draw(glyphs_.data(), glyph_count_, baseline);
     return;
   }
-  std::size_t from = 0;
-  while (from < glyph_count_) {
-    const syntax::TokenClass token = glyph_classes_[from];
-    std::size_t to = from + 1;
-    while (to < glyph_count_ &&
-           (glyph_classes_[to] == token || glyphs_[to].code_point == U' ')) {
-      ++to;
+  runs_.clear();
+  for (std::size_t k = 0; k < class_run_count_; ++k) {
+    const std::size_t end = k + 1 < class_run_count_ ? class_runs_[k + 1].start : glyph_count_;
+    const Style style = syntax_style(class_runs_[k].token, look_.colour);
+    if (!runs_.empty() && runs_.back().style == style) {
+      runs_.back().end = end;
+    } else {
+      runs_.push_back(StyleRun{end, style});
     }
-    use_style(syntax_style(token, look_.colour));
-    surface_.draw(glyphs_.data() + from, to - from, baseline);
-    from = to;
   }
+  surface_.draw_runs(glyphs_.data(), runs_.data(), runs_.size(), baseline);
+  style_ = runs_.back().style;
 }
 
 // A short dash across the bar's place, between two rows.

@@ -145,6 +145,8 @@ class DrawnPages : public PageSink {
   void close_row();
   // Notes where the text row being drawn begins, once.
   void place_row();
+  // Notes the classes of the glyphs laid out last (see class_runs_).
+  void note_classes(std::size_t first_cell, std::size_t laid);
   // Draws glyphs_, in the styles of their classes when the row has them.
   void draw_glyphs(double baseline);
   // Ends the frame and begins the next one of the same page.
@@ -195,11 +197,18 @@ class DrawnPages : public PageSink {
   std::uint64_t run_pages_ = 0;  // 0: not known
   bool page_continued_ = false;  // the open frame goes on with its page
   Style style_;  // the surface's
-  // Highlighting: the file's syntax, and each glyph's class in the grid
-  // row being laid out.
+  // Highlighting: the file's syntax, and the classes of the grid row
+  // being laid out.
   RowSyntax syntax_;
   bool row_styled_ = false;
-  std::vector<syntax::TokenClass> glyph_classes_;
+  // The grid row's runs of glyphs of one class: where each starts.
+  struct ClassRun {
+    std::size_t start;
+    syntax::TokenClass token;
+  };
+  std::vector<ClassRun> class_runs_;  // its first class_run_count_
+  std::size_t class_run_count_ = 0;
+  std::vector<StyleRun> runs_;  // the same in styles, as drawn
   // The outline's definitions (look.symbols), and where the text row being
   // drawn starts: the sheet (counted from 0) and top of its first grid row.
   RowSymbols symbols_;

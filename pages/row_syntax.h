@@ -55,6 +55,11 @@ class RowSyntax {
   syntax::TokenClass cell_class(std::size_t k) const {
     return classes_[starts_in_use_ ? starts_[k] : k];
   }
+  // The class of each cell, by cell, where the row's cells are its bytes,
+  // one each; none (null) where they are not.
+  const syntax::TokenClass* cell_classes() const {
+    return starts_in_use_ ? nullptr : classes_.data();
+  }
 
  private:
   // The file's language once its first line is known, when its name did

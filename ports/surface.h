@@ -54,6 +54,13 @@ struct Style {
   bool operator!=(const Style& other) const { return !(*this == other); }
 };
 
+// A piece of a row drawn in one style: the row's glyphs from where the
+// piece before it ended (or the first) up to, not including, glyph `end`.
+struct StyleRun {
+  std::size_t end;
+  Style style;
+};
+
 // What drawn pages are drawn on: a document (PDF, PostScript) or a
 // printer's page. Coordinates are points, y from the top of the sheet.
 // Any call may throw PrinterError when the document can no longer be
@@ -74,6 +81,20 @@ class Surface {
   virtual void set_style(const Style& style) = 0;
   // One row of glyphs on the given baseline.
   virtual void draw(const Glyph* glyphs, std::size_t count, double baseline) = 0;
+  // One row of glyphs on the given baseline in pieces of their own
+  // styles (the last piece's end is the row's glyph count): the same as
+  // set_style() and draw() for each piece in turn, so the style set
+  // after it is the last piece's. A document that keeps its text state
+  // from piece to piece draws the row in one go.
+  virtual void draw_runs(const Glyph* glyphs, const StyleRun* runs, std::size_t run_count,
+                         double baseline) {
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < run_count; ++k) {
+      set_style(runs[k].style);
+      if (runs[k].end > from) draw(glyphs + from, runs[k].end - from, baseline);
+      from = runs[k].end;
+    }
+  }
   // The mark of a row that goes on in the next one, in the cell whose left
   // edge is x, on the baseline, in the current type: a drawn arrow, never
   // a character, so a folded line copies and searches as its text alone.

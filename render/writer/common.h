@@ -99,10 +99,14 @@ class FaceCodes {
   bool in_slot(GlyphCodes::Code code) const { return GlyphCodes::slot_of(code) == slot_; }
 
   std::uint32_t slot() const { return slot_; }
+  Face face() const { return face_; }
   // What the slot's font needs made in the face.
   const FontSet::Synthetic& made() const { return made_; }
   // The code's advance in ems.
   double width(GlyphCodes::Code code) const { return glyphs_.width(code); }
+  // The face's table of codes + 1 for characters below U+0100 drawn as
+  // themselves (0: none given yet), for a loop that reads it itself.
+  const std::uint32_t* latin() const { return latin_; }
 
  private:
   DocumentGlyphs& glyphs_;

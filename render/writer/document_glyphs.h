@@ -50,6 +50,9 @@ class DocumentGlyphs {
   // The code's advance in ems: the cells its character takes, so text
   // runs along the grid whatever font a glyph comes from.
   double width(GlyphCodes::Code code) const { return widths_[code]; }
+  // Every code's width, by code: valid until the next code() call that
+  // gives a new code.
+  const double* widths() const { return widths_.data(); }
   std::uint32_t font_of_slot(std::uint32_t slot) const { return codes_.slots()[slot].font; }
   // What the slot's font needs made to draw in `face` (see FontSet).
   FontSet::Synthetic synthetic(std::uint32_t slot, Face face) const {

@@ -58,11 +58,24 @@ class PdfDocument final : public Surface {
   void draw(const Glyph* glyphs, std::size_t count, double baseline) override {
     if (!in_sheet_) throw std::logic_error("draw: no sheet is open");
     if (count == 0) return;
+    const StyleRun run{count, style_};
     if (forms_.take_row() && !text_.in_text()) {
-      draw_whole_row(glyphs, count, baseline);
+      draw_whole_row(glyphs, &run, 1, baseline);
       return;
     }
-    text_.draw(content_, glyphs, count, height_ - baseline, style_, x_scale_, y_scale_);
+    text_.draw(content_, glyphs, &run, 1, height_ - baseline, x_scale_, y_scale_);
+  }
+
+  void draw_runs(const Glyph* glyphs, const StyleRun* runs, std::size_t run_count,
+                 double baseline) override {
+    if (!in_sheet_) throw std::logic_error("draw: no sheet is open");
+    if (run_count == 0 || runs[run_count - 1].end == 0) return;
+    style_ = runs[run_count - 1].style;
+    if (forms_.take_row() && !text_.in_text()) {
+      draw_whole_row(glyphs, runs, run_count, baseline);
+      return;
+    }
+    text_.draw(content_, glyphs, runs, run_count, height_ - baseline, x_scale_, y_scale_);
   }
 
   void fold_mark(double x, double baseline) override {
@@ -151,10 +164,11 @@ class PdfDocument final : public Surface {
   // colour or made bold would outlast it): as a form when it is one
   // already or was drawn the same on the sheet before, else in the page's
   // content.
-  void draw_whole_row(const Glyph* glyphs, std::size_t count, double baseline) {
+  void draw_whole_row(const Glyph* glyphs, const StyleRun* runs, std::size_t run_count,
+                      double baseline) {
     std::string row;
     text_.fresh();
-    text_.draw(row, glyphs, count, height_ - baseline, style_, x_scale_, y_scale_);
+    text_.draw(row, glyphs, runs, run_count, height_ - baseline, x_scale_, y_scale_);
     text_.end(row);
     const bool lasting = text_.lasting();
     text_.fresh();

@@ -1,6 +1,7 @@
 #include "render/writer/pdf_text.h"
 
 #include <cmath>
+#include <optional>
 
 #include "render/writer/number_text.h"
 
@@ -26,32 +27,37 @@ void PdfText::fresh() {
 namespace {
 
 // A byte in a string, escaped where PDF needs it; two at most.
-inline char* put_byte(char* out, unsigned char byte) {
-  switch (byte) {
-    case '(': case ')': case '\\':
-      *out++ = '\\';
-      *out++ = static_cast<char>(byte);
-      return out;
-    case '\r': case '\n':
-      *out++ = '\\';
-      *out++ = byte == '\r' ? 'r' : 'n';
-      return out;
-    default:
-      *out++ = static_cast<char>(byte);
-      return out;
+struct Escapes {
+  char of[256] = {};  // the letter after the backslash, 0 for a byte as it is
+  constexpr Escapes() {
+    of[int('(')] = '(';
+    of[int(')')] = ')';
+    of[int('\\')] = '\\';
+    of[int('\r')] = 'r';
+    of[int('\n')] = 'n';
   }
+};
+constexpr Escapes escapes;
+
+inline char* put_byte(char* out, unsigned char byte) {
+  const char escaped = escapes.of[byte];
+  if (escaped == 0) {
+    *out = static_cast<char>(byte);
+    return out + 1;
+  }
+  out[0] = '\\';
+  out[1] = escaped;
+  return out + 2;
 }
 
 }  // namespace
 
-void PdfText::draw(std::string& out, const Glyph* glyphs, std::size_t count, double y,
-                   const Style& style, double x_scale, double y_scale) {
+void PdfText::draw(std::string& out, const Glyph* glyphs, const StyleRun* runs,
+                   std::size_t run_count, double y, double x_scale, double y_scale) {
   if (!in_text_) {
     out += "BT\n";
     in_text_ = true;
   }
-  if (style.colour != drawn_colour_) set_colour(out, style.colour, false);
-  FaceCodes codes(glyphs_, style.face);
   double pen = 0;
   bool placed = false;
   if (pen_known_ && y == pen_y_) {
@@ -59,55 +65,74 @@ void PdfText::draw(std::string& out, const Glyph* glyphs, std::size_t count, dou
     placed = true;
   }
   std::size_t i = 0;
-  while (i < count) {
-    const Glyph& glyph = glyphs[i];
-    GlyphCodes::Code code = codes.code(glyph);
-    codes.take(code);
-    const std::uint32_t slot = codes.slot();
-    const FontSet::Synthetic& made = codes.made();
-    if (slot != slot_ || made.bold != drawn_bold_) {
-      close_string(out);
-      if (slot != slot_) {
-        out += "/F";
-        append_integer(out, slot);
-        out += " 1 Tf\n";
-        slot_ = slot;
-      }
-      if (made.bold != drawn_bold_) {
-        if (made.bold) {
-          out += "2 Tr ";
-          append_number(out, bold_stroke * y_scale);
-          out += " w\n";
-        } else {
-          out += "0 Tr\n";
+  // The face's codes, kept while the pieces' face stays the same.
+  std::optional<FaceCodes> codes;
+  for (std::size_t run = 0; run < run_count; ++run) {
+    const Style& style = runs[run].style;
+    const std::size_t count = runs[run].end;
+    if (i >= count) continue;
+    if (style.colour != drawn_colour_) set_colour(out, style.colour, false);
+    if (!codes || codes->face() != style.face) codes.emplace(glyphs_, style.face);
+    while (i < count) {
+      const Glyph& glyph = glyphs[i];
+      GlyphCodes::Code code = codes->code(glyph);
+      codes->take(code);
+      const std::uint32_t slot = codes->slot();
+      const FontSet::Synthetic& made = codes->made();
+      if (slot != slot_ || made.bold != drawn_bold_) {
+        close_string(out);
+        if (slot != slot_) {
+          out += "/F";
+          append_integer(out, slot);
+          out += " 1 Tf\n";
+          slot_ = slot;
         }
-        drawn_bold_ = made.bold;
+        if (made.bold != drawn_bold_) {
+          if (made.bold) {
+            out += "2 Tr ";
+            append_number(out, bold_stroke * y_scale);
+            out += " w\n";
+          } else {
+            out += "0 Tr\n";
+          }
+          drawn_bold_ = made.bold;
+        }
       }
+      if (made.bold && drawn_stroke_ != style.colour) set_colour(out, style.colour, true);
+      if (!placed || made.oblique != oblique_ || std::fabs(glyph.x - pen) > position_slack) {
+        close_string(out);
+        move_to(out, glyph.x, placed ? line_y_ : y, made.oblique, !placed, x_scale, y_scale);
+        placed = true;
+        pen = glyph.x;
+      }
+      if (!in_string_) {
+        out += '(';
+        in_string_ = true;
+      }
+      // This glyph and those after it in its slot, each where the one
+      // before ended: straight into the string, with what the loop reads
+      // in locals (a byte stored may alias any member).
+      char* at = room(out, 2 * (count - i));
+      // The loop calls nothing, so the pen stays in a register: a
+      // character not in the face's table yet ends it, and the loop
+      // above gives it its code.
+      const double scale = written_x_scale_;
+      const std::uint32_t* const latin = codes->latin();
+      const double* const widths = glyphs_.widths();
+      const std::uint32_t in_slot = GlyphCodes::slot_of(code);
+      for (;;) {
+        at = put_byte(at, GlyphCodes::byte_of_code(code));
+        pen += widths[code] * scale;
+        if (++i == count) break;
+        const Glyph& next = glyphs[i];
+        if (std::fabs(next.x - pen) > position_slack) break;
+        const char32_t c = next.code_point;
+        if (c >= 0x100 || next.text != c || latin[c] == 0) break;
+        code = latin[c] - 1;
+        if (GlyphCodes::slot_of(code) != in_slot) break;
+      }
+      end_room(out, at);
     }
-    if (made.bold && drawn_stroke_ != style.colour) set_colour(out, style.colour, true);
-    if (!placed || made.oblique != oblique_ || std::fabs(glyph.x - pen) > position_slack) {
-      close_string(out);
-      move_to(out, glyph.x, placed ? line_y_ : y, made.oblique, !placed, x_scale, y_scale);
-      placed = true;
-      pen = glyph.x;
-    }
-    if (!in_string_) {
-      out += '(';
-      in_string_ = true;
-    }
-    // This glyph and those after it in its slot, each where the one
-    // before ended: straight into the string.
-    char* at = room(out, 2 * (count - i));
-    for (;;) {
-      at = put_byte(at, GlyphCodes::byte_of_code(code));
-      pen += codes.width(code) * written_x_scale_;
-      if (++i == count) break;
-      const Glyph& next = glyphs[i];
-      if (std::fabs(next.x - pen) > position_slack) break;
-      code = codes.code(next);
-      if (!codes.in_slot(code)) break;
-    }
-    end_room(out, at);
   }
   close_string(out);
   pen_known_ = placed;
@@ -164,8 +189,10 @@ void PdfText::move_to(std::string& out, double x, double y, bool oblique, bool r
                       double x_scale, double y_scale) {
   const double previous_row_y = row_y_;
   if (row_start) row_y_ = y;
+  // In a slanted matrix a move up or down goes sideways too: a slanted
+  // piece on another line gets a matrix of its own.
   if (!matrix_set_ || x_scale != matrix_x_scale_ || y_scale != matrix_y_scale_ ||
-      oblique != oblique_) {
+      oblique != oblique_ || (oblique && std::fabs(y - line_y_) > position_slack)) {
     // The type as written, so every move below is reckoned in the
     // numbers a reader reads.
     written_x_scale_ = rounded(x_scale, 6);

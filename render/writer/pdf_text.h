@@ -41,7 +41,15 @@ class PdfText {
   // in pieces (one a style) goes on where the piece before it ended: no
   // move, and the next row still starts on the next line.
   void draw(std::string& out, const Glyph* glyphs, std::size_t count, double y, const Style& style,
-            double x_scale, double y_scale);
+            double x_scale, double y_scale) {
+    const StyleRun run{count, style};
+    draw(out, glyphs, &run, 1, y, x_scale, y_scale);
+  }
+  // The same for a row in pieces of their own styles (see
+  // Surface::draw_runs): one string goes on over pieces until a font, a
+  // colour or a place must be set.
+  void draw(std::string& out, const Glyph* glyphs, const StyleRun* runs, std::size_t run_count,
+            double y, double x_scale, double y_scale);
   // Ends the open text object ("ET"), if any.
   void end(std::string& out);
 

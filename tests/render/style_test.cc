@@ -153,5 +153,110 @@ TEST(StyleTest, AFaceTheFamilyLacksIsMade) {
   }
 }
 
+// A row drawn in one call in pieces of their own styles is the row drawn
+// piece by piece: the same picture and, in a PDF, the same words in the
+// same places; the style after it is its last piece's. With the family's
+// faces and with faces made (bold stroked, oblique slanted), where a made
+// bold's stroke must follow the colour of each piece.
+TEST(StyleTest, ARowInStyledPiecesIsTheSameAsThePiecesOneByOne) {
+  REQUIRE_TOOL("gs", "ghostscript");
+  REQUIRE_TOOL("pdftotext", "poppler-utils");
+  const Style blue_bold{Face::bold, {0, 0, 150}};
+  const Style green_oblique{Face::oblique, {0, 105, 0}};
+  // Each row's pieces; an empty piece draws nothing.
+  const std::vector<std::vector<StyledRow>> rows = {
+      {{Style{}, U"int "}, {bold, U"main"}, {Style{}, U"(void) "}, {green_oblique, U"/* x */"}},
+      {{gray, U"\"s\""}, {blue_bold, U"if"}, {Style{}, U""}, {red, U"(("}, {bold_oblique, U"MW"}},
+      {{blue_bold, U"return"}, {blue_bold, U" 0;"}, {bold, U"}"}},
+      {{oblique, U"only one piece"}},
+  };
+  FontChoice own = find_monospaced_font(default_font_family);
+  FontChoice made = own;
+  made.family = "Vellumix No Such Family";
+  for (const DocumentFormat format : {DocumentFormat::pdf, DocumentFormat::ps}) {
+    for (const FontChoice& font : {own, made}) {
+      SCOPED_TRACE(std::string(format == DocumentFormat::pdf ? "pdf" : "ps") + ", " + font.family);
+      std::string drawn[2];
+      for (int by_pieces = 0; by_pieces < 2; ++by_pieces) {
+        StringSink sink;
+        const auto doc = make_document(format, font, sink);
+        const double cell = doc->metrics().advance * type_size;
+        doc->begin_sheet(595, 842);
+        doc->set_type(type_size, type_size);
+        double baseline = 60;
+        for (const std::vector<StyledRow>& row : rows) {
+          std::vector<Glyph> glyphs;
+          std::vector<StyleRun> runs;
+          for (const StyledRow& piece : row) {
+            for (const char32_t c : piece.text) {
+              glyphs.push_back(Glyph{c, left + cell * double(glyphs.size())});
+            }
+            runs.push_back(StyleRun{glyphs.size(), piece.style});
+          }
+          if (by_pieces) {
+            std::size_t from = 0;
+            for (const StyleRun& run : runs) {
+              doc->set_style(run.style);
+              if (run.end > from) doc->draw(glyphs.data() + from, run.end - from, baseline);
+              from = run.end;
+            }
+          } else {
+            doc->draw_runs(glyphs.data(), runs.data(), runs.size(), baseline);
+          }
+          baseline += 40;
+        }
+        // In the style the last row's last piece left.
+        draw_text(*doc, U"after", left, cell, baseline);
+        doc->end_sheet();
+        doc->finish();
+        drawn[by_pieces] = sink.bytes;
+      }
+      TempDir dir;
+      const char* suffix = format == DocumentFormat::pdf ? ".pdf" : ".ps";
+      Image images[2];
+      std::vector<Word> words[2];
+      for (int k = 0; k < 2; ++k) {
+        const std::string doc = dir.file(std::string(k ? "pieces" : "row") + suffix, drawn[k]);
+        const std::string png = dir.path() + (k ? "/pieces.pgm" : "/row.pgm");
+        const CommandResult render = run("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pgmraw -r72 -sOutputFile=" +
+                                         quoted(png) + " " + quoted(doc));
+        ASSERT_EQ(render.status, 0) << render.err;
+        EXPECT_EQ(render.err, "");
+        images[k] = read_pgm(png);
+        if (format == DocumentFormat::pdf) words[k] = words_of(doc);
+      }
+      ASSERT_GT(images[0].width, 0);
+      EXPECT_EQ(images[0].width, images[1].width);
+      ASSERT_EQ(images[0].pixels.size(), images[1].pixels.size());
+      // A glyph placed along the string or by a move of its own stands
+      // within a thousandth of a point of the other, which may turn a
+      // pixel or two at an edge, no more.
+      int differing = 0;
+      for (std::size_t p = 0; p < images[0].pixels.size(); ++p) {
+        differing += images[0].pixels[p] != images[1].pixels[p];
+      }
+      EXPECT_LE(differing, 6) << "the pictures differ";
+      // The bold "after" shows the style carried over.
+      EXPECT_GT(dark_pixels(images[0], 200, 230), 0);
+      ASSERT_EQ(words[0].size(), words[1].size());
+      for (std::size_t w = 0; w < words[0].size(); ++w) {
+        EXPECT_EQ(words[0][w].text, words[1][w].text);
+        EXPECT_NEAR(words[0][w].x_min, words[1][w].x_min, 0.01) << words[0][w].text;
+        EXPECT_NEAR(words[0][w].x_max, words[1][w].x_max, 0.01) << words[0][w].text;
+        EXPECT_NEAR(words[0][w].y_min, words[1][w].y_min, 0.01) << words[0][w].text;
+      }
+      if (format == DocumentFormat::pdf) {
+        ASSERT_EQ(words[0].size(), 12u);
+        EXPECT_EQ(words[0][0].text, "int");
+        EXPECT_EQ(words[0][2].text, "/*");
+        EXPECT_EQ(words[0].back().text, "after");
+        // A slanted row below a slanted row starts where the rows start.
+        EXPECT_NEAR(words[0][words[0].size() - 4].x_min, left, 0.01);
+        EXPECT_NEAR(words[0].back().x_min, left, 0.01);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vellumix::testing
