@@ -18,6 +18,7 @@
 #include "render/writer/pdf_pages.h"
 #include "render/writer/pdf_structure.h"
 #include "render/writer/pdf_text.h"
+#include "render/writer/spill_table.h"
 
 namespace vellumix {
 
@@ -147,12 +148,16 @@ class PdfDocument final : public Surface {
 
   void destination(std::size_t id) override {
     if (!in_sheet_) return;
-    if (destinations_.size() <= id) destinations_.resize(id + 1, no_sheet);
-    if (destinations_[id] == no_sheet) destinations_[id] = pages_.count();
+    while (destinations_.size() <= id) destinations_.push_back();
+    if (destination_sheet(id) == no_sheet) {
+      const std::uint64_t sheet = pages_.count() + 1;
+      destinations_.write(id, 0, &sheet, sizeof sheet);
+    }
   }
 
   void link(double x, double top, double width, double height, std::size_t id) override {
-    if (!in_sheet_) return;
+    // A sheet past those that get a link array keeps none.
+    if (!in_sheet_ || link_sheets_ >= links_limit) return;
     links_.push_back(Link{pages_.count(), float(x), float(height_ - top - height), float(width),
                           float(height), id});
   }
@@ -190,17 +195,24 @@ class PdfDocument final : public Surface {
   DocumentTitle title_;
   std::string margins_;  // the open sheet's margin marks, as a path
 
-  // Links, in the order of their sheets, and the sheet of each destination;
+  // Links, in the order of their sheets, and the sheet of each destination
+  // (one a file, so kept as a SpillTable: its sheet + 1, 0 for none);
   // each sheet with links (up to links_limit) has its array object, whose
   // links are written at the end, when every destination is known.
   static constexpr std::size_t no_sheet = static_cast<std::size_t>(-1);
+  std::size_t destination_sheet(std::size_t id) {
+    if (id >= destinations_.size()) return no_sheet;
+    std::uint64_t sheet = 0;
+    destinations_.read(id, &sheet);
+    return sheet == 0 ? no_sheet : std::size_t(sheet - 1);
+  }
   struct Link {
     std::size_t sheet;
     float x, y, width, height;  // from the sheet's bottom left corner
     std::size_t id;
   };
   std::vector<Link> links_;
-  std::vector<std::size_t> destinations_;
+  SpillTable destinations_{sizeof(std::uint64_t), 1024};
   std::size_t link_sheets_ = 0;
 
   void write_links() {
@@ -211,7 +223,8 @@ class PdfDocument final : public Surface {
       std::string array = "[";
       for (; next < links_.size() && links_[next].sheet == sheet; ++next) {
         const Link& link = links_[next];
-        if (link.id >= destinations_.size() || destinations_[link.id] == no_sheet) continue;
+        const std::size_t target = destination_sheet(link.id);
+        if (target == no_sheet) continue;
         const std::uint32_t object = file_.new_object();
         std::string body = "<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [";
         append_number(body, link.x);
@@ -221,7 +234,7 @@ class PdfDocument final : public Surface {
         append_number(body, link.x + link.width);
         body += ' ';
         append_number(body, link.y + link.height);
-        body += "] /Dest [" + std::to_string(PdfPages::page_object(destinations_[link.id])) +
+        body += "] /Dest [" + std::to_string(PdfPages::page_object(target)) +
                 " 0 R /XYZ null null null] >>";
         file_.write_object(object, body);
         array += ' ' + std::to_string(object) + " 0 R";
