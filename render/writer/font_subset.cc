@@ -4,9 +4,15 @@
 #include <hb.h>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <new>
 #include <stdexcept>
+
+#include "render/writer/glyf_subset.h"
 
 namespace vellumix {
 
@@ -34,6 +40,20 @@ FontSubset subset_font(const std::string& file, int index, const std::vector<std
   auto fail = [&](const char* what) {
     return std::runtime_error("cannot " + std::string(what) + " the font " + file);
   };
+  // The file's bytes, read here when FreeType does not hold them.
+  std::string read;
+  if (bytes.empty()) {
+    std::ifstream in(file, std::ios::binary);
+    if (in) {
+      read.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (!in.bad()) bytes = read;
+    }
+  }
+  // A TrueType font with outlines is subset here, without the subsetter
+  // library's code (a megabyte of it in memory once it runs).
+  if (!bytes.empty()) {
+    if (std::optional<FontSubset> subset = subset_glyf_font(bytes, index, glyphs)) return std::move(*subset);
+  }
   errno = 0;
   Blob blob(bytes.empty() ? hb_blob_create_from_file_or_fail(file.c_str())
                           : hb_blob_create_or_fail(bytes.data(), static_cast<unsigned>(bytes.size()),
