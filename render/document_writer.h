@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +10,7 @@
 #include "ports/errors.h"
 #include "ports/io.h"
 #include "ports/surface.h"
+#include "render/font_choice.h"
 
 namespace vellumix {
 
@@ -22,25 +22,6 @@ namespace vellumix {
 enum class DocumentFormat { pdf, ps };
 
 inline constexpr std::string_view default_font_family = default_font;
-
-// A face within a font file.
-struct FaceFile {
-  std::string file;
-  int index = 0;
-};
-
-// An installed monospaced font, as fontconfig found it.
-struct FontChoice {
-  std::string family;  // the family as fontconfig names it
-  std::string file;    // the font file
-  int index = 0;       // the face within the file
-  // The family's own bold, oblique and bold oblique faces (Face::bold - 1
-  // and on), where fontconfig's best match for each is the family's,
-  // monospaced, and has the weight and slant asked for; none where the
-  // family lacks it. FontSet takes one only if it keeps the regular
-  // face's cell.
-  std::array<std::optional<FaceFile>, 3> faces{};
-};
 
 // The faces of the monospaced family named (compared case-blind).
 // Touches nothing but fontconfig, the font file and the font memory

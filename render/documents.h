@@ -1,9 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "ports/drawing.h"
+#include "render/font_choice.h"
 
 namespace vellumix {
 
@@ -16,6 +19,11 @@ class SystemDrawing : public Drawing {
   void check_font(const std::string& family) override;
   std::unique_ptr<Surface> open_document(Format format, const std::string& family,
                                          const RasterSettings& raster, ByteSink& out) override;
+
+ private:
+  // The family check_font found last and its faces, which the document
+  // opened after the check takes rather than looking again.
+  std::optional<std::pair<std::string, FontChoice>> checked_;
 };
 
 }  // namespace vellumix

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -83,11 +84,16 @@ bool cut_short(const std::string& path) {
     const std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
     short_file = !within(header.e_phoff, std::uint64_t(header.e_phnum) * header.e_phentsize, size) ||
                  !within(header.e_shoff, std::uint64_t(header.e_shnum) * header.e_shentsize, size);
+    // The program headers in one read.
+    std::vector<unsigned char> table(std::size_t(header.e_phnum) * header.e_phentsize);
+    if (!short_file && header.e_phnum > 0 &&
+        (header.e_phentsize < sizeof(ElfW(Phdr)) || !read_at(fd, table.data(), table.size(), off_t(header.e_phoff)))) {
+      short_file = true;
+    }
     for (unsigned i = 0; !short_file && i < header.e_phnum; ++i) {
       ElfW(Phdr) segment;
-      if (!read_at(fd, &segment, sizeof segment, off_t(header.e_phoff + i * header.e_phentsize))) {
-        short_file = true;
-      } else if (segment.p_type == PT_LOAD || segment.p_type == PT_DYNAMIC) {
+      std::memcpy(&segment, table.data() + std::size_t(i) * header.e_phentsize, sizeof segment);
+      if (segment.p_type == PT_LOAD || segment.p_type == PT_DYNAMIC) {
         short_file = !within(segment.p_offset, segment.p_filesz, size);
       }
     }
@@ -108,10 +114,13 @@ void* load_module_entry(const std::string& file_name, const char* entry) {
   for (const std::string& directory : directories) {
     const std::string path = joined(directory, file_name);
     if (!is_file(path)) continue;
+    // A module loaded before (the documents module gives both the drawing
+    // and the .editorconfig reading) is checked and loaded once.
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
     // The first file found is the one: a broken module in the build tree
     // is reported, not passed over for an older one installed elsewhere.
-    if (cut_short(path)) throw ModuleFailure{path + ": file too short"};
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr && cut_short(path)) throw ModuleFailure{path + ": file too short"};
+    if (module == nullptr) module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
       const std::string error = loader_error();
       // The loader could not map a library, or allocate, for want of

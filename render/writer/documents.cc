@@ -11,7 +11,10 @@ std::unique_ptr<Surface> make_document(DocumentFormat format, const FontChoice& 
   return format == DocumentFormat::ps ? make_ps_document(font, out) : make_pdf_document(font, out);
 }
 
-void SystemDrawing::check_font(const std::string& family) { find_monospaced_font(family); }
+void SystemDrawing::check_font(const std::string& family) {
+  checked_.reset();
+  checked_.emplace(family, find_monospaced_font(family));
+}
 
 std::unique_ptr<Surface> SystemDrawing::open_document(Format format, const std::string& family,
                                                       const RasterSettings&,
@@ -22,8 +25,9 @@ std::unique_ptr<Surface> SystemDrawing::open_document(Format format, const std::
     throw PrinterError{"the document drawing makes PDF and PostScript documents only"};
   }
   return open_as_printer([&] {
-    return make_document(format == Format::ps ? DocumentFormat::ps : DocumentFormat::pdf,
-                         find_monospaced_font(family), out);
+    const DocumentFormat document = format == Format::ps ? DocumentFormat::ps : DocumentFormat::pdf;
+    if (checked_ && checked_->first == family) return make_document(document, checked_->second, out);
+    return make_document(document, find_monospaced_font(family), out);
   });
 }
 

@@ -173,7 +173,8 @@ std::optional<Memory> parse(const std::string& text) {
     } else if (line.rfind("family\t", 0) == 0) {
       memory.families.push_back(line);
     } else if (memory.families.empty() &&
-               (line.rfind("env\t", 0) == 0 || line.rfind("stat\t", 0) == 0)) {
+               (line.rfind("env\t", 0) == 0 || line.rfind("stat\t", 0) == 0 ||
+                line.rfind("cache\t", 0) == 0)) {
       memory.grounds += line + "\n";
     } else {
       return std::nullopt;
@@ -183,23 +184,60 @@ std::optional<Memory> parse(const std::string& text) {
   return memory;
 }
 
-// Whether every environment and status line still holds.
-bool holds(const std::string& grounds) {
+// The bytes of a file, hashed (FNV-1a, 64 bits, in hex); none when it
+// cannot be read.
+std::optional<std::string> content_hash(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  unsigned char buffer[1 << 16];
+  bool whole = true;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) whole = false;
+    if (got <= 0) break;
+    for (ssize_t i = 0; i < got; ++i) hash = (hash ^ buffer[i]) * 0x100000001b3u;
+  }
+  ::close(fd);
+  if (!whole) return std::nullopt;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return std::string(text);
+}
+
+// Whether every environment, status and cache line still holds. A cache
+// file fontconfig wrote anew with the same bytes (as it does whenever a
+// run cannot map the one there) holds; `grounds` then takes its new status,
+// and `renewed` says so.
+bool holds(std::string& grounds, bool& renewed) {
   std::size_t start = grounds.find('\n') + 1;
   std::string value;
+  std::string recorded;
   while (start < grounds.size()) {
     const std::size_t end = grounds.find('\n', start);
-    const std::vector<std::string_view> fields =
-        fields_of(std::string_view(grounds).substr(start, end - start));
-    start = end + 1;
-    if (fields.size() != 3 || !unescaped(fields[1], value)) return false;
-    std::string recorded;
-    if (!unescaped(fields[2], recorded)) return false;
-    if (fields[0] == "env") {
-      if (variable(value.c_str()) != recorded) return false;
-    } else if (status_of(value) != recorded) {
+    const std::string line = grounds.substr(start, end - start);
+    const std::vector<std::string_view> fields = fields_of(line);
+    const bool cache = fields[0] == "cache";
+    if (fields.size() != (cache ? 4u : 3u) || !unescaped(fields[1], value) ||
+        !unescaped(fields[2], recorded)) {
       return false;
     }
+    if (fields[0] == "env") {
+      if (variable(value.c_str()) != recorded) return false;
+    } else {
+      const std::string now = status_of(value);
+      if (now != recorded) {
+        if (!cache || now == "-" || content_hash(value) != std::string(fields[3])) return false;
+        const std::string line_now = "cache\t" + std::string(fields[1]) + "\t" + escaped(now) +
+                                     "\t" + std::string(fields[3]);
+        grounds.replace(start, end - start, line_now);
+        start += line_now.size() + 1;
+        renewed = true;
+        continue;
+      }
+    }
+    start = end + 1;
   }
   return true;
 }
@@ -333,6 +371,7 @@ std::optional<std::string> grounds_now(const FontChoice& found, const timespec& 
   const std::vector<std::string> files = strings_of(FcConfigGetConfigFiles(nullptr));
   if (files.empty()) return std::nullopt;  // fontconfig's built-in fallback
   std::vector<std::string> places;
+  std::vector<std::string> caches;
   for (const std::string& file : files) {
     places.push_back(file);
     if (!add_includes(file, places)) return std::nullopt;
@@ -346,7 +385,7 @@ std::optional<std::string> grounds_now(const FontChoice& found, const timespec& 
       FcDirCacheUnload(cache);
     }
     if (cache_file != nullptr) {
-      places.emplace_back(reinterpret_cast<const char*>(cache_file));
+      caches.emplace_back(reinterpret_cast<const char*>(cache_file));
       FcStrFree(cache_file);
     }
     places.push_back(std::move(directory));
@@ -364,8 +403,37 @@ std::optional<std::string> grounds_now(const FontChoice& found, const timespec& 
     if (place.empty() || place[0] != '/' || !seen.insert(place).second) continue;
     grounds += "stat\t" + escaped(place) + "\t" + escaped(status_of(place, &asked, &fresh)) + "\n";
   }
+  // The cache files by their bytes too, which a run that rewrites one
+  // keeps.
+  for (const std::string& cache : caches) {
+    if (!seen.insert(cache).second) continue;
+    const std::optional<std::string> hash = content_hash(cache);
+    if (!hash) return std::nullopt;
+    grounds += "cache\t" + escaped(cache) + "\t" + escaped(status_of(cache, &asked, &fresh)) +
+               "\t" + *hash + "\n";
+  }
   if (fresh || !FcConfigUptoDate(nullptr)) return std::nullopt;
   return grounds;
+}
+
+// Puts `text` in place as the memory: written to a file of its own and
+// renamed over the old, so that runs at once each leave a whole memory.
+void write_memory(const std::string& directory, const std::string& text) {
+  std::string temporary = directory + "/fonts.XXXXXX";
+  const int fd = ::mkstemp(&temporary[0]);
+  if (fd < 0) return;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    done += static_cast<std::size_t>(wrote);
+  }
+  const bool closed = ::close(fd) == 0;
+  if (done != text.size() || !closed ||
+      ::rename(temporary.c_str(), (directory + "/fonts").c_str()) != 0) {
+    ::unlink(temporary.c_str());
+  }
 }
 
 }  // namespace
@@ -376,13 +444,21 @@ std::optional<FontChoice> remembered_font(std::string_view family) {
   if (directory.empty()) return std::nullopt;
   const std::optional<std::string> text = read_memory(directory + "/fonts");
   if (!text) return std::nullopt;
-  const std::optional<Memory> memory = parse(*text);
+  std::optional<Memory> memory = parse(*text);
   if (!memory) return std::nullopt;
   const std::string wanted = "family\t" + escaped(family) + "\t";
   for (const std::string& line : memory->families) {
     if (line.rfind(wanted, 0) != 0) continue;
     std::optional<FontChoice> choice = choice_of(fields_of(line));
-    if (!choice || !holds(memory->grounds)) return std::nullopt;
+    bool renewed = false;
+    if (!choice || !holds(memory->grounds, renewed)) return std::nullopt;
+    // Cache files rewritten with the same bytes are recorded as they are
+    // now, so the next run need not read them.
+    if (renewed) {
+      std::string now = memory->grounds;
+      for (const std::string& kept : memory->families) now += kept + "\n";
+      write_memory(directory, now);
+    }
     return choice;
   }
   return std::nullopt;
@@ -413,20 +489,7 @@ void remember_font(std::string_view family, const FontChoice& found, const times
       }
     }
   }
-  std::string temporary = directory + "/fonts.XXXXXX";
-  const int fd = ::mkstemp(&temporary[0]);
-  if (fd < 0) return;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
-    done += static_cast<std::size_t>(wrote);
-  }
-  const bool closed = ::close(fd) == 0;
-  if (done != text.size() || !closed || ::rename(temporary.c_str(), (directory + "/fonts").c_str()) != 0) {
-    ::unlink(temporary.c_str());
-  }
+  write_memory(directory, text);
 }
 
 }  // namespace vellumix

@@ -24,7 +24,8 @@ namespace vellumix {
 // in it), of every place a configuration includes or names as a font
 // directory that was missing (a user's own fonts.conf, ~/.fonts: it must
 // still be), of every font directory and the cache file fontconfig reads
-// of it, and of the chosen font files. An answer is used only while every
+// of it (a cache file written anew holds while its bytes are the same),
+// and of the chosen font files. An answer is used only while every
 // one of those is as recorded; otherwise fontconfig is asked and its answer
 // kept in place of the old. A configuration with something this cannot
 // follow (entities in an include, a sysroot) is never remembered.

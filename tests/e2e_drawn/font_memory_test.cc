@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -136,10 +137,33 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"TheRememberedFileRemoved",
                [](const FontMemory& test) { std::filesystem::remove(test.path("other/FreeMono.ttf")); },
                {}},
+        Change{"TheFontCacheChanged",
+               [](const FontMemory& test) {
+                 for (const auto& entry : std::filesystem::directory_iterator(test.path("fontconfig-cache"))) {
+                   if (entry.path().extension() != ".cache-8") continue;
+                   std::ofstream(entry.path(), std::ios::app | std::ios::binary) << '\0';
+                 }
+               },
+               {}},
         Change{"AnotherLanguage", [](const FontMemory&) {}, {{"LANG", "de_DE.UTF-8"}}},
         Change{"TheSystemsConfiguration", [](const FontMemory&) {},
                {{"FONTCONFIG_FILE", std::nullopt}}}),
     [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+
+// A font cache that fontconfig writes anew with the same bytes (as a run
+// does that cannot map the one there) leaves the memory holding.
+TEST_F(FontMemory, AFontCacheWrittenAnewAlikeKeepsTheMemory) {
+  SKIP_WITHOUT("pdffonts");
+  remember();
+  name_in_memory(path("other/FreeMono.ttf"));
+  for (const auto& entry : std::filesystem::directory_iterator(path("fontconfig-cache"))) {
+    const std::string bytes = e2e::read_file(entry.path());
+    std::filesystem::remove(entry.path());
+    write_file("fontconfig-cache/" + entry.path().filename().string(), bytes);
+  }
+  EXPECT_EQ(drawn_font(), "FreeMono");
+  EXPECT_EQ(drawn_font(), "FreeMono");
+}
 
 // A file a configuration includes that was missing when the memory was
 // made stales it when it appears.
