@@ -26,9 +26,20 @@ inline constexpr double position_slack = 0.002;
 // No font selected yet.
 inline constexpr std::uint32_t no_slot = 0xffffffffu;
 
+// std::round without a call into the library: halves away from zero,
+// exact for every double (one of 2^52 or more is whole already).
+inline double round_half_away(double v) {
+  if (!(std::fabs(v) < 4503599627370496.0)) return v;
+  const double whole = static_cast<double>(static_cast<std::int64_t>(v));  // toward zero
+  const double rest = v - whole;  // exact
+  if (rest >= 0.5) return whole + 1;
+  if (rest <= -0.5) return whole - 1;
+  return std::copysign(whole, v);  // -0.3 rounds to -0
+}
+
 inline double rounded(double v, int places) {
   const double scale = std::pow(10.0, places);
-  return std::round(v * scale) / scale;
+  return round_half_away(v * scale) / scale;
 }
 
 // "x y op " for a path's point.

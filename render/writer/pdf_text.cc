@@ -52,8 +52,12 @@ inline char* put_byte(char* out, unsigned char byte) {
 
 }  // namespace
 
-void PdfText::draw(std::string& out, const Glyph* glyphs, const StyleRun* runs,
+void PdfText::draw(std::string& stream, const Glyph* glyphs, const StyleRun* runs,
                    std::size_t run_count, double y, double x_scale, double y_scale) {
+  // The row is made in text of its own, whose appends are inline, and
+  // added to the stream at once.
+  PageText& out = row_;
+  out.clear();
   if (!in_text_) {
     out += "BT\n";
     in_text_ = true;
@@ -112,7 +116,7 @@ void PdfText::draw(std::string& out, const Glyph* glyphs, const StyleRun* runs,
       // This glyph and those after it in its slot, each where the one
       // before ended: straight into the string, with what the loop reads
       // in locals (a byte stored may alias any member).
-      char* at = room(out, 2 * (count - i));
+      char* at = out.room(2 * (count - i));
       // The loop calls nothing, so the pen stays in a register: a
       // character not in the face's table yet ends it, and the loop
       // above gives it its code.
@@ -131,27 +135,31 @@ void PdfText::draw(std::string& out, const Glyph* glyphs, const StyleRun* runs,
         code = latin[c] - 1;
         if (GlyphCodes::slot_of(code) != in_slot) break;
       }
-      end_room(out, at);
+      out.end_room(at);
     }
   }
   close_string(out);
   pen_known_ = placed;
   pen_x_ = pen;
   pen_y_ = y;
+  stream.append(out.data(), out.size());
 }
 
-void PdfText::end(std::string& out) {
+void PdfText::end(std::string& stream) {
   if (!in_text_) return;
+  PageText& out = row_;
+  out.clear();
   close_string(out);
   out += "ET\n";
   in_text_ = false;
+  stream.append(out.data(), out.size());
 }
 
 // A colour's operators are written once and kept: highlighted rows change
 // colour every few words, among a handful of colours. The fill colour is
 // what text is drawn in; the stroke colour matters only to a made bold,
 // which strokes the glyphs' outlines too, and is set only for one.
-void PdfText::set_colour(std::string& out, const Colour& colour, bool stroke) {
+void PdfText::set_colour(PageText& out, const Colour& colour, bool stroke) {
   close_string(out);
   (stroke ? drawn_stroke_ : drawn_colour_) = colour;
   for (const ColourText& known : colour_texts_) {
@@ -185,7 +193,7 @@ void PdfText::set_colour(std::string& out, const Colour& colour, bool stroke) {
 // next line when that is where it is, else by a move from the line's
 // start, or by a new text matrix for a new type or slant. A row's first
 // string may move to the next line as it is shown (quote_).
-void PdfText::move_to(std::string& out, double x, double y, bool oblique, bool row_start,
+void PdfText::move_to(PageText& out, double x, double y, bool oblique, bool row_start,
                       double x_scale, double y_scale) {
   const double previous_row_y = row_y_;
   if (row_start) row_y_ = y;
@@ -213,6 +221,16 @@ void PdfText::move_to(std::string& out, double x, double y, bool oblique, bool r
     matrix_x_scale_ = x_scale;
     matrix_y_scale_ = y_scale;
     oblique_ = oblique;
+    return;
+  }
+  // The next row of a grid, most rows: one leading down at the line's
+  // left edge, shown with ' (what the reckoning below comes to, without
+  // its roundings: dy rounded moves by less than the margin).
+  if (row_start && leading_ < 0 && std::fabs(x - line_x_) < position_slack &&
+      std::fabs((y - line_y_) - leading_ * written_y_scale_) <
+          position_slack - 1e-6 * written_y_scale_) {
+    quote_ = true;
+    line_y_ += leading_ * written_y_scale_;
     return;
   }
   // Within the slack of where the text stands is where it stands: the
@@ -247,7 +265,7 @@ void PdfText::move_to(std::string& out, double x, double y, bool oblique, bool r
   line_y_ += dy * written_y_scale_;
 }
 
-void PdfText::close_string(std::string& out) {
+void PdfText::close_string(PageText& out) {
   if (!in_string_) return;
   out += quote_ ? ")'\n" : ")Tj\n";
   in_string_ = false;

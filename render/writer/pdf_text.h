@@ -8,6 +8,7 @@
 #include "ports/surface.h"
 #include "render/writer/common.h"
 #include "render/writer/document_glyphs.h"
+#include "render/writer/page_text.h"
 
 namespace vellumix {
 
@@ -54,12 +55,13 @@ class PdfText {
   void end(std::string& out);
 
  private:
-  void set_colour(std::string& out, const Colour& colour, bool stroke);
-  void move_to(std::string& out, double x, double y, bool oblique, bool row_start, double x_scale,
+  void set_colour(PageText& out, const Colour& colour, bool stroke);
+  void move_to(PageText& out, double x, double y, bool oblique, bool row_start, double x_scale,
                double y_scale);
-  void close_string(std::string& out);
+  void close_string(PageText& out);
 
   DocumentGlyphs& glyphs_;
+  PageText row_;  // the text being made, before it goes to the stream
   bool in_text_ = false;
   bool in_string_ = false;  // its bytes are written as they come
   bool quote_ = false;  // the open string is shown on the next line
