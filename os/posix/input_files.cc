@@ -15,13 +15,20 @@ namespace {
 
 class FileSource : public ByteSource {
  public:
-  explicit FileSource(int fd) : fd_(fd) {}
+  // small_size: the size of a small regular file as it was opened, else 0.
+  explicit FileSource(int fd, off_t small_size = 0) : fd_(fd), small_size_(small_size) {}
   ~FileSource() override { ::close(fd_); }
 
   long read(char* buffer, std::size_t capacity) override {
+    // A small file read to the size it was opened with is at its end: the
+    // read that would say so is a call a file in a run of many.
+    if (small_size_ > 0 && delivered_ == small_size_) return 0;
     for (;;) {
       ssize_t got = ::read(fd_, buffer, capacity);
-      if (got >= 0) return long(got);
+      if (got >= 0) {
+        delivered_ += got;
+        return long(got);
+      }
       if (errno != EINTR) {
         read_error_ = std::strerror(errno);
         return -1;
@@ -51,6 +58,8 @@ class FileSource : public ByteSource {
 
  private:
   int fd_;
+  const off_t small_size_;
+  off_t delivered_ = 0;     // bytes read so far
   std::string read_error_;  // the last failed read's reason
 };
 
@@ -78,7 +87,8 @@ OpenedFile InputFiles::open(const std::string& path) {
   if (S_ISREG(info.st_mode) && info.st_size >= small_file) {
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   }
-  return OpenedFile{std::make_unique<FileSource>(fd), ""};
+  const off_t small_size = S_ISREG(info.st_mode) && info.st_size < small_file ? info.st_size : 0;
+  return OpenedFile{std::make_unique<FileSource>(fd, small_size), ""};
 }
 
 std::unique_ptr<ByteSource> standard_input_source() {

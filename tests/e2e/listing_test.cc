@@ -187,6 +187,30 @@ TEST_F(ListingTest, LargeFileKeepsCountingAndReadsCrLfAcrossBuffers) {
   EXPECT_EQ(printed.find("\r\r"), std::string::npos);
 }
 
+// Files of sizes about the 64 KiB read, in one run, each listed whole to
+// its last byte: a file read in one read ends there as surely as one read
+// in many.
+TEST_F(ListingTest, FilesAboutTheReadSizeAreListedToTheirLastByte) {
+  std::string line_source;
+  for (int i = 0; line_source.size() < 140000; ++i) line_source += "line " + std::to_string(i) + "\tx\n";
+  std::vector<std::string> args;
+  std::vector<PrintedFile> files;
+  for (std::size_t size : {1u, 4095u, 65535u, 65536u, 65537u, 131072u}) {
+    const std::string name = "f" + std::to_string(size) + ".txt";
+    std::string text = line_source.substr(0, size);
+    text.back() = 'z';  // the last byte a line's own, with no line end after it
+    write_file(name, text);
+    args.push_back(name);
+    std::string title = "F" + std::to_string(size);
+    title = title.substr(0, 8) + ".TXT";
+    files.push_back({title, 8, text});
+  }
+  Outcome outcome = run(args);
+  EXPECT_EQ(outcome.exit_status, 0);
+  const std::string printed = printer();
+  EXPECT_TRUE(SameBytes(printed, expected(files, {}, printed, outcome)));
+}
+
 // A file that went through two CR LF conversions ends every line in
 // CR CR LF: single-spaced, not with an empty line after each line, also
 // where a line end straddles the 64 KiB read buffer.
