@@ -286,6 +286,26 @@ TEST_F(DrawnRun, FontChoiceIsCaseBlindAndListsWhatIsInstalled) {
   EXPECT_NE(missing.err.find("FreeMono"), std::string::npos) << missing.err;
 }
 
+// A font with CFF outlines, which the writer leaves to HarfBuzz's
+// subsetter (loaded only for such a font), is embedded, and the text reads
+// back.
+TEST_F(DrawnRun, AFontWithCffOutlinesIsEmbeddedAndReadsBack) {
+  SKIP_WITHOUT("pdffonts", "pdftotext");
+  if (!std::filesystem::exists("/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf")) {
+    GTEST_SKIP() << "needs fonts-urw-base35";
+  }
+  write_file("A.C", "int a;\n");
+  print_ok({"--font=Nimbus Mono PS", "--printer=out.pdf", "A.C"});
+  const std::vector<FontRow> fonts = pdf_fonts(path("out.pdf"));
+  ASSERT_FALSE(fonts.empty());
+  for (const FontRow& font : fonts) {
+    EXPECT_NE(font.name.find("+NimbusMonoPS-"), std::string::npos) << font.name;
+    EXPECT_TRUE(font.embedded && font.subset) << font.name;
+  }
+  EXPECT_NE(output_of("pdftotext", {"-layout", path("out.pdf"), "-"}).find("0001: int a;"),
+            std::string::npos);
+}
+
 // A family that is installed but not monospaced is refused as such.
 TEST_F(DrawnRun, AProportionalFamilyIsSaidToBeOne) {
   write_file("A.C", "int a;\n");
