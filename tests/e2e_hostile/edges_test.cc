@@ -80,8 +80,19 @@ TEST_F(Edges, AClosedStandardOutputFailsTheRun) {
 TEST_F(Edges, EverySignalAtAnyMomentLeavesAWholeDocumentAndNoTemporary) {
   write_file("big.h", source_lines(40000));
   const std::string earlier = "%PDF-1.4 an earlier document";
+  // The moments are spread over how long an undisturbed run takes here,
+  // so that most signals come while the run is drawing however fast it is.
+  const auto started = std::chrono::steady_clock::now();
+  {
+    PtySession whole(command({"--printer=timing.pdf", "big.h"}));
+    ASSERT_EQ(whole.start_error(), "");
+    ASSERT_FALSE(whole.wait_for_exit(kWaitMs).timed_out);
+  }
+  const long run_ms = long(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - started)
+                               .count());
   std::mt19937 random(std::random_device{}());
-  std::uniform_int_distribution<int> moment_ms(0, 400);
+  std::uniform_int_distribution<int> moment_ms(0, int(std::max(2L, run_ms * 11 / 10)));
   int ended_by_signal = 0;
   for (int signal_number :
        {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU}) {
