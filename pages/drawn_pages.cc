@@ -44,6 +44,9 @@ DrawnPages::DrawnPages(Surface& surface, const CellWidths& widths, const Paper& 
       symbols_(look.symbols, look.highlight),
       changes_(changes) {
   if (facts_) run_pages_ = facts_->run_pages();
+  for (std::size_t k = 0; k < class_styles_.size(); ++k) {
+    class_styles_[k] = syntax_style(syntax::TokenClass(k), look.colour);
+  }
 }
 
 bool DrawnPages::wants_next_page() {
@@ -325,22 +328,28 @@ void DrawnPages::end_line(bool folds) {
 // cells from first_cell on.
 void DrawnPages::note_classes(std::size_t first_cell, std::size_t laid) {
   if (laid == 0) return;
-  if (class_runs_.size() < glyph_count_ + laid) class_runs_.resize(glyph_count_ + laid);
+  if (runs_.size() < glyph_count_ + laid) runs_.resize(glyph_count_ + laid);
   // In locals, so the runs stored make the loop reload nothing.
   const Glyph* const glyphs = glyphs_.data() + glyph_count_;
-  ClassRun* const runs = class_runs_.data();
-  std::size_t count = glyph_count_ == 0 ? 0 : class_run_count_;
+  StyleRun* const runs = runs_.data();
+  const Style* const styles = class_styles_.data();
+  const std::size_t base = glyph_count_;
+  std::size_t count = base == 0 ? 0 : run_count_;
+  syntax::TokenClass current = run_class_;
   std::size_t k = 0;
   if (count == 0) {
-    runs[count++] = ClassRun{glyph_count_, syntax_.cell_class(first_cell)};
+    current = syntax_.cell_class(first_cell);
+    runs[count++] = StyleRun{0, styles[std::size_t(current)]};
     k = 1;
   }
-  syntax::TokenClass current = runs[count - 1].token;
+  // The piece's end is set when the next one starts, or when it is drawn.
   auto note = [&](std::size_t at, syntax::TokenClass token) {
-    if (token != current && glyphs[at].code_point != U' ') {
-      runs[count++] = ClassRun{glyph_count_ + at, token};
-      current = token;
-    }
+    if (token == current || glyphs[at].code_point == U' ') return;
+    current = token;
+    const Style& style = styles[std::size_t(token)];
+    if (style == runs[count - 1].style) return;
+    runs[count - 1].end = base + at;
+    runs[count++] = StyleRun{0, style};
   };
   if (const syntax::TokenClass* const classes = syntax_.cell_classes()) {
     const syntax::TokenClass* const from = classes + first_cell;
@@ -348,29 +357,20 @@ void DrawnPages::note_classes(std::size_t first_cell, std::size_t laid) {
   } else {
     for (; k < laid; ++k) note(k, syntax_.cell_class(first_cell + k));
   }
-  class_run_count_ = count;
+  run_count_ = count;
+  run_class_ = current;
 }
 
-// The row in one call, in pieces of a style each; pieces of classes drawn
-// alike are one.
+// The row in one call, in pieces of a style each.
 void DrawnPages::draw_glyphs(double baseline) {
   if (!row_styled_) {
     use_style(Style{});
     surface_.draw(glyphs_.data(), glyph_count_, baseline);
     return;
   }
-  runs_.clear();
-  for (std::size_t k = 0; k < class_run_count_; ++k) {
-    const std::size_t end = k + 1 < class_run_count_ ? class_runs_[k + 1].start : glyph_count_;
-    const Style style = syntax_style(class_runs_[k].token, look_.colour);
-    if (!runs_.empty() && runs_.back().style == style) {
-      runs_.back().end = end;
-    } else {
-      runs_.push_back(StyleRun{end, style});
-    }
-  }
-  surface_.draw_runs(glyphs_.data(), runs_.data(), runs_.size(), baseline);
-  style_ = runs_.back().style;
+  runs_[run_count_ - 1].end = glyph_count_;
+  surface_.draw_runs(glyphs_.data(), runs_.data(), run_count_, baseline);
+  style_ = runs_[run_count_ - 1].style;
 }
 
 // A short dash across the bar's place, between two rows.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -145,7 +146,7 @@ class DrawnPages : public PageSink {
   void close_row();
   // Notes where the text row being drawn begins, once.
   void place_row();
-  // Notes the classes of the glyphs laid out last (see class_runs_).
+  // Notes the classes of the glyphs laid out last as pieces (runs_).
   void note_classes(std::size_t first_cell, std::size_t laid);
   // Draws glyphs_, in the styles of their classes when the row has them.
   void draw_glyphs(double baseline);
@@ -201,14 +202,13 @@ class DrawnPages : public PageSink {
   // being laid out.
   RowSyntax syntax_;
   bool row_styled_ = false;
-  // The grid row's runs of glyphs of one class: where each starts.
-  struct ClassRun {
-    std::size_t start;
-    syntax::TokenClass token;
-  };
-  std::vector<ClassRun> class_runs_;  // its first class_run_count_
-  std::size_t class_run_count_ = 0;
-  std::vector<StyleRun> runs_;  // the same in styles, as drawn
+  // The grid row's pieces of a style each, as laid out: the first
+  // run_count_, the class of the last glyph that began a class's run, and
+  // the style of each class.
+  std::vector<StyleRun> runs_;
+  std::size_t run_count_ = 0;
+  syntax::TokenClass run_class_ = syntax::TokenClass::plain;
+  std::array<Style, 256> class_styles_;
   // The outline's definitions (look.symbols), and where the text row being
   // drawn starts: the sheet (counted from 0) and top of its first grid row.
   RowSymbols symbols_;

@@ -69,14 +69,12 @@ void PdfText::draw(std::string& stream, const Glyph* glyphs, const StyleRun* run
     placed = true;
   }
   std::size_t i = 0;
-  // The face's codes, kept while the pieces' face stays the same.
-  std::optional<FaceCodes> codes;
   for (std::size_t run = 0; run < run_count; ++run) {
     const Style& style = runs[run].style;
     const std::size_t count = runs[run].end;
     if (i >= count) continue;
     if (style.colour != drawn_colour_) set_colour(out, style.colour, false);
-    if (!codes || codes->face() != style.face) codes.emplace(glyphs_, style.face);
+    FaceCodes* const codes = &face_codes(style.face);
     while (i < count) {
       const Glyph& glyph = glyphs[i];
       GlyphCodes::Code code = codes->code(glyph);
@@ -143,6 +141,14 @@ void PdfText::draw(std::string& stream, const Glyph* glyphs, const StyleRun* run
   pen_x_ = pen;
   pen_y_ = y;
   stream.append(out.data(), out.size());
+}
+
+// Each face's codes live as long as the text, so the slot last drawn in
+// and what its font needs made are looked up again only when it changes.
+FaceCodes& PdfText::face_codes(Face face) {
+  std::optional<FaceCodes>& codes = face_codes_[static_cast<std::size_t>(face)];
+  if (!codes) codes.emplace(glyphs_, face);
+  return *codes;
 }
 
 void PdfText::end(std::string& stream) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,9 +60,11 @@ class PdfText {
   void move_to(PageText& out, double x, double y, bool oblique, bool row_start, double x_scale,
                double y_scale);
   void close_string(PageText& out);
+  FaceCodes& face_codes(Face face);
 
   DocumentGlyphs& glyphs_;
   PageText row_;  // the text being made, before it goes to the stream
+  std::optional<FaceCodes> face_codes_[4];  // by face
   bool in_text_ = false;
   bool in_string_ = false;  // its bytes are written as they come
   bool quote_ = false;  // the open string is shown on the next line
