@@ -2,7 +2,7 @@
 // drawing libraries they link, and the .editorconfig reading of drawn
 // pages with libeditorconfig.
 
-#include "modules/posix/editorconfig_tab_width.h"
+#include "modules/posix/editorconfig_files.h"
 #include "modules/posix/entries.h"
 #include "render/documents.h"
 

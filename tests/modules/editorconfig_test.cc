@@ -1,7 +1,7 @@
 // The tab width the .editorconfig files above a file set, as
 // libeditorconfig reads them, over real directories.
 
-#include "modules/posix/editorconfig_tab_width.h"
+#include "modules/posix/editorconfig_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "modules/posix/editorconfig_tab_width.h"
+#include "modules/posix/editorconfig_files.h"
 
 #include <editorconfig/editorconfig.h>
 
