@@ -81,9 +81,6 @@ find_program(VELLUMIX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(VELLUMIX_FILE file)
 if(VELLUMIX_DPKG_SHLIBDEPS AND VELLUMIX_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # HarfBuzz's subsetter is loaded by name when a font needs it, so no
-  # binary names it for dpkg-shlibdeps to find.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libharfbuzz-subset0")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "libc6, libgcc-s1, libstdc++6, libfontconfig1, libfreetype6, libharfbuzz-subset0, libdeflate0, libutf8proc2, libcups2")

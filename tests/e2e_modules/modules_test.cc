@@ -120,8 +120,7 @@ TEST_F(ModulesTest, EachModuleLoadsWhenItsPartIsNeeded) {
 
 // PDF and PostScript documents load neither libcups nor the raster code;
 // PWG and Apple raster pages load both, beside the documents module whose
-// fonts they share. None loads HarfBuzz for a TrueType font, which the
-// writer subsets itself.
+// fonts they share.
 TEST_F(ModulesTest, OnlyRasterRunsLoadTheRasterModuleAndLibcups) {
   write_file("a.c", kSmallC);
   const struct {
@@ -145,7 +144,6 @@ TEST_F(ModulesTest, OnlyRasterRunsLoadTheRasterModuleAndLibcups) {
     EXPECT_EQ(contains(files, "/vellumix-raster.so"), c.raster) << files;
     EXPECT_EQ(contains(files, "libcups"), c.raster) << files;
     EXPECT_FALSE(contains(files, "vellumix-cups")) << files;
-    EXPECT_FALSE(contains(files, "libharfbuzz")) << files;
   }
 }
 
