@@ -20,11 +20,17 @@ Deflater::Deflater() : compressor_(libdeflate_alloc_compressor(level)) {
 Deflater::~Deflater() { libdeflate_free_compressor(compressor_); }
 
 void Deflater::compress(std::string_view in, std::string& out) {
-  out.resize(libdeflate_zlib_compress_bound(compressor_, in.size()));
-  const std::size_t size =
-      libdeflate_zlib_compress(compressor_, in.data(), in.size(), out.data(), out.size());
+  out.clear();
+  compress_after(in, out);
+}
+
+void Deflater::compress_after(std::string_view in, std::string& out) {
+  const std::size_t start = out.size();
+  const std::size_t room = libdeflate_zlib_compress_bound(compressor_, in.size());
+  out.resize(start + room);
+  const std::size_t size = libdeflate_zlib_compress(compressor_, in.data(), in.size(), &out[start], room);
   if (size == 0) throw std::bad_alloc();  // cannot happen with the bound's room
-  out.resize(size);
+  out.resize(start + size);
 }
 
 }  // namespace vellumix

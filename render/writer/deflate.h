@@ -19,6 +19,8 @@ class Deflater {
 
   // `in` compressed, replacing what `out` held.
   void compress(std::string_view in, std::string& out);
+  // `in` compressed, after what `out` holds.
+  void compress_after(std::string_view in, std::string& out);
 
  private:
   libdeflate_compressor* compressor_;

@@ -1,5 +1,7 @@
 #include "render/writer/deflate_worker.h"
 
+#include <utility>
+
 namespace vellumix {
 
 DeflateWorker::~DeflateWorker() { stop(); }
@@ -14,19 +16,16 @@ void DeflateWorker::stop() {
   thread_.join();
   stopping_ = false;
   working_ = false;
-  std::vector<std::string>().swap(input_);
-  std::vector<std::string>().swap(output_);
+  input_ = DeflateBatch();
+  output_ = DeflateBatch();
 }
 
-void DeflateWorker::start(std::vector<std::string>& texts, std::size_t count) {
+void DeflateWorker::start(DeflateBatch& texts) {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return !working_; });
-    input_.swap(texts);
-    if (texts.size() < input_.size()) texts.resize(input_.size());
-    for (std::string& text : texts) text.clear();
-    count_ = count;
-    if (output_.size() < count) output_.resize(count);
+    std::swap(input_, texts);
+    texts.clear();
     error_ = nullptr;
     working_ = true;
   }
@@ -34,7 +33,7 @@ void DeflateWorker::start(std::vector<std::string>& texts, std::size_t count) {
   changed_.notify_all();
 }
 
-const std::vector<std::string>& DeflateWorker::wait() {
+const DeflateBatch& DeflateWorker::wait() {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return !working_; });
   if (error_) std::rethrow_exception(error_);
@@ -51,7 +50,11 @@ void DeflateWorker::run() {
     lock.unlock();
     std::exception_ptr error;
     try {
-      for (std::size_t i = 0; i < count_; ++i) deflater.compress(input_[i], output_[i]);
+      output_.clear();
+      for (std::size_t i = 0; i < input_.size(); ++i) {
+        deflater.compress_after(input_[i], output_.text);
+        output_.ends.push_back(output_.text.size());
+      }
     } catch (...) {
       error = std::current_exception();
     }

@@ -66,7 +66,7 @@ void PdfFile::write_stream(std::uint32_t object, const std::string& data, const 
   write_compressed(object, compressed_, extra);
 }
 
-void PdfFile::write_compressed(std::uint32_t object, const std::string& compressed,
+void PdfFile::write_compressed(std::uint32_t object, std::string_view compressed,
                                const std::string& extra) {
   begin_object(object);
   std::string& out = out_.text();

@@ -13,11 +13,10 @@ void PdfPages::add(std::string& content, double width, double height, std::uint3
   const std::uint32_t page = file_.new_object();
   if (page != page_object(sheets_done_)) throw std::logic_error("end_sheet: objects out of order");
   ++sheets_done_;
-  if (batch_.size() <= batch_used_) batch_.resize(batch_used_ + 1);
-  batch_[batch_used_].swap(content);
+  batch_objects_[batch_.size()] = contents;
+  batch_.add(content);
   content.clear();
-  batch_objects_[batch_used_++] = contents;
-  if (batch_used_ == contents_a_batch) hand_over_batch();
+  if (batch_.size() == contents_a_batch) hand_over_batch();
   file_.place_in_stream(page, page_stream_, static_cast<unsigned>(page_count_));
   append_integer(page_index_, page);
   page_index_ += ' ';
@@ -50,7 +49,7 @@ void PdfPages::finish() {
   // What is left is compressed here: the worker's thread, compressor and
   // buffers are let go before the fonts are subset.
   worker_.stop();
-  std::vector<std::string>().swap(batch_);
+  batch_ = DeflateBatch();
   write_page_stream();
 }
 
@@ -88,16 +87,16 @@ void PdfPages::write_page_stream() {
 
 void PdfPages::hand_over_batch() {
   write_compressed_batch();
-  if (batch_used_ == 0) return;
-  worker_.start(batch_, batch_used_);
-  for (std::size_t i = 0; i < batch_used_; ++i) working_objects_[i] = batch_objects_[i];
-  working_count_ = batch_used_;
-  batch_used_ = 0;
+  if (batch_.size() == 0) return;
+  const std::size_t count = batch_.size();
+  worker_.start(batch_);
+  for (std::size_t i = 0; i < count; ++i) working_objects_[i] = batch_objects_[i];
+  working_count_ = count;
 }
 
 void PdfPages::write_compressed_batch() {
   if (working_count_ == 0) return;
-  const std::vector<std::string>& compressed = worker_.wait();
+  const DeflateBatch& compressed = worker_.wait();
   for (std::size_t i = 0; i < working_count_; ++i) {
     file_.write_compressed(working_objects_[i], compressed[i], "");
   }

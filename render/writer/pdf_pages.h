@@ -22,7 +22,7 @@ class PdfPages {
  public:
   explicit PdfPages(PdfFile& file) : file_(file) {}
 
-  // The sheet's content (taken, leaving `content` empty) and its page of
+  // The sheet's content (copied, leaving `content` empty) and its page of
   // that size, with its links in the array object `annots` (0: none).
   // Sends what is written.
   void add(std::string& content, double width, double height, std::uint32_t annots = 0);
@@ -48,9 +48,8 @@ class PdfPages {
   PdfFile& file_;
   // The sheets' content streams: those gathered, and those the worker has.
   DeflateWorker worker_;
-  std::vector<std::string> batch_;
+  DeflateBatch batch_;
   std::uint32_t batch_objects_[contents_a_batch] = {};
-  std::size_t batch_used_ = 0;
   std::uint32_t working_objects_[contents_a_batch] = {};
   std::size_t working_count_ = 0;
   // The object stream of the open batch of pages: its number, the index
