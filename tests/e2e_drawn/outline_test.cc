@@ -158,5 +158,49 @@ TEST_F(SymbolsTest, TwoPagesASheet) {
   }
 }
 
+// An outline of thousands of entries, more than the writer keeps in
+// memory (its records and their titles wait in temporary files): every
+// entry read back in order, at its depth, with its title whole, and a
+// class whose entries end long after it began followed by its sibling.
+TEST_F(OutlineTest, ThousandsOfDefinitionsEachInItsPlace) {
+  SKIP_WITHOUT("mutool", "pdftotext");
+  const int functions = 1500, methods = 900;
+  auto long_name = [](const char* kind, int i) {
+    return std::string(kind) + "_with_a_name_long_enough_to_fill_the_titles_" + std::to_string(i);
+  };
+  std::string c;
+  for (int i = 0; i < functions; ++i) c += "static int " + long_name("function", i) + "(int a)\n{\n  return a;\n}\n";
+  write_file("many.c", c);
+  std::string py = "class Big:\n";
+  for (int i = 0; i < methods; ++i) py += "    def " + long_name("method", i) + "(self):\n        pass\n";
+  py += "\ndef after():\n    pass\n";
+  write_file("many.py", py);
+  print_ok({"--printer=many.pdf", "many.c", "many.py"});
+
+  const std::vector<Entry> entries = outline_entries(path("many.pdf"));
+  std::string expected = "many.c\n";
+  for (int i = 0; i < functions; ++i) expected += "  " + long_name("function", i) + "\n";
+  expected += "many.py\n  Big\n";
+  for (int i = 0; i < methods; ++i) expected += "    " + long_name("method", i) + "\n";
+  expected += "  after\n";
+  std::string shape;
+  int page = 1;
+  for (const Entry& e : entries) {
+    shape += std::string(std::size_t(e.depth) * 2, ' ') + e.title + "\n";
+    EXPECT_GE(e.page, page) << e.title;
+    page = e.page;
+  }
+  EXPECT_EQ(shape, expected);
+  // The last method and the definition after the class point at their rows.
+  const std::vector<BoxPage> pages = bbox_pages(path("many.pdf"));
+  ASSERT_GE(entries.size(), 2u);
+  for (std::size_t k : {entries.size() - 2, entries.size() - 1}) {
+    const Entry& entry = entries[k];
+    ASSERT_LE(std::size_t(entry.page), pages.size());
+    const std::string row = row_at(pages[std::size_t(entry.page - 1)], entry.top);
+    EXPECT_NE(row.find("def " + entry.title), std::string::npos) << row;
+  }
+}
+
 }  // namespace
 }  // namespace drawn
