@@ -1,6 +1,8 @@
 #include "pages/drawn_pages.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "listing/control_pictures.h"
 #include "listing/settings.h"
@@ -352,7 +354,23 @@ void DrawnPages::note_classes(std::size_t first_cell, std::size_t laid) {
     runs[count++] = StyleRun{0, style};
   };
   if (const syntax::TokenClass* const classes = syntax_.cell_classes()) {
+    // Eight classes at a time up to the next that differs from the run's:
+    // a token is a few bytes, and one test for each would be a branch
+    // mispredicted at each of them.
     const syntax::TokenClass* const from = classes + first_cell;
+    static_assert(sizeof(syntax::TokenClass) == 1, "a class is a byte");
+    while (k + 8 <= laid) {
+      std::uint64_t eight;
+      std::memcpy(&eight, from + k, 8);
+      const std::uint64_t differ = eight ^ (0x0101010101010101ull * std::uint8_t(current));
+      if (differ == 0) {
+        k += 8;
+        continue;
+      }
+      k += std::size_t(__builtin_ctzll(differ) / 8);
+      note(k, from[k]);
+      ++k;
+    }
     for (; k < laid; ++k) note(k, from[k]);
   } else {
     for (; k < laid; ++k) note(k, syntax_.cell_class(first_cell + k));

@@ -273,7 +273,11 @@ void PdfText::move_to(PageText& out, double x, double y, bool oblique, bool row_
 
 void PdfText::close_string(PageText& out) {
   if (!in_string_) return;
-  out += quote_ ? ")'\n" : ")Tj\n";
+  if (quote_) {
+    out += ")'\n";
+  } else {
+    out += ")Tj\n";
+  }
   in_string_ = false;
   quote_ = false;
 }

@@ -17,6 +17,7 @@
 #include "pages/drawn_pages.h"
 #include "pages/syntax_styles.h"
 #include "syntax/languages.h"
+#include "syntax/lexer.h"
 #include "tests/support/fake_surface.h"
 #include "tests/support/fakes.h"
 
@@ -501,6 +502,59 @@ TEST_F(PageLookTest, SyntaxStylesTheTextAndKeepsItsCells) {
   EXPECT_EQ(style_of(second, "goes"), comment);
   EXPECT_EQ(style_of(second, "return"), keyword);
   EXPECT_EQ(style_of(second, "0002"), Style{});
+}
+
+// Each glyph of a highlighted row is drawn in the style of its class as the
+// lexer classes its byte, a blank in the style of the glyph before it (so
+// a row changes style only where a token of another class starts), and
+// the row's pieces on one baseline each change the style: tokens of every
+// length, at every offset of the row, after blanks of other classes.
+TEST_F(PageLookTest, EachGlyphTakesItsClasssStyleAndABlankTheOneBefore) {
+  const std::vector<std::string> texts = {
+      "int    counter = 12345; /* c */ return \"a  b\" + x;",
+      "  static const unsigned long long value_of_a_long_name=0x7fffffffffffffffULL ; // done",
+      "#define  TWO(a,b)  ((a)  +  (b))   /* a macro */  ",
+      "x",
+      "if(a){b=1;}else{c=\"\";}while(0);for(;;){break;}return 0;/**/int y=2;",
+  };
+  std::string text;
+  for (const std::string& line : texts) text += line + "\n";
+  files.files["styled.c"].text = text;
+  PageLook look;
+  look.highlight.mode = Highlight::Mode::automatic;
+  DrawnPages pages(surface, widths, a4, 200, true, look);
+  print(pages, {"styled.c"});
+  ASSERT_EQ(surface.sheets.size(), 1u);
+  const DrawnSheet& sheet = surface.sheets[0];
+  syntax::Lexer lexer(syntax::language_for_name("styled.c"));
+  for (std::size_t n = 0; n < texts.size(); ++n) {
+    SCOPED_TRACE(texts[n]);
+    char number[24];
+    std::snprintf(number, sizeof number, "%04zu", n + 1);
+    const StyledText row = styled_line(sheet, number);
+    const std::string prefix = std::string(number) + ": ";
+    ASSERT_EQ(row.text, prefix + texts[n]);
+    std::vector<syntax::TokenClass> classes(texts[n].size() + 1);
+    lexer.classify(texts[n], classes.data());
+    Style before{};  // the number's blank
+    for (std::size_t k = 0; k < texts[n].size(); ++k) {
+      const Style expected =
+          texts[n][k] == ' ' ? before : syntax_style(classes[k], look.colour);
+      EXPECT_EQ(row.styles[prefix.size() + k], expected) << "at " << k;
+      before = expected;
+    }
+    // No two pieces side by side in the same style.
+    const DrawnLine* previous = nullptr;
+    for (const DrawnLine& line : sheet.lines) {
+      if (text_of(line).rfind(number, 0) == 0) previous = &line;
+      else if (previous && line.baseline == previous->baseline) {
+        EXPECT_NE(line.style, previous->style) << text_of(line);
+        previous = &line;
+      } else {
+        previous = nullptr;
+      }
+    }
+  }
 }
 
 // A comment that goes on over a page break is a comment on the next page,
