@@ -61,7 +61,7 @@ void PdfFile::write_object(std::uint32_t object, const std::string& body) {
   out_.send_if_full();
 }
 
-void PdfFile::write_stream(std::uint32_t object, const std::string& data, const std::string& extra) {
+void PdfFile::write_stream(std::uint32_t object, std::string_view data, const std::string& extra) {
   deflater_.compress(data, compressed_);
   write_compressed(object, compressed_, extra);
 }

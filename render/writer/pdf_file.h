@@ -56,7 +56,7 @@ class PdfFile {
   void end_object();
   // A stream object, compressed; `extra` goes into its dictionary
   // ("/Type/XObject..."). write_compressed takes bytes compressed already.
-  void write_stream(std::uint32_t object, const std::string& data, const std::string& extra = "");
+  void write_stream(std::uint32_t object, std::string_view data, const std::string& extra = "");
   void write_compressed(std::uint32_t object, std::string_view compressed, const std::string& extra);
   // The object is written as the index-th (below 256) of object stream `stream`.
   void place_in_stream(std::uint32_t object, std::uint32_t stream, unsigned index);

@@ -44,10 +44,13 @@ void PdfPages::add(std::string& content, double width, double height, std::uint3
 }
 
 void PdfPages::finish() {
-  hand_over_batch();
   write_compressed_batch();
-  // What is left is compressed here: the worker's thread, compressor and
-  // buffers are let go before the fonts are subset.
+  // The last batch, short of sixteen, is compressed on this thread with
+  // the file's own compressor: the worker would only be waited for, and a
+  // document of fewer sheets never starts its thread. The worker's thread,
+  // compressor and buffers are let go before the fonts are subset.
+  for (std::size_t i = 0; i < batch_.size(); ++i) file_.write_stream(batch_objects_[i], batch_[i]);
+  if (batch_.size() != 0) file_.out().send();
   worker_.stop();
   batch_ = DeflateBatch();
   write_page_stream();

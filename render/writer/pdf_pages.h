@@ -13,7 +13,9 @@ namespace vellumix {
 // A PDF's pages as their sheets end. Each sheet's content stream waits for
 // the rest of its batch of sixteen; a full batch is compressed on the
 // worker's thread while the next one is drawn, and written when that one
-// is full (or at finish). The pages go into object streams of 128, each
+// is full (or at finish); the last batch, not full, is compressed at
+// finish on the calling thread, so a document of under sixteen sheets
+// starts no thread. The pages go into object streams of 128, each
 // compressed and written when full. Each batch of 128 sheets has the
 // object stream for its pages, then each sheet's content stream and page,
 // numbered as the sheets end, so a page's number is known from its
