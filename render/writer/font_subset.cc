@@ -27,6 +27,19 @@ constexpr const char* dropped_tables[] = {"GSUB", "GPOS", "GDEF", "BASE", "JSTF"
                                           "DSIG", "morx", "mort", "feat", "vhea", "vmtx", "VORG",
                                           "hdmx", "LTSH", "VDMX", "gasp", "cmap", "FFTM", "PCLT"};
 
+// The font's tables but its character map. A document maps its codes to
+// glyphs itself and keeps no character map, yet given one the subsetter
+// reads all of it, every character to its glyph, to find the characters of
+// the glyphs asked: nine tenths of its time on a short document's font.
+// Without it the subset is the same but for the few fields of the OS/2
+// table that tell which characters the font has: none, as it has no map.
+hb_blob_t* table_but_cmap(hb_face_t*, hb_tag_t tag, void* source) {
+  if (tag == HB_TAG('c', 'm', 'a', 'p')) return hb_blob_get_empty();
+  return hb_face_reference_table(static_cast<hb_face_t*>(source), tag);
+}
+
+void destroy_face(void* face) { hb_face_destroy(static_cast<hb_face_t*>(face)); }
+
 }  // namespace
 
 FontSubset subset_font(const std::string& file, int index, const std::vector<std::uint32_t>& glyphs,
@@ -42,9 +55,10 @@ FontSubset subset_font(const std::string& file, int index, const std::vector<std
   // that cannot be read.
   if (!blob && errno == ENOMEM) throw std::bad_alloc();
   if (!blob) throw fail("read");
-  HbFace face(hb_face_create(blob.get(), static_cast<unsigned>(index)));
+  hb_face_t* file_face = hb_face_create(blob.get(), static_cast<unsigned>(index));
+  HbFace face(hb_face_create_for_tables(table_but_cmap, file_face, destroy_face));
   Input input(hb_subset_input_create_or_fail());
-  if (!face || !input) throw std::bad_alloc();
+  if (face.get() == hb_face_get_empty() || !input) throw std::bad_alloc();
   hb_set_t* kept = hb_subset_input_glyph_set(input.get());
   for (const std::uint32_t glyph : glyphs) hb_set_add(kept, glyph);
   hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_NO_HINTING | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
