@@ -143,14 +143,6 @@ void PdfText::draw(std::string& stream, const Glyph* glyphs, const StyleRun* run
   stream.append(out.data(), out.size());
 }
 
-// Each face's codes live as long as the text, so the slot last drawn in
-// and what its font needs made are looked up again only when it changes.
-FaceCodes& PdfText::face_codes(Face face) {
-  std::optional<FaceCodes>& codes = face_codes_[static_cast<std::size_t>(face)];
-  if (!codes) codes.emplace(glyphs_, face);
-  return *codes;
-}
-
 void PdfText::end(std::string& stream) {
   if (!in_text_) return;
   PageText& out = row_;

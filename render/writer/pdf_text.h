@@ -60,7 +60,14 @@ class PdfText {
   void move_to(PageText& out, double x, double y, bool oblique, bool row_start, double x_scale,
                double y_scale);
   void close_string(PageText& out);
-  FaceCodes& face_codes(Face face);
+  // Each face's codes live as long as the text, so the slot last drawn
+  // in and what its font needs made are looked up again only when it
+  // changes.
+  FaceCodes& face_codes(Face face) {
+    std::optional<FaceCodes>& codes = face_codes_[static_cast<std::size_t>(face)];
+    if (!codes) codes.emplace(glyphs_, face);
+    return *codes;
+  }
 
   DocumentGlyphs& glyphs_;
   PageText row_;  // the text being made, before it goes to the stream
