@@ -20,10 +20,10 @@ inline constexpr std::string_view default_font = "DejaVu Sans Mono";
 class Drawing {
  public:
   virtual ~Drawing() = default;
-  // Returns when pages can be drawn in the monospaced font family; throws
-  // RunRefusal (status 2) whose line says why not: no such font, or no
-  // documents on this system.
-  virtual void check_font(const std::string& family) = 0;
+  // Returns when pages of `format` can be drawn in the monospaced font
+  // family; throws RunRefusal (status 2) whose line says why not: no such
+  // font, one the format cannot embed, or no documents on this system.
+  virtual void check_font(const std::string& family, Format format) = 0;
   // A surface that draws a document of `format` onto out, writing nothing
   // until its first sheet; raster pages as `raster` says (other formats
   // leave it aside). Throws PrinterError when it cannot.

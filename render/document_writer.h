@@ -33,6 +33,14 @@ inline constexpr std::string_view default_font_family = default_font;
 //   vellumix: the font "DejaVu Sans" is not monospaced (installed monospaced fonts: ...)
 FontChoice find_monospaced_font(std::string_view family);
 
+// Returns when a document of `format` can embed the font's outlines: a PDF
+// takes TrueType and CFF outlines, a PostScript document (its fonts are
+// Type 42) TrueType only. Else throws RunRefusal (status 2), e.g.
+//   vellumix: the font "Nimbus Mono PS" has CFF outlines, which a PostScript document cannot embed (...)
+// A font found for a character the chosen one lacks is left out instead
+// when its outlines are not embeddable.
+void check_font_format(DocumentFormat format, const FontChoice& font);
+
 // A document drawn on out, which must outlive it. Nothing is written to out
 // before the first sheet begins, so a document with no sheet writes
 // nothing. A PDF sends its sheets a few at a time as they end (see

@@ -16,7 +16,7 @@ namespace vellumix {
 // (a Windows printer draws its pages itself).
 class SystemDrawing : public Drawing {
  public:
-  void check_font(const std::string& family) override;
+  void check_font(const std::string& family, Format format) override;
   std::unique_ptr<Surface> open_document(Format format, const std::string& family,
                                          const RasterSettings& raster, ByteSink& out) override;
 

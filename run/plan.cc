@@ -62,7 +62,7 @@ void plan_drawing(const RunOptions& options, World& world, PrintDestination* des
     return;
   }
   plan.font = options.font ? *options.font : std::string(default_font);
-  world.drawing.check_font(plan.font);
+  world.drawing.check_font(plan.font, plan.format);
 }
 
 std::string format_list(const std::vector<Format>& formats) {

@@ -44,9 +44,9 @@ class ModuleDrawing {
 // the raster pages share.
 class LazyDrawing : public Drawing {
  public:
-  void check_font(const std::string& family) override {
+  void check_font(const std::string& family, Format format) override {
     std::string failure;
-    if (Drawing* drawing = documents_.loaded(failure)) return drawing->check_font(family);
+    if (Drawing* drawing = documents_.loaded(failure)) return drawing->check_font(family, format);
     throw RunRefusal{status_cannot_draw, failure};
   }
 

@@ -8,7 +8,7 @@ namespace vellumix {
 // pages alike are this program's own writers, which the Windows build
 // leaves out. A spooler printer refuses the formats it does not take
 // before this is asked.
-void SystemDrawing::check_font(const std::string&) {
+void SystemDrawing::check_font(const std::string&, Format) {
   throw RunRefusal{status_cannot_draw,
                    "the Windows build makes no PDF, PostScript or raster files; print drawn "
                    "pages to printer:NAME, or use --format=raw"};

@@ -6,7 +6,7 @@
 
 namespace vellumix {
 
-void RasterDrawing::check_font(const std::string& family) { find_monospaced_font(family); }
+void RasterDrawing::check_font(const std::string& family, Format) { find_monospaced_font(family); }
 
 std::unique_ptr<Surface> RasterDrawing::open_document(Format format, const std::string& family,
                                                       const RasterSettings& raster,

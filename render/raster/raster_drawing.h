@@ -12,7 +12,7 @@ namespace vellumix {
 // PrinterError. Font faults come out as PrinterError, as from SystemDrawing.
 class RasterDrawing : public Drawing {
  public:
-  void check_font(const std::string& family) override;
+  void check_font(const std::string& family, Format format) override;
   std::unique_ptr<Surface> open_document(Format format, const std::string& family,
                                          const RasterSettings& raster, ByteSink& out) override;
 };

@@ -19,7 +19,8 @@ namespace vellumix {
 // a face and character and then read from a table.
 class DocumentGlyphs {
  public:
-  explicit DocumentGlyphs(const FontChoice& font) : fonts_(font) {}
+  DocumentGlyphs(const FontChoice& font, FontSet::Outlines embeddable)
+      : fonts_(font, embeddable) {}
 
   GlyphCodes::Code code(const Glyph& glyph, Face face) {
     if ((glyph.text == 0 || glyph.text == glyph.code_point) && glyph.code_point < 0x10000) {

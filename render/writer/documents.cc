@@ -1,5 +1,7 @@
 #include "render/documents.h"
 
+#include <utility>
+
 #include "render/document_writer.h"
 #include "render/writer/pdf_document.h"
 #include "render/writer/ps_document.h"
@@ -11,9 +13,11 @@ std::unique_ptr<Surface> make_document(DocumentFormat format, const FontChoice& 
   return format == DocumentFormat::ps ? make_ps_document(font, out) : make_pdf_document(font, out);
 }
 
-void SystemDrawing::check_font(const std::string& family) {
+void SystemDrawing::check_font(const std::string& family, Format format) {
   checked_.reset();
-  checked_.emplace(family, find_monospaced_font(family));
+  FontChoice choice = find_monospaced_font(family);
+  if (format == Format::ps) check_font_format(DocumentFormat::ps, choice);
+  checked_.emplace(family, std::move(choice));
 }
 
 std::unique_ptr<Surface> SystemDrawing::open_document(Format format, const std::string& family,

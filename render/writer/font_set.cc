@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 #include FT_ADVANCES_H
 
 #include <sys/stat.h>
@@ -52,6 +53,13 @@ FT_Face open_face(FT_Library library, const std::string& file, int index) {
   return face;
 }
 
+// Whether the face's outlines are CFF: an OpenType font without the
+// TrueType outlines of a glyf table.
+bool has_cff_outlines(FT_Face face) {
+  FT_ULong length = 0;
+  return FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &length) != 0 || length == 0;
+}
+
 // A FreeType library for one check.
 struct Library {
   FT_Library handle = nullptr;
@@ -87,6 +95,15 @@ std::string printable(std::string_view name) {
     if (u < 0x20 || u == 0x7f) c = '?';
   }
   return shown;
+}
+
+// The refusal of a chosen font whose CFF outlines a PostScript document,
+// whose fonts are Type 42 (TrueType outlines), cannot hold.
+RunRefusal cff_refusal(const std::string& family) {
+  return RunRefusal{status_cannot_draw,
+                    "the font \"" + printable(family) +
+                        "\" has CFF outlines, which a PostScript document cannot embed"
+                        " (name a TrueType font with --font, or use --format=pdf)"};
 }
 
 // A few installed monospaced families, sorted, for the error message.
@@ -237,7 +254,18 @@ FontChoice find_monospaced_font(std::string_view family) {
   return choice;
 }
 
-FontSet::FontSet(const FontChoice& chosen) : family_(chosen.family), faces_(chosen.faces) {
+void check_font_format(DocumentFormat format, const FontChoice& font) {
+  if (format != DocumentFormat::ps) return;
+  Library library;
+  FT_Face face = open_face(library.handle, font.file, font.index);
+  if (face == nullptr) return;  // the document says it cannot load it
+  const bool cff = has_cff_outlines(face);
+  FT_Done_Face(face);
+  if (cff) throw cff_refusal(font.family);
+}
+
+FontSet::FontSet(const FontChoice& chosen, Outlines embeddable)
+    : embeddable_(embeddable), family_(chosen.family), faces_(chosen.faces) {
   if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("cannot start FreeType");
   FT_Face face = open_face(library_, chosen.file, chosen.index);
   if (face == nullptr) {
@@ -245,8 +273,14 @@ FontSet::FontSet(const FontChoice& chosen) : family_(chosen.family), faces_(chos
     throw std::runtime_error("cannot load the font \"" + printable(chosen.family) +
                              "\" from " + printable(chosen.file));
   }
+  const bool cff = has_cff_outlines(face);
+  if (cff && embeddable == Outlines::truetype) {
+    FT_Done_Face(face);
+    FT_Done_FreeType(library_);
+    throw cff_refusal(chosen.family);
+  }
   fonts_.push_back(Font{chosen.file, chosen.index, face, (face->style_flags & FT_STYLE_FLAG_BOLD) != 0,
-                        (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0});
+                        (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0, cff});
 }
 
 std::string_view FontSet::bytes(std::uint32_t font) const {
@@ -381,16 +415,22 @@ double FontSet::advance(std::uint32_t font, std::uint32_t glyph) const {
   return double(units) / face->units_per_EM;
 }
 
-// The font of a file, opened on first use; one that cannot be loaded stays
-// in the list without glyphs, so it is tried only once.
+// The font of a file, opened on first use; one that cannot be loaded, or
+// whose outlines the document cannot embed, stays in the list without
+// glyphs, so it is tried only once.
 std::uint32_t FontSet::font_for(const std::string& file, int index) {
   for (std::size_t i = 0; i < fonts_.size(); ++i) {
     if (fonts_[i].index == index && fonts_[i].file == file) return static_cast<std::uint32_t>(i);
   }
   FT_Face face = open_face(library_, file, index);
+  const bool cff = face != nullptr && has_cff_outlines(face);
+  if (cff && embeddable_ == Outlines::truetype) {
+    FT_Done_Face(face);
+    face = nullptr;
+  }
   const bool bold = face != nullptr && (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
   const bool oblique = face != nullptr && (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-  fonts_.push_back(Font{file, index, face, bold, oblique});
+  fonts_.push_back(Font{file, index, face, bold, oblique, cff});
   return static_cast<std::uint32_t>(fonts_.size() - 1);
 }
 

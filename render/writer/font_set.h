@@ -39,8 +39,15 @@ struct GlyphRef {
 // face lacks comes from the regular face's lookup.
 class FontSet {
  public:
-  // Throws std::runtime_error when the chosen font cannot be loaded.
-  explicit FontSet(const FontChoice& chosen);
+  // The outlines a document can embed: any an OpenType font has (TrueType
+  // or CFF), or TrueType only (a PostScript Type 42 font). A font of other
+  // outlines is not taken: the chosen one is refused, one found for a
+  // missing character left out.
+  enum class Outlines { any, truetype };
+
+  // Throws std::runtime_error when the chosen font cannot be loaded, and
+  // RunRefusal (see check_outlines) when its outlines are not embeddable.
+  explicit FontSet(const FontChoice& chosen, Outlines embeddable = Outlines::any);
   ~FontSet();
   FontSet(const FontSet&) = delete;
   FontSet& operator=(const FontSet&) = delete;
@@ -67,6 +74,9 @@ class FontSet {
   std::size_t size() const { return fonts_.size(); }
   const std::string& file(std::uint32_t font) const { return fonts_[font].file; }
   int index(std::uint32_t font) const { return fonts_[font].index; }
+  // Whether the font's outlines are CFF (an OpenType font with no glyf
+  // table) rather than TrueType.
+  bool cff(std::uint32_t font) const { return fonts_[font].cff; }
   // The font's FreeType face, for its facts; never null for a font that
   // a lookup returned.
   FT_Face face(std::uint32_t font) const { return fonts_[font].face; }
@@ -93,6 +103,7 @@ class FontSet {
     FT_Face face;  // null when the file cannot be loaded
     bool bold;
     bool oblique;
+    bool cff = false;
   };
 
   GlyphRef slow_lookup(char32_t code_point);
@@ -103,6 +114,7 @@ class FontSet {
   void find_styled_faces();
 
   FT_Library library_ = nullptr;
+  Outlines embeddable_;
   std::vector<Font> fonts_;
   // The Basic Multilingual Plane's lookups in blocks of 256 code points,
   // each made when a code point of it is first looked up: a listing meets

@@ -75,6 +75,10 @@ FontSubset subset_font(const std::string& file, int index, const std::vector<std
 
   FontSubset result;
   result.data.assign(data, length);
+  Blob cff(hb_face_reference_table(subset.get(), HB_TAG('C', 'F', 'F', ' ')));
+  unsigned cff_length = 0;
+  const char* cff_data = hb_blob_get_data(cff.get(), &cff_length);
+  if (cff_data != nullptr && cff_length > 0) result.cff.assign(cff_data, cff_length);
   const hb_map_t* mapping = hb_subset_plan_old_to_new_glyph_mapping(plan.get());
   result.new_glyph.reserve(glyphs.size());
   for (const std::uint32_t glyph : glyphs) {

@@ -7,11 +7,12 @@
 
 namespace vellumix {
 
-// The glyphs a document uses of one font, as a TrueType font of their own
-// made by HarfBuzz's subsetter: outlines without hinting, no layout or
+// The glyphs a document uses of one font, as an OpenType font of their own
+// made by HarfBuzz's subsetter: outlines (TrueType or CFF) without hinting, no layout or
 // character map tables (a document maps its codes to glyphs itself).
 struct FontSubset {
-  std::string data;                     // the TrueType font
+  std::string data;                     // the OpenType font
+  std::string cff;                      // its CFF table, when its outlines are CFF; else empty
   std::vector<std::uint16_t> new_glyph;  // each asked glyph's id in data, in the order asked
 };
 

@@ -30,7 +30,8 @@ namespace {
 // finish().
 class PdfDocument final : public Surface {
  public:
-  PdfDocument(const FontChoice& font, ByteSink& out) : glyphs_(font), out_(out) {}
+  PdfDocument(const FontChoice& font, ByteSink& out)
+      : glyphs_(font, FontSet::Outlines::any), out_(out) {}
 
   FontMetrics metrics() override { return glyphs_.fonts().metrics(); }
 

@@ -116,7 +116,9 @@ inline char* put_byte(char* out, unsigned char byte, const StringBytes& table) {
 
 class PsDocument final : public Surface {
  public:
-  PsDocument(const FontChoice& font, ByteSink& out) : glyphs_(font), out_(out) {}
+  // Type 42 fonts hold TrueType outlines only.
+  PsDocument(const FontChoice& font, ByteSink& out)
+      : glyphs_(font, FontSet::Outlines::truetype), out_(out) {}
 
   ~PsDocument() override {
     if (pages_file_ != nullptr) std::fclose(pages_file_);

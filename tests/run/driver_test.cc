@@ -61,7 +61,7 @@ class RecordingSystem : public testing::FakeHost, public Printers, public Drawin
     ++clock_reads;
     return LocalTime{2026, 12, 22, 10, 0, clock_reads};
   }
-  void check_font(const std::string& family) override {
+  void check_font(const std::string& family, Format) override {
     throw RunRefusal{status_cannot_draw, "no font \"" + family + "\" in this test"};
   }
   std::unique_ptr<Surface> open_document(Format, const std::string&, const RasterSettings&,
