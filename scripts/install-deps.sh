@@ -8,7 +8,8 @@
 #             and the default fonts
 #   test      the build's, GoogleTest, and what the end-to-end tests drive
 #             and read with: CUPS, its simulated IPP printer, groff and man,
-#             poppler, qpdf, ghostscript, MuPDF's mutool, and the
+#             poppler, qpdf, ghostscript, MuPDF's mutool, a monospaced
+#             font of CFF outlines (fonts-urw-base35), and the
 #             benchmark's peers
 #   fuzz      the build's, clang and its fuzzing runtime
 #   windows   the build's, the MinGW-w64 cross compiler, wine and
@@ -28,7 +29,7 @@ for step in "$@"; do
     test)
       packages="$packages libgtest-dev libgmock-dev cups-daemon cups-client cups-ipp-utils"
       packages="$packages dbus avahi-daemon groff-base man-db poppler-utils qpdf ghostscript"
-      packages="$packages mupdf-tools git"
+      packages="$packages mupdf-tools git fonts-urw-base35"
       packages="$packages enscript a2ps paps"
       ;;
     fuzz) packages="$packages clang-14 libclang-rt-14-dev" ;;

@@ -213,7 +213,7 @@ std::uint32_t write_font(PdfFile& pdf, FontSet& fonts, std::uint32_t index,
 }  // namespace
 
 // Each slot as a composite font with one-byte codes (a CMap of its
-// own), its glyphs a TrueType subset, widths from the glyphs, and a
+// own), its glyphs a subset, widths from the glyphs, and a
 // ToUnicode map so text copies as the file's characters.
 std::vector<std::uint32_t> write_pdf_fonts(PdfFile& file, DocumentGlyphs& glyphs) {
   const std::vector<GlyphCodes::Slot>& slots = glyphs.codes().slots();
