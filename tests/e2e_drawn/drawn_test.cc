@@ -286,9 +286,8 @@ TEST_F(DrawnRun, FontChoiceIsCaseBlindAndListsWhatIsInstalled) {
   EXPECT_NE(missing.err.find("FreeMono"), std::string::npos) << missing.err;
 }
 
-// A font with CFF outlines, which the writer leaves to HarfBuzz's
-// subsetter (loaded only for such a font), is embedded, and the text reads
-// back.
+// A font with CFF outlines, not only TrueType ones, is subset, embedded
+// and reads back.
 TEST_F(DrawnRun, AFontWithCffOutlinesIsEmbeddedAndReadsBack) {
   SKIP_WITHOUT("pdffonts", "pdftotext");
   if (!std::filesystem::exists("/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf")) {
