@@ -1,9 +1,7 @@
 #include "render/writer/ps_document.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -21,6 +19,7 @@
 #include "render/writer/number_text.h"
 #include "render/writer/page_text.h"
 #include "render/writer/sfnt_pieces.h"
+#include "render/writer/spill_table.h"
 
 namespace vellumix {
 
@@ -120,9 +119,6 @@ class PsDocument final : public Surface {
   PsDocument(const FontChoice& font, ByteSink& out)
       : glyphs_(font, FontSet::Outlines::truetype), out_(out) {}
 
-  ~PsDocument() override {
-    if (pages_file_ != nullptr) std::fclose(pages_file_);
-  }
   PsDocument(const PsDocument&) = delete;
   PsDocument& operator=(const PsDocument&) = delete;
 
@@ -339,22 +335,9 @@ class PsDocument final : public Surface {
 
   // The pages held go to the temporary file, made at the first spill.
   void spill() {
-    if (pages_file_ == nullptr) {
-      pages_file_ = std::tmpfile();
-      if (pages_file_ == nullptr) {
-        throw std::runtime_error(std::string("cannot make the document's temporary file: ") +
-                                 std::strerror(errno));
-      }
-      // The pages go in pieces of a megabyte: no buffer of its own.
-      std::setvbuf(pages_file_, nullptr, _IONBF, 0);
-    }
-    if (std::fwrite(page_.data(), 1, page_.size(), pages_file_) != page_.size()) temporary_failed();
+    pages_file_.write_at(spilled_, page_.data(), page_.size());
+    spilled_ += page_.size();
     page_.clear();
-  }
-
-  [[noreturn]] void temporary_failed() {
-    throw std::runtime_error(std::string("cannot write the document's temporary file: ") +
-                             std::strerror(errno));
   }
 
   // The font matrix of the type and slant, defined once a page as T<n>.
@@ -570,17 +553,13 @@ class PsDocument final : public Surface {
   // pieces of the spool's size, then those held.
   void copy_pages() {
     out_.send();
-    if (pages_file_ != nullptr) {
+    if (spilled_ > 0) {
       spill();
-      std::rewind(pages_file_);
       page_.resize(spool_piece);
-      for (;;) {
-        const std::size_t got = std::fread(page_.data(), 1, page_.size(), pages_file_);
-        out_.send_bytes(page_.data(), got);
-        if (got < page_.size()) {
-          if (std::ferror(pages_file_)) temporary_failed();
-          break;
-        }
+      for (std::uint64_t at = 0; at < spilled_; at += spool_piece) {
+        const std::size_t piece = std::size_t(std::min<std::uint64_t>(spool_piece, spilled_ - at));
+        pages_file_.read_at(at, page_.data(), piece);
+        out_.send_bytes(page_.data(), piece);
       }
       page_.clear();
     }
@@ -593,7 +572,8 @@ class PsDocument final : public Surface {
   // The pages are held until finish(), a megabyte at most in memory, the
   // rest in a temporary file.
   static constexpr std::size_t spool_piece = 1024 * 1024;
-  std::FILE* pages_file_ = nullptr;
+  SpillFile pages_file_;
+  std::uint64_t spilled_ = 0;  // bytes of pages in pages_file_
   std::vector<Media> media_;
   double box_width_ = 0, box_height_ = 0;
   std::uint64_t sheets_ = 0;
