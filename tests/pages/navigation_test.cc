@@ -23,18 +23,13 @@ using testing::DrawnLine;
 using testing::DrawnSheet;
 using testing::FakeSurface;
 using testing::FakeWidths;
-
-std::string text_of(const DrawnLine& line) {
-  std::string s;
-  for (const Glyph& g : line.glyphs) s += g.code_point < 0x80 ? char(g.code_point) : '?';
-  return s;
-}
+using testing::ascii_text;
 
 // The top of the row whose text starts with `start` on a sheet; -1 when
 // there is none.
 double row_top(const DrawnSheet& sheet, const std::string& start, double ascent) {
   for (const DrawnLine& line : sheet.lines) {
-    if (text_of(line).rfind(start, 0) == 0) return line.baseline - ascent;
+    if (ascii_text(line).rfind(start, 0) == 0) return line.baseline - ascent;
   }
   return -1;
 }
@@ -164,7 +159,7 @@ TEST_F(NavigationTest, TheHunksAloneAndNoSheetForAPageWithoutOne) {
   std::vector<std::string> rows;
   for (const DrawnSheet& sheet : surface.sheets) {
     for (const DrawnLine& line : sheet.lines) {
-      const std::string t = text_of(line);
+      const std::string t = ascii_text(line);
       if (t.size() > 5 && t[4] == ':') rows.push_back(t.substr(0, 4));
     }
   }
@@ -172,7 +167,7 @@ TEST_F(NavigationTest, TheHunksAloneAndNoSheetForAPageWithoutOne) {
   // Each sheet still has its page's header: page 1, then page 3.
   auto has = [](const DrawnSheet& sheet, const std::string& text) {
     for (const DrawnLine& line : sheet.lines) {
-      if (text_of(line).find(text) != std::string::npos) return true;
+      if (ascii_text(line).find(text) != std::string::npos) return true;
     }
     return false;
   };

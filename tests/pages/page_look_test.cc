@@ -28,18 +28,7 @@ using testing::DrawnLine;
 using testing::DrawnSheet;
 using testing::FakeSurface;
 using testing::FakeWidths;
-
-std::string text_of(const DrawnLine& line) {
-  std::string s;
-  for (const Glyph& g : line.glyphs) {
-    if (g.code_point < 0x80) {
-      s += char(g.code_point);
-    } else {
-      s += "?";
-    }
-  }
-  return s;
-}
+using testing::ascii_text;
 
 // The footer's text as read across: the gap between its parts as one
 // "|", so a test sees both parts and that they are apart.
@@ -143,7 +132,7 @@ TEST_F(PageLookTest, TheFooterNamesTheFileAndCountsTheRunsPages) {
   }
   EXPECT_EQ(facts.asked, (std::vector<std::string>{"a.c", "b.c"}));
   // The header still says each file's own page.
-  EXPECT_NE(text_of(surface.sheets[4].lines[2]).find("Page: 001"), std::string::npos);
+  EXPECT_NE(ascii_text(surface.sheets[4].lines[2]).find("Page: 001"), std::string::npos);
 }
 
 // M unknown: "page N" alone; a name too long for the room left of the
@@ -210,7 +199,7 @@ TEST_F(PageLookTest, TwoPagesASheetGoOnAcrossFiles) {
       EXPECT_EQ(sheet.outlines, c.outlines[s]);
       std::vector<std::string> numbers;
       for (const DrawnLine& line : sheet.lines) {
-        const std::string text = text_of(line);
+        const std::string text = ascii_text(line);
         const std::size_t at = text.find("Page: ");
         if (at == std::string::npos) continue;
         numbers.push_back(text.substr(at + 6, 3));
@@ -244,7 +233,7 @@ TEST_F(PageLookTest, AContinuedPageTakesTheNextFrameWithItsHeader) {
   const DrawnSheet& sheet = surface.sheets[0];
   std::vector<const DrawnLine*> headers;
   for (const DrawnLine& line : sheet.lines) {
-    if (text_of(line).rfind("Printout of", 0) == 0) headers.push_back(&line);
+    if (ascii_text(line).rfind("Printout of", 0) == 0) headers.push_back(&line);
   }
   ASSERT_EQ(headers.size(), 2u);
   EXPECT_DOUBLE_EQ(headers[0]->glyphs.front().x, frames.first.left);
@@ -252,11 +241,11 @@ TEST_F(PageLookTest, AContinuedPageTakesTheNextFrameWithItsHeader) {
   EXPECT_DOUBLE_EQ(headers[1]->baseline, headers[0]->baseline);
   bool marked = false;
   for (const DrawnLine& line : sheet.lines) {
-    if (text_of(line).rfind("(continued) ", 0) == 0) {
+    if (ascii_text(line).rfind("(continued) ", 0) == 0) {
       marked = true;
       EXPECT_DOUBLE_EQ(line.glyphs.front().x, frames.second.left);
       EXPECT_DOUBLE_EQ(line.baseline, frames.second.baseline(2));
-      EXPECT_NE(text_of(line).find("Page: 001"), std::u32string::npos);
+      EXPECT_NE(ascii_text(line).find("Page: 001"), std::u32string::npos);
     }
   }
   EXPECT_TRUE(marked);
@@ -416,7 +405,7 @@ TEST_F(PageLookTest, EveryMarkStaysTenMillimetresFromTheEdges) {
                      bottom <= sheet.height - grid_margin + 1e-6;
             };
             for (const DrawnLine& line : sheet.lines) {
-              if (text_of(line).rfind("(continued)", 0) == 0) ++continued;
+              if (ascii_text(line).rfind("(continued)", 0) == 0) ++continued;
               for (const Glyph& glyph : line.glyphs) {
                 const double cell = line.type_size * font.advance;
                 ASSERT_TRUE(inside(glyph.x, line.baseline - line.type_size * font.ascent,
@@ -454,9 +443,9 @@ StyledText styled_line(const DrawnSheet& sheet, const std::string& number) {
   StyledText found;
   double baseline = -1;
   for (const DrawnLine& line : sheet.lines) {
-    if (baseline < 0 && text_of(line).rfind(number + ": ", 0) == 0) baseline = line.baseline;
+    if (baseline < 0 && ascii_text(line).rfind(number + ": ", 0) == 0) baseline = line.baseline;
     if (line.baseline != baseline) continue;
-    found.text += text_of(line);
+    found.text += ascii_text(line);
     found.styles.insert(found.styles.end(), line.glyphs.size(), line.style);
   }
   return found;
@@ -484,7 +473,7 @@ TEST_F(PageLookTest, SyntaxStylesTheTextAndKeepsItsCells) {
   const DrawnSheet& sheet = surface.sheets[0];
   const Grid g = fit_grid(a4, 80, true, surface.font);
   for (const DrawnLine& line : sheet.lines) {
-    const std::string text = text_of(line);
+    const std::string text = ascii_text(line);
     if (text.rfind("Printout", 0) == 0 || text.rfind("0001", 0) == 0) {
       EXPECT_EQ(line.style, Style{});
     }
@@ -546,9 +535,9 @@ TEST_F(PageLookTest, EachGlyphTakesItsClasssStyleAndABlankTheOneBefore) {
     // No two pieces side by side in the same style.
     const DrawnLine* previous = nullptr;
     for (const DrawnLine& line : sheet.lines) {
-      if (text_of(line).rfind(number, 0) == 0) previous = &line;
+      if (ascii_text(line).rfind(number, 0) == 0) previous = &line;
       else if (previous && line.baseline == previous->baseline) {
-        EXPECT_NE(line.style, previous->style) << text_of(line);
+        EXPECT_NE(line.style, previous->style) << ascii_text(line);
         previous = &line;
       } else {
         previous = nullptr;

@@ -17,6 +17,13 @@ struct DrawnLine {
   Style style;           // the style it was drawn in
 };
 
+// A line's text, each character outside ASCII as '?'.
+inline std::string ascii_text(const DrawnLine& line) {
+  std::string s;
+  for (const Glyph& g : line.glyphs) s += g.code_point < 0x80 ? char(g.code_point) : '?';
+  return s;
+}
+
 struct DrawnMark {
   double x;
   double baseline;
